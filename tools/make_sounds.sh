@@ -15,6 +15,9 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 fmt="-r 44100 -c 1 -b 16"
+# Same dither noise on every run, so regenerating gives identical files.
+SOX_OPTS="-R"
+export SOX_OPTS
 
 # Levelling: peak-normalise to -3 dBFS, then turn down any sound whose RMS
 # is above -16 dBFS so that the dense buzz does not sound much louder
