@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Zendrilo needs to build, run and test, where they are missing.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ cmake make pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins
+  libgl-dev libjpeg62-turbo-dev
+  # sound on the desktop's sound server
+  gstreamer1.0-plugins-base gstreamer1.0-pulseaudio
+  # the faces that stand in for the window's fonts
+  fonts-comfortaa fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fonts-noto-core
+  # tests: a real X server, clicks, screenshots, a sound server and its recorder
+  xvfb xauth xdotool imagemagick openbox pulseaudio pulseaudio-utils sox
+  clang-format
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "install-deps: installing ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+  as_root=(sudo)
+else
+  echo "install-deps: these packages are missing and I cannot install them (not root, no sudo):" >&2
+  echo "  ${missing[*]}" >&2
+  echo "install-deps: install them with: sudo apt-get install --no-install-recommends ${missing[*]}" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,77 @@
+#include "scoreboard/sound_cues.h"
+
+#include "shell/game_state.h"
+#include "toolkit/failure.h"
+#include "toolkit/timer.h"
+
+#include <QApplication>
+#include <QSoundEffect>
+#include <QUrl>
+
+QtSoundOutput::QtSoundOutput(QObject* parent) : QObject(parent) {}
+
+QtSoundOutput::~QtSoundOutput() = default;
+
+void QtSoundOutput::preload(const QStringList& paths) {
+    for (const QString& path : paths)
+        effectFor(path);
+}
+
+QSoundEffect* QtSoundOutput::effectFor(const QString& path) {
+    if (QSoundEffect* effect = m_effects.value(path))
+        return effect;
+    auto* effect = new QSoundEffect(this);
+    effect->setSource(QUrl::fromLocalFile(path));
+    // A file found unplayable only once it has loaded still gives the default sound.
+    connect(effect, &QSoundEffect::statusChanged, this, [this, effect, path] {
+        if (effect->status() == QSoundEffect::Error && m_waitingToPlay == path) {
+            m_waitingToPlay.clear();
+            QApplication::beep();
+        }
+    });
+    m_effects.insert(path, effect);
+    return effect;
+}
+
+void QtSoundOutput::play(const QString& path) {
+    QSoundEffect* effect = effectFor(path);
+    for (QSoundEffect* other : std::as_const(m_effects))
+        if (other != effect)
+            other->stop();
+    m_waitingToPlay.clear();
+    switch (effect->status()) {
+    case QSoundEffect::Error:
+        QApplication::beep();
+        return;
+    case QSoundEffect::Ready:
+        effect->stop();
+        effect->play();
+        return;
+    default:
+        // Still loading: it plays as soon as it is ready.
+        m_waitingToPlay = path;
+        effect->play();
+        return;
+    }
+}
+
+SoundCues::SoundCues(QObject* parent, GameState& state, SoundOutput& output)
+    : QObject(parent), m_state(state), m_output(output) {
+    soundtimer = new Timer(this, QStringLiteral("soundtimer"), 10);
+    connect(soundtimer, &Timer::timeout, this, guarded([this] { soundtimerTimer(); }));
+}
+
+void SoundCues::PlayCue(const QString& file) { m_output.play(m_state.AppFolder + file); }
+
+void SoundCues::RequestCue(int value) {
+    m_state.PendingSound = value;
+    soundtimer->setEnabled(true);
+}
+
+void SoundCues::soundtimerTimer() {
+    if (m_state.PendingSound == CueWrong)
+        PlayCue(QStringLiteral("erro.wav"));
+    if (m_state.PendingSound == CueRight)
+        PlayCue(QStringLiteral("acerto.wav"));
+    soundtimer->setEnabled(false);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPushButton>
+#include <QToolButton>
+
+// A push button; every click counts, the second press of a double click too.
+class PushButton : public QPushButton {
+    Q_OBJECT
+public:
+    PushButton(QWidget* parent, const QString& name, const QString& caption);
+};
+
+// A small raised button that takes no keyboard focus and can be hidden.
+class SpeedButton : public QToolButton {
+    Q_OBJECT
+public:
+    SpeedButton(QWidget* parent, const QString& name);
+};

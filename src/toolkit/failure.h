@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+#include <stdexcept>
+#include <utility>
+
+// The exception that carries the message the host sees in the error box.
+class Failure : public std::runtime_error {
+public:
+    explicit Failure(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The text shown in the error box: a full stop is added when the last character sorts after ".".
+QString withFullStop(const QString& message);
+
+using FailureReporter = std::function<void(const QString& message)>;
+
+// Replaces the reporter (tests record the messages instead of showing a box);
+// an empty function restores the error box.
+void setFailureReporter(FailureReporter reporter);
+
+// Shows the message as the program reports every failure.
+void reportFailure(const QString& message);
+
+// Runs one handler: a failure ends it where it was thrown, what it did before stays,
+// the failure is reported and the program goes on.
+template <class F> void runGuarded(F&& handler) {
+    try {
+        std::forward<F>(handler)();
+    } catch (const Failure& failure) {
+        reportFailure(failure.message());
+    } catch (const std::exception& error) {
+        reportFailure(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+// Wraps a handler for connecting to a widget's or a timer's signal.
+template <class F> auto guarded(F handler) {
+    return [handler = std::move(handler)]() mutable { runGuarded(handler); };
+}

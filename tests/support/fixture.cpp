@@ -1,0 +1,114 @@
+#include "support/fixture.h"
+
+#include "scoreboard/score_editor.h"
+#include "scoreboard/scoreboard.h"
+#include "shell/main_window.h"
+#include "toolkit/failure.h"
+#include "toolkit/fonts.h"
+#include "toolkit/label.h"
+#include "toolkit/page_book.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStringEncoder>
+#include <QTest>
+
+void RecordingSound::play(const QString& path) { played << QFileInfo(path).fileName(); }
+
+QByteArray bankBytes(const QStringList& lines) {
+    QByteArray bytes;
+    QStringEncoder encoder("windows-1252");
+    for (const QString& line : lines) {
+        bytes += QByteArray(encoder.encode(line));
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+Fixture::Fixture() {
+    installFontStandIns();
+    setFailureReporter([this](const QString& message) { failures << message; });
+}
+
+Fixture::~Fixture() {
+    m_editor.reset();
+    m_window.reset();
+    setFailureReporter({});
+}
+
+QString Fixture::bankName(int bank) { return QStringLiteral("bqfase%1.txt").arg(bank); }
+
+void Fixture::writeFile(const QString& name, const QByteArray& bytes) {
+    QFile file(m_dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write the fixture file " + name.toStdString());
+}
+
+void Fixture::writeSampleBanks() {
+    for (int bank = 1; bank <= 4; ++bank) {
+        QFile sample(QStringLiteral(ZENDRILO_SOURCE_DIR "/content/") + bankName(bank));
+        if (!sample.open(QIODevice::ReadOnly))
+            throw std::runtime_error("the sample contest is missing");
+        writeBank(bank, sample.readAll());
+    }
+}
+
+void Fixture::start() {
+    m_window = std::make_unique<TMainForm>(sound, folder());
+    m_editor = std::make_unique<Tscoreform>(m_window.get(), *m_window->scorepanel);
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        throw std::runtime_error("the main window was not shown");
+}
+
+QWidget* Fixture::find(const QString& name, bool inEditor) const {
+    const QWidget* top = inEditor ? static_cast<QWidget*>(m_editor.get()) : m_window.get();
+    for (QWidget* w : top->findChildren<QWidget*>(name))
+        if (w->window() == top)
+            return w;
+    throw std::runtime_error("no widget named " + name.toStdString());
+}
+
+QWidget* Fixture::visible(const QString& name, bool inEditor) const {
+    QWidget* w = find(name, inEditor);
+    if (!w->isVisible())
+        throw std::runtime_error("widget " + name.toStdString() + " is not on show");
+    return w;
+}
+
+void Fixture::click(const QString& name, bool inEditor) {
+    QWidget* w = visible(name, inEditor);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+void Fixture::doubleClick(const QString& name, bool inEditor) {
+    QWidget* w = visible(name, inEditor);
+    const QPoint at = w->rect().center();
+    QTest::mousePress(w, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+}
+
+void Fixture::type(const QString& name, const QString& text, bool inEditor) {
+    auto* edit = dynamic_cast<QLineEdit*>(visible(name, inEditor));
+    if (!edit)
+        throw std::runtime_error(name.toStdString() + " is not an edit box");
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+QString Fixture::page() const { return m_window->aabook->currentName(); }
+
+QString Fixture::caption(const QString& name) const { return widget<Label>(name)->caption(); }
+
+QColor Fixture::textColor(const QString& name) const { return widget<Label>(name)->textColor(); }
+
+QString Fixture::score(int slot) const { return m_window->scorepanel->scoreLabel(slot)->caption(); }
+
+QColor Fixture::pixel(const QString& name, int x, int y) const {
+    return find(name)->grab().toImage().pixelColor(x, y);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "scoreboard/sound_cues.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <stdexcept>
+
+class QWidget;
+class TMainForm;
+class Tscoreform;
+
+// Records what would have been played: the file names, in order.
+class RecordingSound : public SoundOutput {
+public:
+    void play(const QString& path) override;
+    QStringList played;
+};
+
+// Bank text as the contest's authors write it: Windows-1252, CR LF.
+QByteArray bankBytes(const QStringList& lines);
+
+// The program on a folder of its own, driven as the host drives it.
+class Fixture {
+public:
+    Fixture();
+    ~Fixture();
+
+    QString folder() const { return m_dir.path() + QLatin1Char('/'); }
+    void writeFile(const QString& name, const QByteArray& bytes);
+    void writeBank(int bank, const QByteArray& bytes) { writeFile(bankName(bank), bytes); }
+    void writeBank(int bank, const QStringList& lines) { writeBank(bank, bankBytes(lines)); }
+    // The four sample banks of the contest shipped with the program.
+    void writeSampleBanks();
+    static QString bankName(int bank);
+
+    // Builds the main window and the score editor on the folder and shows the window.
+    void start();
+    TMainForm& window() const { return *m_window; }
+    Tscoreform& editor() const { return *m_editor; }
+
+    // A widget of the main window (or, with inEditor, of the score editor) by its name.
+    QWidget* find(const QString& name, bool inEditor = false) const;
+    template <class T> T* widget(const QString& name, bool inEditor = false) const {
+        auto* w = dynamic_cast<T*>(find(name, inEditor));
+        if (!w)
+            throw std::runtime_error("widget " + name.toStdString() + " is of another kind");
+        return w;
+    }
+
+    // The host's actions; each needs the widget to be on show.
+    void click(const QString& name, bool inEditor = false);
+    // The whole sequence of a real double click: press, release, double click, release.
+    void doubleClick(const QString& name, bool inEditor = false);
+    // Replaces the text of an edit box by typing.
+    void type(const QString& name, const QString& text, bool inEditor = false);
+
+    QString page() const;
+    QString caption(const QString& name) const;
+    QColor textColor(const QString& name) const;
+    QString score(int slot) const;
+    // The colour of one pixel of the window as it is painted now.
+    QColor pixel(const QString& name, int x, int y) const;
+
+    QStringList failures;
+    RecordingSound sound;
+
+private:
+    QWidget* visible(const QString& name, bool inEditor) const;
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TMainForm> m_window;
+    std::unique_ptr<Tscoreform> m_editor;
+};

@@ -1,0 +1,180 @@
+#include "support/fixture.h"
+#include "toolkit/click_detector.h"
+#include "toolkit/failure.h"
+#include "toolkit/jpeg.h"
+#include "toolkit/label.h"
+#include "toolkit/page_book.h"
+#include "toolkit/picture.h"
+#include "toolkit/timer.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QByteArray smallJpeg() {
+    QImage image(32, 24, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 90));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return bytes;
+}
+
+} // namespace
+
+class TestToolkit : public QObject {
+    Q_OBJECT
+private slots:
+    void fullStop_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "abc" << "abc.";
+        QTest::newRow("colon") << "x:" << "x:.";
+        QTest::newRow("question mark") << "a?" << "a?.";
+        QTest::newRow("digit") << "9" << "9.";
+        QTest::newRow("full stop") << "a." << "a.";
+        QTest::newRow("parenthesis") << "a)" << "a)";
+        QTest::newRow("exclamation") << "a!" << "a!";
+        QTest::newRow("space") << "a " << "a ";
+        QTest::newRow("empty") << "" << "";
+    }
+    void fullStop() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(withFullStop(message), shown);
+    }
+
+    void guardedHandlerStopsAtTheFailureAndReports() {
+        QStringList reported;
+        setFailureReporter([&](const QString& m) { reported << m; });
+        int steps = 0;
+        auto handler = guarded([&] {
+            ++steps;
+            throw Failure(QStringLiteral("'abc' is not a valid integer value"));
+            ++steps; // never reached
+        });
+        handler();
+        handler();
+        setFailureReporter({});
+        QCOMPARE(steps, 2);
+        QCOMPARE(reported, QStringList(2, QStringLiteral("'abc' is not a valid integer value")));
+    }
+
+    void jpegDecodes() {
+        const QImage image = decodeJpeg(smallJpeg());
+        QCOMPARE(image.size(), QSize(32, 24));
+        const QColor c = image.pixelColor(10, 10);
+        QVERIFY(qAbs(c.red() - 200) < 12 && qAbs(c.green() - 40) < 12 && qAbs(c.blue() - 90) < 12);
+    }
+
+    void damagedJpegIsAFailure_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray good = smallJpeg();
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not a jpeg") << QByteArray("GIF89a not a picture at all");
+        QTest::newRow("header only") << good.left(20);
+        QTest::newRow("cut in half") << good.left(good.size() / 2);
+        QTest::newRow("no end marker") << good.left(good.size() - 2);
+        QByteArray scrambled = good;
+        for (qsizetype i = 2; i < scrambled.size(); i += 7)
+            scrambled[i] = char(0xFF);
+        QTest::newRow("scrambled") << scrambled;
+    }
+    void damagedJpegIsAFailure() {
+        QFETCH(QByteArray, bytes);
+        QVERIFY_THROWS_EXCEPTION(Failure, decodeJpeg(bytes));
+    }
+
+    // Every picture the window shows decodes, at the size the window gives it.
+    void embeddedPictures_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("intro") << "intro" << QSize(769, 385);
+        QTest::newRow("figure") << "figure" << QSize(159, 165);
+        QTest::newRow("card") << "card" << QSize(416, 313);
+        for (const char* n : {"bineutro", "bicinza", "biamarelo"})
+            QTest::newRow(n) << n << QSize(321, 65);
+        for (const char* n : {"bpneutro", "bpcinza"})
+            QTest::newRow(n) << n << QSize(129, 65);
+        for (const char* n : {"team1", "team2", "team3", "team4"})
+            QTest::newRow(n) << n << QSize(153, 89);
+        for (const char* n : {"wtarvo", "wquenda", "wmelko", "woxbrin"})
+            QTest::newRow(n) << n << QSize(761, 337);
+    }
+    void embeddedPictures() {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QCOMPARE(embeddedPicture(QStringLiteral(":/assets/%1.jpg").arg(name)).size(), size);
+    }
+
+    void labelShowsMarkupAsText() {
+        Label label(nullptr, QStringLiteral("l"), QStringLiteral("<b>x</b>"));
+        QCOMPARE(label.textFormat(), Qt::PlainText);
+        QCOMPARE(label.caption(), QStringLiteral("<b>x</b>"));
+        // Shown literally, the tags take room; read as markup only the x would.
+        Label plain(nullptr, QStringLiteral("p"), QStringLiteral("x"));
+        QVERIFY(label.width() > 3 * plain.width());
+    }
+
+    void doubleClickIsOneClickThenTheDoubleClick() {
+        Picture picture(nullptr, QStringLiteral("hot"));
+        picture.resize(40, 40);
+        QStringList events;
+        connect(&picture, &Picture::clicked, [&] { events << "click"; });
+        connect(&picture, &Picture::doubleClicked, [&] { events << "double"; });
+        const QPoint at(20, 20);
+        QTest::mousePress(&picture, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(&picture, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(&picture, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(&picture, Qt::LeftButton, {}, at);
+        QCOMPARE(events, (QStringList{"click", "double"}));
+        // A release outside the widget is no click.
+        QTest::mousePress(&picture, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(&picture, Qt::LeftButton, {}, QPoint(60, 60));
+        QCOMPARE(events.size(), 2);
+    }
+
+    void pageBookActivatesByName() {
+        PageBook book(nullptr, QStringLiteral("book"));
+        for (const char* n : {"pergunta", "menu", "Intro", "MENU"}) {
+            auto* page = new QWidget;
+            page->setObjectName(QString::fromLatin1(n));
+            book.addPage(page);
+        }
+        QSignalSpy changes(&book, &QStackedWidget::currentChanged);
+        book.activate(QStringLiteral("intro"));
+        QCOMPARE(book.currentIndex(), 2);
+        book.activate(QStringLiteral("Menu")); // the first match wins
+        QCOMPARE(book.currentIndex(), 1);
+        book.activate(QStringLiteral("menu")); // already shown
+        book.activate(QStringLiteral("nowhere"));
+        QCOMPARE(book.currentIndex(), 1);
+        QCOMPARE(changes.count(), 2);
+    }
+
+    void timerSemantics() {
+        Timer timer(nullptr, QStringLiteral("t"), 1000);
+        QSignalSpy ticks(&timer, &Timer::timeout);
+        timer.setEnabled(true);
+        QTest::qWait(600);
+        // Enabling again and setting the same interval must not restart the countdown.
+        timer.setEnabled(true);
+        timer.setInterval(1000);
+        QVERIFY(ticks.wait(900));
+        // A new interval restarts the countdown from now.
+        timer.setInterval(50);
+        QVERIFY(ticks.wait(500));
+        QCOMPARE(timer.interval(), 50);
+        timer.setEnabled(false);
+        const int count = ticks.count();
+        QTest::qWait(150);
+        QCOMPARE(ticks.count(), count);
+    }
+};
+
+QTEST_MAIN(TestToolkit)
+#include "test_toolkit.moc"
