@@ -32,15 +32,24 @@ private slots:
     void fullStop_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "abc" << "abc.";
-        QTest::newRow("colon") << "x:" << "x:.";
-        QTest::newRow("question mark") << "a?" << "a?.";
-        QTest::newRow("digit") << "9" << "9.";
-        QTest::newRow("full stop") << "a." << "a.";
-        QTest::newRow("parenthesis") << "a)" << "a)";
-        QTest::newRow("exclamation") << "a!" << "a!";
-        QTest::newRow("space") << "a " << "a ";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "abc"
+                                << "abc.";
+        QTest::newRow("colon") << "x:"
+                               << "x:.";
+        QTest::newRow("question mark") << "a?"
+                                       << "a?.";
+        QTest::newRow("digit") << "9"
+                               << "9.";
+        QTest::newRow("full stop") << "a."
+                                   << "a.";
+        QTest::newRow("parenthesis") << "a)"
+                                     << "a)";
+        QTest::newRow("exclamation") << "a!"
+                                     << "a!";
+        QTest::newRow("space") << "a "
+                               << "a ";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void fullStop() {
         QFETCH(QString, message);

@@ -12,6 +12,10 @@ FinalPhase::FinalPhase(QWidget* parent, Contest& contest) : QWidget(parent), m_c
     connect(title, &Label::clicked, this, guarded([this] { Label21Click(); }));
 }
 
-void FinalPhase::Label13Click() { m_contest.pages.activate(QStringLiteral("final")); }
+void FinalPhase::Label13Click() {
+    m_contest.pages.activate(QStringLiteral("final"));
+}
 
-void FinalPhase::Label21Click() { m_contest.pages.activate(QStringLiteral("menu")); }
+void FinalPhase::Label21Click() {
+    m_contest.pages.activate(QStringLiteral("menu"));
+}

@@ -20,4 +20,6 @@ void QuestionBoard::enterPhase() {
     m_contest.state.Phase = m_board == Board::PhaseOne ? 1 : 2;
 }
 
-void QuestionBoard::Label21Click() { m_contest.pages.activate(QStringLiteral("menu")); }
+void QuestionBoard::Label21Click() {
+    m_contest.pages.activate(QStringLiteral("menu"));
+}

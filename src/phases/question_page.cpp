@@ -6,12 +6,16 @@
 #include "toolkit/label.h"
 #include "toolkit/page_book.h"
 
-QuestionPage::QuestionPage(QWidget* parent, Contest& contest) : QWidget(parent), m_contest(contest) {
+QuestionPage::QuestionPage(QWidget* parent, Contest& contest)
+    : QWidget(parent), m_contest(contest) {
     setObjectName(QStringLiteral("pergunta"));
     Label18 = makeTitleLabel(this, "Label18");
     connect(Label18, &Label::clicked, this, guarded([this] { Label18Click(); }));
 }
 
-void QuestionPage::ShowQuestion(int, int) { m_contest.pages.activate(QStringLiteral("pergunta")); }
+void QuestionPage::ShowQuestion(int, int) {
+    m_contest.pages.activate(QStringLiteral("pergunta"));
+}
 
-void QuestionPage::Label18Click() {}
+void QuestionPage::Label18Click() {
+}

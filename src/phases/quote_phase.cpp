@@ -12,6 +12,10 @@ QuotePhase::QuotePhase(QWidget* parent, Contest& contest) : QWidget(parent), m_c
     connect(title, &Label::clicked, this, guarded([this] { Label14Click(); }));
 }
 
-void QuotePhase::Label8Click() { m_contest.pages.activate(QStringLiteral("fase3")); }
+void QuotePhase::Label8Click() {
+    m_contest.pages.activate(QStringLiteral("fase3"));
+}
 
-void QuotePhase::Label14Click() { m_contest.pages.activate(QStringLiteral("menu")); }
+void QuotePhase::Label14Click() {
+    m_contest.pages.activate(QStringLiteral("menu"));
+}

@@ -14,6 +14,9 @@ WinnerPage::WinnerPage(QWidget* parent, Contest& contest) : QWidget(parent), m_c
     connect(Label35, &Label::clicked, this, guarded([this] { Label35Click(); }));
 }
 
-void WinnerPage::Image5DblClick() {}
+void WinnerPage::Image5DblClick() {
+}
 
-void WinnerPage::Label35Click() { m_contest.pages.activate(QStringLiteral("menu")); }
+void WinnerPage::Label35Click() {
+    m_contest.pages.activate(QStringLiteral("menu"));
+}

@@ -9,8 +9,8 @@
 #include "toolkit/picture.h"
 
 #include <QGuiApplication>
-#include <array>
 #include <QScreen>
+#include <array>
 
 Tscoreform::Tscoreform(QWidget* parent, Scoreboard& scores)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -121,9 +121,8 @@ void Scoreboard::AddPoints(int slot, qint64 amount) {
     const qint64 sum = qint64(integerValue(score->caption())) + amount;
     // A score that would leave the 32-bit range would wrap round to a wrong score.
     if (sum < std::numeric_limits<qint32>::min() || sum > std::numeric_limits<qint32>::max())
-        throw Failure(QStringLiteral("Score %1 plus %2 is out of range")
-                          .arg(score->caption())
-                          .arg(amount));
+        throw Failure(
+            QStringLiteral("Score %1 plus %2 is out of range").arg(score->caption()).arg(amount));
     score->setText(QString::number(sum));
 }
 

@@ -8,7 +8,8 @@
 #include <QSoundEffect>
 #include <QUrl>
 
-QtSoundOutput::QtSoundOutput(QObject* parent) : QObject(parent) {}
+QtSoundOutput::QtSoundOutput(QObject* parent) : QObject(parent) {
+}
 
 QtSoundOutput::~QtSoundOutput() = default;
 
@@ -61,7 +62,9 @@ SoundCues::SoundCues(QObject* parent, GameState& state, SoundOutput& output)
     connect(soundtimer, &Timer::timeout, this, guarded([this] { soundtimerTimer(); }));
 }
 
-void SoundCues::PlayCue(const QString& file) { m_output.play(m_state.AppFolder + file); }
+void SoundCues::PlayCue(const QString& file) {
+    m_output.play(m_state.AppFolder + file);
+}
 
 void SoundCues::RequestCue(int value) {
     m_state.PendingSound = value;

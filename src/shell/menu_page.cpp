@@ -34,7 +34,9 @@ MenuPage::MenuPage(QWidget* parent, Contest& contest) : QWidget(parent), m_conte
     connect(Image11, &Picture::clicked, this, guarded([this] { Image11Click(); }));
 }
 
-void MenuPage::Image11Click() { m_contest.pages.activate(QStringLiteral("lixo")); }
+void MenuPage::Image11Click() {
+    m_contest.pages.activate(QStringLiteral("lixo"));
+}
 
 IntroPage::IntroPage(QWidget* parent, Contest& contest) : QWidget(parent), m_contest(contest) {
     setObjectName(QStringLiteral("Intro"));
@@ -44,4 +46,6 @@ IntroPage::IntroPage(QWidget* parent, Contest& contest) : QWidget(parent), m_con
     connect(Image16, &Picture::clicked, this, guarded([this] { Image16Click(); }));
 }
 
-void IntroPage::Image16Click() { m_contest.pages.activate(QStringLiteral("menu")); }
+void IntroPage::Image16Click() {
+    m_contest.pages.activate(QStringLiteral("menu"));
+}

@@ -32,7 +32,8 @@ bool ClickDetector::eventFilter(QObject* watched, QEvent* event) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
-        const bool click = m_pressed && !m_inDoubleClick && m_widget->rect().contains(mouse->position().toPoint());
+        const bool click =
+            m_pressed && !m_inDoubleClick && m_widget->rect().contains(mouse->position().toPoint());
         m_pressed = false;
         m_inDoubleClick = false;
         if (click)

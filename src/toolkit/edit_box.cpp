@@ -13,7 +13,9 @@ TextBox::TextBox(QWidget* parent, const QString& name) : QPlainTextEdit(parent) 
     setAccessibleName(name);
 }
 
-int TextBox::lineCount() const { return document()->blockCount(); }
+int TextBox::lineCount() const {
+    return document()->blockCount();
+}
 
 QString TextBox::line(int k) const {
     if (k < 0)

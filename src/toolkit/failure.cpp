@@ -28,7 +28,9 @@ QString withFullStop(const QString& message) {
     return message;
 }
 
-void setFailureReporter(FailureReporter reporter) { currentReporter() = std::move(reporter); }
+void setFailureReporter(FailureReporter reporter) {
+    currentReporter() = std::move(reporter);
+}
 
 void reportFailure(const QString& message) {
     if (currentReporter())

@@ -10,7 +10,6 @@ struct StandIn {
     bool heavy;
 };
 
-
 const std::initializer_list<StandIn>& standIns() {
     // Every face needs an explicit stand-in: left to fontconfig, a missing face can
     // resolve to a symbol font.

@@ -31,7 +31,9 @@ void Label::setTextColor(const QColor& colour) {
     setPalette(p);
 }
 
-QColor Label::textColor() const { return palette().color(QPalette::WindowText); }
+QColor Label::textColor() const {
+    return palette().color(QPalette::WindowText);
+}
 
 void Label::setBackgroundColor(const QColor& colour) {
     QPalette p = palette();
@@ -40,7 +42,9 @@ void Label::setBackgroundColor(const QColor& colour) {
     setAutoFillBackground(true);
 }
 
-QColor Label::backgroundColor() const { return palette().color(QPalette::Window); }
+QColor Label::backgroundColor() const {
+    return palette().color(QPalette::Window);
+}
 
 void Label::setAutoSize(bool autoSize) {
     m_autoSize = autoSize;

@@ -4,7 +4,9 @@ PageBook::PageBook(QWidget* parent, const QString& name) : QStackedWidget(parent
     setObjectName(name);
 }
 
-void PageBook::addPage(QWidget* page) { addWidget(page); }
+void PageBook::addPage(QWidget* page) {
+    addWidget(page);
+}
 
 void PageBook::activate(const QString& name) {
     for (int i = 0; i < count(); ++i) {

@@ -22,7 +22,9 @@ void Picture::setPicture(const QImage& picture) {
     update();
 }
 
-void Picture::copyPicture(const Picture& other) { setPicture(other.m_picture); }
+void Picture::copyPicture(const Picture& other) {
+    setPicture(other.m_picture);
+}
 
 void Picture::paintEvent(QPaintEvent*) {
     if (m_picture.isNull())

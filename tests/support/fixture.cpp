@@ -14,7 +14,9 @@
 #include <QStringEncoder>
 #include <QTest>
 
-void RecordingSound::play(const QString& path) { played << QFileInfo(path).fileName(); }
+void RecordingSound::play(const QString& path) {
+    played << QFileInfo(path).fileName();
+}
 
 QByteArray bankBytes(const QStringList& lines) {
     QByteArray bytes;
@@ -37,7 +39,9 @@ Fixture::~Fixture() {
     setFailureReporter({});
 }
 
-QString Fixture::bankName(int bank) { return QStringLiteral("bqfase%1.txt").arg(bank); }
+QString Fixture::bankName(int bank) {
+    return QStringLiteral("bqfase%1.txt").arg(bank);
+}
 
 void Fixture::writeFile(const QString& name, const QByteArray& bytes) {
     QFile file(m_dir.filePath(name));
@@ -101,13 +105,21 @@ void Fixture::type(const QString& name, const QString& text, bool inEditor) {
     QTest::keyClicks(edit, text);
 }
 
-QString Fixture::page() const { return m_window->aabook->currentName(); }
+QString Fixture::page() const {
+    return m_window->aabook->currentName();
+}
 
-QString Fixture::caption(const QString& name) const { return widget<Label>(name)->caption(); }
+QString Fixture::caption(const QString& name) const {
+    return widget<Label>(name)->caption();
+}
 
-QColor Fixture::textColor(const QString& name) const { return widget<Label>(name)->textColor(); }
+QColor Fixture::textColor(const QString& name) const {
+    return widget<Label>(name)->textColor();
+}
 
-QString Fixture::score(int slot) const { return m_window->scorepanel->scoreLabel(slot)->caption(); }
+QString Fixture::score(int slot) const {
+    return m_window->scorepanel->scoreLabel(slot)->caption();
+}
 
 QColor Fixture::pixel(const QString& name, int x, int y) const {
     return find(name)->grab().toImage().pixelColor(x, y);

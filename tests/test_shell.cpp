@@ -1,0 +1,75 @@
+#include "banks/banks.h"
+#include "scoreboard/scoreboard.h"
+#include "shell/main_window.h"
+#include "support/fixture.h"
+#include "toolkit/label.h"
+#include "toolkit/page_book.h"
+#include "toolkit/picture.h"
+#include "toolkit/window_frame.h"
+
+#include <QFrame>
+#include <QPlainTextEdit>
+#include <QTest>
+
+class TestShell : public QObject {
+    Q_OBJECT
+private slots:
+    void startsOnTheIntroWithTheBanksLoaded() {
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        QCOMPARE(f.page(), QStringLiteral("Intro"));
+        QVERIFY(f.failures.isEmpty());
+        QCOMPARE(f.window().windowTitle(), QStringLiteral("Zendrilo"));
+        QCOMPARE(f.window().size(), QSize(792, 566));
+        QCOMPARE(f.window().state.AppFolder, f.folder());
+        QCOMPARE(f.window().banks.lineCount(1), 97);
+    }
+
+    void pagesInTheirStoredOrder() {
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        const QStringList expected = {"pergunta", "3palavras"};
+        QStringList names;
+        for (int i = 0; i < f.window().aabook->count(); ++i)
+            names << f.window().aabook->widget(i)->objectName();
+        QCOMPARE(names, (QStringList{"pergunta", "menu", "fase1", "lixo", "3palavras", "fase3",
+                                     "fase2", "Intro", "final", "winner"}));
+    }
+
+    void navigation_data() {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("intro to menu") << QStringList{"Image16"} << "menu";
+        QTest::newRow("menu figure to inspection") << QStringList{"Image16", "Image11"} << "lixo";
+        QTest::newRow("inspection OK to menu")
+            << QStringList{"Image16", "Image11", "Button1"} << "menu";
+        QTest::newRow("menu title does nothing") << QStringList{"Image16", "Label1"} << "menu";
+        QTest::newRow("phase I and back") << QStringList{"Image16", "Label6", "Label21"} << "menu";
+        QTest::newRow("phase II and back") << QStringList{"Image16", "Label7", "Label15"} << "menu";
+        QTest::newRow("phase III and back")
+            << QStringList{"Image16", "Label8", "Label14"} << "menu";
+        QTest::newRow("phase IV and back") << QStringList{"Image16", "Label9", "Label12"} << "menu";
+        QTest::newRow("phase V and back") << QStringList{"Image16", "Label13", "Label34"} << "menu";
+        QTest::newRow("phase I") << QStringList{"Image16", "Label6"} << "fase1";
+        QTest::newRow("phase II") << QStringList{"Image16", "Label7"} << "fase2";
+        QTest::newRow("phase III") << QStringList{"Image16", "Label8"} << "fase3";
+        QTest::newRow("phase IV") << QStringList{"Image16", "Label9"} << "3palavras";
+        QTest::newRow("phase V") << QStringList{"Image16", "Label13"} << "final";
+    }
+    void navigation() {
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, page);
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        for (const QString& name : clicks)
+            f.click(name);
+        QCOMPARE(f.page(), page);
+        QVERIFY(f.failures.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "test_shell.moc"
