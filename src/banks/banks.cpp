@@ -53,6 +53,8 @@ QStringList readBankFile(const QString& path) {
         throw Failure(QStringLiteral("Cannot open file %1").arg(path));
     // A NUL ends the text, so only a file whose text is still too long after it is refused.
     const QByteArray bytes = file.read(Banks::Capacity + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw Failure(QStringLiteral("Cannot open file %1").arg(path));
     const qsizetype nul = bytes.indexOf('\0');
     const qsizetype length = nul < 0 ? bytes.size() : nul;
     if (length > Banks::Capacity)

@@ -1,0 +1,201 @@
+#include "banks/banks.h"
+#include "banks/inspection_page.h"
+#include "shell/main_window.h"
+#include "support/fixture.h"
+#include "toolkit/edit_box.h"
+#include "toolkit/label.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <unistd.h>
+
+class TestBanks : public QObject {
+    Q_OBJECT
+private slots:
+    void lineSplitting_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("empty") << QByteArray() << QStringList();
+        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+        QTest::newRow("no final end") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+        QTest::newRow("lone CR") << QByteArray("a\rb\r") << QStringList{"a", "b"};
+        QTest::newRow("lone LF") << QByteArray("a\nb\n") << QStringList{"a", "b"};
+        QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
+        QTest::newRow("empty lines") << QByteArray("\r\n\r\nx") << QStringList{"", "", "x"};
+        QTest::newRow("NUL ends the text")
+            << QByteArray("a\r\nb\0c\r\nd", 10) << QStringList{"a", "b"};
+        QTest::newRow("only NULs") << QByteArray(64, '\0') << QStringList();
+        QTest::newRow("untrimmed") << QByteArray(" 2 \t\r\n") << QStringList{" 2 \t"};
+        QTest::newRow("UTF-8 byte-order mark")
+            << QByteArray("\xEF\xBB\xBFtitle\r\n") << QStringList{QString::fromUtf8("ï»¿title")};
+    }
+    void lineSplitting() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QCOMPARE(splitLines(decodeWindows1252(bytes)), lines);
+    }
+
+    // Every byte is one character of Windows-1252, as the system's own table has it.
+    void windows1252IsByteForByte() {
+        QByteArray all;
+        for (int b = 1; b < 256; ++b)
+            all += char(b);
+        const QString decoded = decodeWindows1252(all);
+        QCOMPARE(decoded.size(), 255);
+        QStringDecoder reference("windows-1252");
+        QVERIFY(reference.isValid());
+        QCOMPARE(decoded, QString(reference.decode(all)));
+        QCOMPARE(decodeWindows1252("\xE7\xE3\x80\x81"), QString::fromUtf8("çã€\u0081"));
+    }
+
+    void itemsAreCutTo4096() {
+        Fixture f;
+        f.writeSampleBanks();
+        f.writeBank(3, QStringList{"heading", QString(10000, QLatin1Char('q')), "Tolvask"});
+        f.start();
+        QCOMPARE(f.window().banks.line(3, 1), QString(4096, QLatin1Char('q')));
+        QCOMPARE(f.window().banks.line(3, 2), QStringLiteral("Tolvask"));
+        QCOMPARE(f.window().banks.line(3, 3), QString());
+        QCOMPARE(f.window().banks.line(3, -1), QString());
+    }
+
+    // A bank that cannot be opened stops the loading there; the later banks keep what the
+    // window was built with, and the window stays on the winner page.
+    void unopenableBank_data() {
+        QTest::addColumn<int>("bank");
+        QTest::addColumn<QString>("kind");
+        for (int bank = 1; bank <= 4; ++bank) {
+            QTest::addRow("bank %d missing", bank) << bank << "missing";
+            QTest::addRow("bank %d a folder", bank) << bank << "folder";
+            QTest::addRow("bank %d unreadable", bank) << bank << "unreadable";
+        }
+    }
+    void unopenableBank() {
+        QFETCH(int, bank);
+        QFETCH(QString, kind);
+        Fixture f;
+        f.writeSampleBanks();
+        const QString path = f.folder() + Fixture::bankName(bank);
+        QFile::remove(path);
+        if (kind == "folder")
+            QVERIFY(QDir().mkdir(path));
+        if (kind == "unreadable") {
+            f.writeBank(bank, QStringList{"x"});
+            QFile::setPermissions(path, QFileDevice::WriteOwner);
+        }
+        // Root reads any file: the program then runs as an ordinary user for the loading.
+        const bool asRoot = kind == "unreadable" && geteuid() == 0;
+        if (asRoot) {
+            for (int b = 1; b <= 4; ++b)
+                if (b != bank)
+                    QFile::setPermissions(f.folder() + Fixture::bankName(b),
+                                          QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                              QFileDevice::ReadOther);
+            QFile::setPermissions(f.folder().chopped(1),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                      QFileDevice::ReadOther | QFileDevice::ExeOther);
+            QVERIFY(seteuid(65534) == 0);
+        }
+        f.start();
+        if (asRoot)
+            QVERIFY(seteuid(0) == 0);
+        QCOMPARE(f.failures, QStringList{QStringLiteral("Cannot open file ") + path});
+        QCOMPARE(f.page(), QStringLiteral("winner"));
+        const QStringList designTime[] = {{"bqfase1"}, {"bqfase1"}, {}, {"bqfase1"}};
+        for (int b = 1; b <= 4; ++b) {
+            if (b < bank)
+                QVERIFY(f.window().banks.lineCount(b) > 2);
+            else
+                QCOMPARE(f.window().banks.line(b, 0), designTime[b - 1].value(0));
+        }
+        // The host is not stuck: the winner page's caption leads to the menu.
+        f.click(QStringLiteral("Label35"));
+        QCOMPARE(f.page(), QStringLiteral("menu"));
+    }
+
+    void emptyAndNulFilesAreEmptyBanks() {
+        Fixture f;
+        f.writeSampleBanks();
+        f.writeBank(3, QByteArray());
+        f.writeBank(4, QByteArray(1000, '\0'));
+        f.start();
+        QVERIFY(f.failures.isEmpty());
+        QCOMPARE(f.page(), QStringLiteral("Intro"));
+        QCOMPARE(f.window().banks.lineCount(3), 0);
+        QCOMPARE(f.window().banks.lineCount(4), 0);
+        QCOMPARE(f.window().banks.line(4, 1), QString());
+    }
+
+    void bankOverTheCapacityIsRefused() {
+        Fixture f;
+        f.writeSampleBanks();
+        {
+            QFile big(f.folder() + Fixture::bankName(3));
+            QVERIFY(big.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const QByteArray chunk(1024 * 1024, 'z');
+            for (int i = 0; i <= Banks::Capacity / chunk.size(); ++i)
+                big.write(chunk);
+        }
+        f.start();
+        QCOMPARE(f.failures, QStringList{QStringLiteral("Text exceeds memo capacity")});
+        QCOMPARE(f.page(), QStringLiteral("winner"));
+        QCOMPARE(f.window().banks.lineCount(3), 0); // kept its design-time content
+        QCOMPARE(f.window().banks.line(4, 0), QStringLiteral("bqfase1"));
+    }
+
+    // A large bank loads: 32 MiB of text is far below the capacity.
+    void largeBankLoads() {
+        Fixture f;
+        f.writeSampleBanks();
+        QByteArray bytes;
+        bytes.reserve(33 * 1024 * 1024);
+        const QByteArray quote = QByteArray(150, 'a') + "\r\nTolvask\r\n";
+        while (bytes.size() < 32 * 1024 * 1024)
+            bytes += quote;
+        f.writeBank(3, bytes);
+        f.start();
+        QVERIFY(f.failures.isEmpty());
+        QCOMPARE(f.window().banks.line(3, 2 * 190000 + 1), QStringLiteral("Tolvask"));
+    }
+
+    // The inspection page shows the banks; an edit there changes what the phases read.
+    void inspectionPageEdits() {
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        f.click(QStringLiteral("Image16"));
+        f.click(QStringLiteral("Image11"));
+        QCOMPARE(f.page(), QStringLiteral("lixo"));
+        auto* holder = f.widget<TextBox>(QStringLiteral("bqfase1"));
+        QCOMPARE(holder->lineCount(), 97);
+        QCOMPARE(holder->line(6), f.window().banks.line(1, 6));
+        QTextCursor cursor(holder->document()->findBlockByNumber(6));
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(QStringLiteral("4"));
+        QCOMPARE(f.window().banks.line(1, 6), QStringLiteral("4"));
+        QCOMPARE(f.window().banks.line(1, 7), holder->line(7));
+        f.click(QStringLiteral("Button1"));
+        QCOMPARE(f.page(), QStringLiteral("menu"));
+    }
+
+    void inspectionPageLooks() {
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        const QRect geometry[] = {
+            {8, 8, 777, 89}, {5, 96, 777, 89}, {24, 40, 745, 89}, {16, 24, 638, 89}};
+        for (int b = 1; b <= 4; ++b) {
+            auto* holder = f.widget<TextBox>(QStringLiteral("bqfase%1").arg(b));
+            QCOMPARE(holder->geometry(), geometry[b - 1]);
+            QCOMPARE(holder->font().pixelSize(), 7);
+            QCOMPARE(holder->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        }
+    }
+};
+
+QTEST_MAIN(TestBanks)
+#include "test_banks.moc"
