@@ -1,0 +1,343 @@
+#include "scoreboard/score_editor.h"
+#include "scoreboard/scoreboard.h"
+#include "scoreboard/sound_cues.h"
+#include "shell/main_window.h"
+#include "support/fixture.h"
+#include "toolkit/buttons.h"
+#include "toolkit/edit_box.h"
+#include "toolkit/failure.h"
+#include "toolkit/label.h"
+#include "toolkit/shape.h"
+#include "toolkit/timer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QColor red(0xFF, 0, 0);
+const QColor white(0xFF, 0xFF, 0xFF);
+
+void setScore(Fixture& f, int slot, const QString& text) {
+    f.window().scorepanel->scoreLabel(slot)->setText(text);
+}
+
+} // namespace
+
+class TestScoreboard : public QObject {
+    Q_OBJECT
+private slots:
+    void integerText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("value");
+        QTest::newRow("0") << "0" << true << 0;
+        QTest::newRow("12") << "12" << true << 12;
+        QTest::newRow("leading space") << " 12" << true << 12;
+        QTest::newRow("trailing space") << "12 " << false << 0;
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("plus") << "+5" << true << 5;
+        QTest::newRow("minus") << "-5" << true << -5;
+        QTest::newRow("leading zeros") << "007" << true << 7;
+        QTest::newRow("highest") << "2147483647" << true << 2147483647;
+        QTest::newRow("beyond the highest") << "2147483648" << false << 0;
+        QTest::newRow("lowest") << "-2147483648" << true << int(-2147483647 - 1);
+        QTest::newRow("below the lowest") << "-2147483649" << false << 0;
+        QTest::newRow("dollar hex") << "$10" << true << 16;
+        QTest::newRow("x hex") << "x1F" << true << 31;
+        QTest::newRow("X hex") << "X1f" << true << 31;
+        QTest::newRow("0x hex") << "0x10" << true << 16;
+        QTest::newRow("0X hex") << "0X10" << true << 16;
+        QTest::newRow("hex wraps") << "$FFFFFFFF" << true << -1;
+        QTest::newRow("hex highest") << "$7FFFFFFF" << true << 2147483647;
+        QTest::newRow("nine hex digits") << "$100000000" << false << 0;
+        QTest::newRow("dollar alone") << "$" << false << 0;
+        QTest::newRow("0x alone") << "0x" << false << 0;
+        QTest::newRow("not a hex digit") << "$G" << false << 0;
+        QTest::newRow("sign before hex") << "-$10" << false << 0;
+        QTest::newRow("sign alone") << "+" << false << 0;
+        QTest::newRow("space after sign") << "- 5" << false << 0;
+        QTest::newRow("letters") << "abc" << false << 0;
+        QTest::newRow("two numbers") << "1 2" << false << 0;
+        QTest::newRow("tab") << "\t12" << false << 0;
+        QTest::newRow("spaced hex") << "  $a" << true << 10;
+        QTest::newRow("many leading zeros") << "00000000000000000012" << true << 12;
+        QTest::newRow("full-width digit") << QString::fromUtf8("１") << false << 0;
+    }
+    void integerText() {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(int, value);
+        const std::optional<qint32> parsed = parseIntegerText(text);
+        QCOMPARE(parsed.has_value(), valid);
+        if (valid)
+            QCOMPARE(*parsed, value);
+    }
+
+    // Points added to a caption as the host typed it in the score editor.
+    void addPointsToAnEditedScore_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("plain") << "0" << qint64(30) << "30"
+                               << "";
+        QTest::newRow("negative result") << "15" << qint64(-20) << "-5"
+                                         << "";
+        QTest::newRow("from negative") << "-5" << qint64(10) << "5"
+                                       << "";
+        QTest::newRow("leading space") << " 12" << qint64(1) << "13"
+                                       << "";
+        QTest::newRow("hex") << "$10" << qint64(0) << "16"
+                             << "";
+        QTest::newRow("leading zeros") << "007" << qint64(3) << "10"
+                                       << "";
+        QTest::newRow("trailing space") << "12 " << qint64(1) << "12 "
+                                        << "'12 ' is not a valid integer value";
+        QTest::newRow("letters") << "abc" << qint64(5) << "abc"
+                                 << "'abc' is not a valid integer value";
+        QTest::newRow("empty") << "" << qint64(5) << ""
+                               << "'' is not a valid integer value";
+        QTest::newRow("beyond the top") << "2147483600" << qint64(100) << "2147483600"
+                                        << "Score 2147483600 plus 100 is out of range";
+        QTest::newRow("below the bottom") << "-2147483648" << qint64(-1) << "-2147483648"
+                                          << "Score -2147483648 plus -1 is out of range";
+        QTest::newRow("up to the top") << "2147483600" << qint64(47) << "2147483647"
+                                       << "";
+    }
+    void addPointsToAnEditedScore() {
+        QFETCH(QString, caption);
+        QFETCH(qint64, amount);
+        QFETCH(QString, shown);
+        QFETCH(QString, failure);
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        setScore(f, 2, caption);
+        runGuarded([&] { f.window().scorepanel->AddPoints(2, amount); });
+        QCOMPARE(f.score(2), shown);
+        QCOMPARE(f.failures, failure.isEmpty() ? QStringList() : QStringList{failure});
+    }
+
+    void scorePanelLooks() {
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        for (int slot = 1; slot <= 4; ++slot) {
+            const int left = 30 + 192 * (slot - 1);
+            QCOMPARE(f.find(QStringLiteral("thl%1").arg(slot))->geometry(),
+                     QRect(left, 6, 157, 93));
+            QCOMPARE(f.find(QStringLiteral("Image%1").arg(slot))->geometry(),
+                     QRect(left + 2, 8, 153, 89));
+            auto* score = f.widget<Label>(QStringLiteral("score%1").arg(slot));
+            QCOMPARE(score->geometry(), QRect(left + 2, 96, 153, 51));
+            QCOMPARE(score->caption(), QStringLiteral("0"));
+            QCOMPARE(score->font().pixelSize(), 37);
+            // The frame's border shows around the team picture, white while idle.
+            QCOMPARE(f.pixel(QStringLiteral("scorepanel"), left, 50), white);
+        }
+        QCOMPARE(f.find(QStringLiteral("Image17"))->geometry(), QRect(5, 101, 49, 49));
+        QCOMPARE(f.find(QStringLiteral("Image5"))->geometry(), QRect(736, 104, 49, 49));
+    }
+
+    void selectingATeam() {
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        f.click(QStringLiteral("Image3"));
+        QCOMPARE(f.window().state.CurrentTeam, 3);
+        QCOMPARE(f.pixel(QStringLiteral("scorepanel"), 30 + 192 * 2, 50), red);
+        f.click(QStringLiteral("Image3"));
+        f.click(QStringLiteral("Image1"));
+        QCOMPARE(f.pixel(QStringLiteral("scorepanel"), 30, 50), red);
+        QCOMPARE(f.pixel(QStringLiteral("scorepanel"), 30 + 192 * 2, 50), white);
+        for (int slot = 1; slot <= 4; ++slot)
+            QCOMPARE(f.score(slot), QStringLiteral("0"));
+        QTest::qWait(50);
+        QVERIFY(f.sound.played.isEmpty());
+    }
+
+    // With a steal open only the first team picture clicked takes the points.
+    void stealIsPaidOnce() {
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        f.window().state.StealOpen = true;
+        f.window().state.Points = 30;
+        f.click(QStringLiteral("Image3"));
+        f.click(QStringLiteral("Image4"));
+        QCOMPARE(f.score(3), QStringLiteral("30"));
+        QCOMPARE(f.score(4), QStringLiteral("0"));
+        QVERIFY(!f.window().state.StealOpen);
+        QCOMPARE(f.window().state.CurrentTeam, 4);
+        QTRY_COMPARE(f.sound.played, QStringList{QStringLiteral("acerto.wav")});
+    }
+
+    // A steal on a score that is not an integer: selected, but no points, no cue, still open.
+    void stealOnAnInvalidScore() {
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        setScore(f, 2, QStringLiteral("abc"));
+        f.window().state.StealOpen = true;
+        f.window().state.Points = 30;
+        f.click(QStringLiteral("Image2"));
+        QCOMPARE(f.failures, QStringList{QStringLiteral("'abc' is not a valid integer value")});
+        QCOMPARE(f.score(2), QStringLiteral("abc"));
+        QCOMPARE(f.window().state.CurrentTeam, 2);
+        QCOMPARE(f.pixel(QStringLiteral("scorepanel"), 30 + 192, 50), red);
+        QVERIFY(f.window().state.StealOpen);
+        QTest::qWait(50);
+        QVERIFY(f.sound.played.isEmpty());
+    }
+
+    void soundTimer() {
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        SoundCues& cues = *f.window().cues;
+        QCOMPARE(cues.soundtimer->interval(), 10);
+        QVERIFY(!cues.soundtimer->isEnabled());
+        cues.RequestCue(SoundCues::CueWrong);
+        cues.RequestCue(SoundCues::CueRight);
+        QVERIFY(cues.soundtimer->isEnabled());
+        cues.soundtimerTimer();
+        QVERIFY(!cues.soundtimer->isEnabled());
+        QCOMPARE(f.sound.played, QStringList{QStringLiteral("acerto.wav")});
+        QCOMPARE(f.window().state.PendingSound, SoundCues::CueRight);
+        // A tick with no new request plays the pending cue again; the timer stays off after it.
+        cues.soundtimerTimer();
+        QCOMPARE(f.sound.played.size(), 2);
+    }
+
+    // The real timer: two requests within its interval make one sound, the later one's.
+    void soundTimerRuns() {
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        f.window().cues->RequestCue(SoundCues::CueRight);
+        f.window().cues->RequestCue(SoundCues::CueWrong);
+        QTRY_COMPARE(f.sound.played, QStringList{QStringLiteral("erro.wav")});
+        QTest::qWait(60);
+        QCOMPARE(f.sound.played, QStringList{QStringLiteral("erro.wav")});
+        QVERIFY(!f.window().cues->soundtimer->isEnabled());
+    }
+
+    void playCueUsesTheProgramFolder() {
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        struct PathRecorder : SoundOutput {
+            QStringList paths;
+            void play(const QString& path) override { paths << path; }
+        } recorder;
+        SoundCues cues(nullptr, f.window().state, recorder);
+        cues.PlayCue(QStringLiteral("letra.wav"));
+        QCOMPARE(recorder.paths, QStringList{f.folder() + QStringLiteral("letra.wav")});
+    }
+};
+
+class TestScoreEditor : public QObject {
+    Q_OBJECT
+private slots:
+    void looks() {
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        Tscoreform& editor = f.editor();
+        QVERIFY(editor.isHidden());
+        QCOMPARE(editor.windowTitle(), QStringLiteral("Placar"));
+        QCOMPARE(editor.size(), QSize(150, 202));
+        QCOMPARE(editor.font().pixelSize(), 19);
+        for (int slot = 1; slot <= 4; ++slot) {
+            auto* box = f.widget<EditBox>(QStringLiteral("s%1").arg(slot), true);
+            QCOMPARE(box->geometry(), QRect(16, 16 + 32 * (slot - 1), 121, 35));
+            QCOMPARE(box->text(), QStringLiteral("0000"));
+        }
+        QCOMPARE(f.find(QStringLiteral("Button1"), true)->geometry(), QRect(16, 152, 121, 41));
+        QCOMPARE(editor.palette().color(QPalette::Window), QColor(Qt::black));
+        // Tab order s1, s2, s3, s4, OK.
+        QCOMPARE(editor.s1->nextInFocusChain(), editor.s2);
+        QCOMPARE(editor.s3->nextInFocusChain(), editor.s4);
+        QCOMPARE(editor.s4->nextInFocusChain(), editor.Button1);
+    }
+
+    void editAndWriteBack() {
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        setScore(f, 1, QStringLiteral("40"));
+        f.click(QStringLiteral("Image17"));
+        Tscoreform& editor = f.editor();
+        QVERIFY(editor.isVisible());
+        QVERIFY(!editor.isModal());
+        QCOMPARE(editor.s1->text(), QStringLiteral("40"));
+        f.type(QStringLiteral("s2"), QStringLiteral("abc"), true);
+        f.type(QStringLiteral("s3"), QString(), true);
+        f.type(QStringLiteral("s4"), QStringLiteral(" 12"), true);
+        f.click(QStringLiteral("Button1"), true);
+        QVERIFY(editor.isHidden());
+        QCOMPARE(f.score(1), QStringLiteral("40"));
+        QCOMPARE(f.score(2), QStringLiteral("abc"));
+        QCOMPARE(f.score(3), QString());
+        // What the host typed counts at the next change of that score.
+        f.window().scorepanel->AddPoints(4, 1);
+        QCOMPARE(f.score(4), QStringLiteral("13"));
+        runGuarded([&] { f.window().scorepanel->AddPoints(2, 5); });
+        QCOMPARE(f.failures, QStringList{QStringLiteral("'abc' is not a valid integer value")});
+        QCOMPARE(f.score(2), QStringLiteral("abc"));
+    }
+
+    // OK writes back what the editor shows, even when a score changed behind it.
+    void staleValuesAreWrittenBack() {
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        f.click(QStringLiteral("Image17"));
+        f.window().state.StealOpen = true;
+        f.window().state.Points = 30;
+        f.click(QStringLiteral("Image3")); // the main window stays usable
+        QCOMPARE(f.score(3), QStringLiteral("30"));
+        f.click(QStringLiteral("Button1"), true);
+        QCOMPARE(f.score(3), QStringLiteral("0"));
+    }
+
+    void closingHidesWithoutCopying() {
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        f.click(QStringLiteral("Image17"));
+        f.type(QStringLiteral("s1"), QStringLiteral("99"), true);
+        QVERIFY(f.editor().close());
+        QVERIFY(f.editor().isHidden());
+        QCOMPARE(f.score(1), QStringLiteral("0"));
+        QCOMPARE(f.editor().s1->text(), QStringLiteral("99"));
+        // Opening again copies the scores in afresh, and stays where the host left it.
+        f.editor().move(f.editor().pos() + QPoint(37, 21));
+        const QPoint left = f.editor().pos();
+        f.click(QStringLiteral("Image17"));
+        QCOMPARE(f.editor().s1->text(), QStringLiteral("0"));
+        QCOMPARE(f.editor().pos(), left);
+        // Opening while open only brings it forward after the copy.
+        setScore(f, 1, QStringLiteral("7"));
+        f.click(QStringLiteral("Image17"));
+        QCOMPARE(f.editor().s1->text(), QStringLiteral("7"));
+        QVERIFY(f.editor().isVisible());
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        TestScoreboard scoreboard;
+        status |= QTest::qExec(&scoreboard, argc, argv);
+    }
+    {
+        TestScoreEditor editor;
+        status |= QTest::qExec(&editor, argc, argv);
+    }
+    return status;
+}
+
+#include "test_scoreboard.moc"
