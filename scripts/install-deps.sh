@@ -12,7 +12,7 @@ packages=(
   # the faces that stand in for the window's fonts
   fonts-comfortaa fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fonts-noto-core
   # tests: a real X server, clicks, screenshots, a sound server and its recorder
-  xvfb xauth xdotool imagemagick openbox pulseaudio pulseaudio-utils sox
+  xvfb xauth x11-utils xdotool wmctrl imagemagick openbox pulseaudio pulseaudio-utils sox
   clang-format
 )
 

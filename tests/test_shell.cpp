@@ -8,6 +8,7 @@
 #include "toolkit/window_frame.h"
 
 #include <QFrame>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -30,7 +31,6 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         f.start();
-        const QStringList expected = {"pergunta", "3palavras"};
         QStringList names;
         for (int i = 0; i < f.window().aabook->count(); ++i)
             names << f.window().aabook->widget(i)->objectName();
@@ -68,6 +68,48 @@ private slots:
             f.click(name);
         QCOMPARE(f.page(), page);
         QVERIFY(f.failures.isEmpty());
+    }
+
+    // Presentation mode: black and frameless, the contest area centred by the outer size,
+    // the texts of edit boxes kept; a second click changes nothing.
+    void presentationMode() {
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        f.window().resize(900, 700);
+        f.click(QStringLiteral("Image16"));
+        f.click(QStringLiteral("Image11"));
+        auto* holder = f.widget<QPlainTextEdit>(QStringLiteral("bqfase3"));
+        holder->appendPlainText(QStringLiteral("typed by the host"));
+        const QString typed = holder->toPlainText();
+        const QRect before = f.window().frameGeometry();
+        f.click(QStringLiteral("Image5"));
+        QVERIFY(isFrameless(&f.window()));
+        // The window fills the place its frame took.
+        QCOMPARE(f.window().geometry(), before);
+        const QImage shot = f.window().grab().toImage();
+        QCOMPARE(shot.pixelColor(2, 2), QColor(Qt::black));
+        QCOMPARE(shot.pixelColor(before.width() - 1, before.height() - 1), QColor(Qt::black));
+        const QPoint centred((before.width() - 792) / 2, (before.height() - 566) / 2);
+        QCOMPARE(f.window().aapanel->pos(), centred);
+        QVERIFY(shot.pixelColor(centred + QPoint(400, 300)) != QColor(Qt::black));
+        QCOMPARE(holder->toPlainText(), typed);
+        f.click(QStringLiteral("Image5"));
+        QCOMPARE(f.window().aapanel->pos(), centred);
+        QCOMPARE(f.window().geometry(), before);
+        QCOMPARE(f.page(), QStringLiteral("lixo"));
+        QVERIFY(f.failures.isEmpty());
+    }
+
+    // Resizing in normal mode moves and stretches nothing.
+    void resizingMovesNothing() {
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        f.window().resize(1000, 800);
+        QCOMPARE(f.window().aapanel->geometry(), QRect(0, 0, 792, 566));
+        QCOMPARE(f.window().aabook->geometry(), QRect(1, 1, 790, 406));
+        QCOMPARE(f.find(QStringLiteral("scorepanel"))->geometry(), QRect(1, 407, 790, 158));
     }
 };
 

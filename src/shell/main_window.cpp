@@ -122,8 +122,9 @@ void TMainForm::Image5Click() {
 }
 
 void TMainForm::centreContestArea() {
-    const QRect outer = frameGeometry();
-    aapanel->move((outer.width() - aapanel->width()) / 2, (outer.height() - aapanel->height()) / 2);
+    // Without a frame the outer size is the window's own size; reading it from the window
+    // itself does not wait for the window manager to report the frame gone.
+    aapanel->move((width() - aapanel->width()) / 2, (height() - aapanel->height()) / 2);
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {
