@@ -4,6 +4,9 @@
 // directory given on the command line (normally assets/).  Run it through
 // tools/artwork/generate.sh; it needs no display (QT_QPA_PLATFORM=offscreen).
 
+#include <QtCore/QDir>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QtMath>
 #include <QtGui/QFont>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontMetrics>
@@ -14,9 +17,6 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QPainterPathStroker>
 #include <QtGui/QRadialGradient>
-#include <QtCore/QDir>
-#include <QtCore/QRandomGenerator>
-#include <QtCore/QtMath>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,28 +24,26 @@
 namespace {
 
 QString g_out;
-QString g_rounded = QStringLiteral("Comfortaa");   // rounded display face
-QString g_sans = QStringLiteral("DejaVu Sans");     // bold fallback / symbols
+QString g_rounded = QStringLiteral("Comfortaa"); // rounded display face
+QString g_sans = QStringLiteral("DejaVu Sans");  // bold fallback / symbols
 
 // ---------------------------------------------------------------- helpers
 
-void loadFonts()
-{
-    const char *files[] = {
+void loadFonts() {
+    const char* files[] = {
         "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
         "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf",
         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     };
-    for (const char *f : files) {
+    for (const char* f : files) {
         const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(f));
         if (id < 0)
             std::fprintf(stderr, "warning: could not load font %s\n", f);
     }
 }
 
-QFont font(const QString &family, int px, int weight = QFont::Bold)
-{
+QFont font(const QString& family, int px, int weight = QFont::Bold) {
     QFont f(family);
     f.setPixelSize(px);
     f.setWeight(QFont::Weight(weight));
@@ -54,15 +52,13 @@ QFont font(const QString &family, int px, int weight = QFont::Bold)
     return f;
 }
 
-QImage canvas(int w, int h, QColor fill = Qt::white)
-{
+QImage canvas(int w, int h, QColor fill = Qt::white) {
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     img.fill(fill);
     return img;
 }
 
-void save(const QImage &img, const QString &name)
-{
+void save(const QImage& img, const QString& name) {
     const QString path = g_out + QLatin1Char('/') + name;
     bool ok;
     if (name.endsWith(QLatin1String(".png")))
@@ -77,8 +73,7 @@ void save(const QImage &img, const QString &name)
 }
 
 // Path of a text line whose visual box is centred on `centre`.
-QPainterPath textPath(const QString &text, const QFont &f, QPointF centre)
-{
+QPainterPath textPath(const QString& text, const QFont& f, QPointF centre) {
     QPainterPath p;
     p.addText(0, 0, f, text);
     const QRectF b = p.boundingRect();
@@ -87,9 +82,8 @@ QPainterPath textPath(const QString &text, const QFont &f, QPointF centre)
 }
 
 // Scales the font down until the text fits `maxWidth`.
-QFont fitFont(const QString &family, int px, const QString &text, qreal maxWidth,
-              int weight = QFont::Bold)
-{
+QFont fitFont(const QString& family, int px, const QString& text, qreal maxWidth,
+              int weight = QFont::Bold) {
     QFont f = font(family, px, weight);
     while (px > 8) {
         QPainterPath p;
@@ -103,10 +97,9 @@ QFont fitFont(const QString &family, int px, const QString &text, qreal maxWidth
 }
 
 // Display text: soft drop shadow, thick outline, filled body.
-void drawShowText(QPainter &p, const QPainterPath &path, const QBrush &fill,
-                  QColor outline, qreal outlineWidth, QPointF shadowOffset = {3, 4},
-                  QColor shadow = QColor(0, 0, 0, 110))
-{
+void drawShowText(QPainter& p, const QPainterPath& path, const QBrush& fill, QColor outline,
+                  qreal outlineWidth, QPointF shadowOffset = {3, 4},
+                  QColor shadow = QColor(0, 0, 0, 110)) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPathStroker st;
@@ -127,8 +120,7 @@ void drawShowText(QPainter &p, const QPainterPath &path, const QBrush &fill,
     p.restore();
 }
 
-QPainterPath starPath(QPointF c, qreal outer, qreal inner, qreal rotDeg = -90, int points = 5)
-{
+QPainterPath starPath(QPointF c, qreal outer, qreal inner, qreal rotDeg = -90, int points = 5) {
     QPainterPath path;
     for (int i = 0; i < points * 2; ++i) {
         const qreal r = (i % 2 == 0) ? outer : inner;
@@ -146,9 +138,8 @@ QPainterPath starPath(QPointF c, qreal outer, qreal inner, qreal rotDeg = -90, i
 // A glossy rounded panel: vertical gradient, darker rim, bright band at the
 // top and a faint reflected glow at the bottom.  `light`/`mid`/`dark` are the
 // colour's three tones.
-void drawGlossyPanel(QPainter &p, const QRectF &r, qreal radius, QColor light,
-                     QColor mid, QColor dark, qreal rim = 2.0, bool strongBand = true)
-{
+void drawGlossyPanel(QPainter& p, const QRectF& r, qreal radius, QColor light, QColor mid,
+                     QColor dark, qreal rim = 2.0, bool strongBand = true) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
 
@@ -167,8 +158,7 @@ void drawGlossyPanel(QPainter &p, const QRectF &r, qreal radius, QColor light,
     p.setClipPath(shape);
 
     // bottom reflected glow
-    QRadialGradient glow(QPointF(r.center().x(), r.bottom() + r.height() * 0.15),
-                         r.width() * 0.55);
+    QRadialGradient glow(QPointF(r.center().x(), r.bottom() + r.height() * 0.15), r.width() * 0.55);
     QColor g = light;
     g.setAlpha(140);
     glow.setColorAt(0.0, g);
@@ -179,8 +169,7 @@ void drawGlossyPanel(QPainter &p, const QRectF &r, qreal radius, QColor light,
 
     // highlight band over the upper part
     const qreal inset = rim + 1.5;
-    QRectF band(r.left() + inset, r.top() + inset, r.width() - 2 * inset,
-                r.height() * 0.46);
+    QRectF band(r.left() + inset, r.top() + inset, r.width() - 2 * inset, r.height() * 0.46);
     QPainterPath bandPath;
     bandPath.addRoundedRect(band, qMax<qreal>(radius - inset, 2), qMax<qreal>(radius - inset, 2));
     QLinearGradient hl(band.topLeft(), band.bottomLeft());
@@ -210,8 +199,7 @@ const Tones kYellow{QColor("#FFF27A"), QColor("#FFD700"), QColor("#E6A800")};
 
 // ------------------------------------------------------------ answer bars
 
-void makeBar(const QString &name, int w, int h, const Tones &t)
-{
+void makeBar(const QString& name, int w, int h, const Tones& t) {
     QImage img = canvas(w, h);
     QPainter p(&img);
     drawGlossyPanel(p, QRectF(1, 1, w - 2, h - 2), 12, t.light, t.mid, t.dark, 2.0);
@@ -221,8 +209,7 @@ void makeBar(const QString &name, int w, int h, const Tones &t)
 
 // ------------------------------------------------------------------ card
 
-void makeCard()
-{
+void makeCard() {
     const int w = 416, h = 313;
     QImage img = canvas(w, h);
     QPainter p(&img);
@@ -233,8 +220,8 @@ void makeCard()
     for (int i = 6; i >= 1; --i) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(120, 40, 70, 10));
-        p.drawRoundedRect(r.translated(2, 3).adjusted(-i / 2.0, -i / 2.0, i / 2.0, i / 2.0),
-                          24, 24);
+        p.drawRoundedRect(r.translated(2, 3).adjusted(-i / 2.0, -i / 2.0, i / 2.0, i / 2.0), 24,
+                          24);
     }
 
     QPainterPath shape;
@@ -288,8 +275,7 @@ void makeCard()
 
 // ------------------------------------------------------------------ intro
 
-void makeIntro()
-{
+void makeIntro() {
     const int w = 769, h = 385;
     QImage img = canvas(w, h);
     QPainter p(&img);
@@ -372,11 +358,13 @@ void makeIntro()
         p.drawPath(starPath(QPointF(x, y), s, s * 0.42, -90 + rng.bounded(40)));
     }
     // a few big gold stars framing the title
-    const struct { qreal x, y, r, rot; } big[] = {
-        {70, 75, 26, -80}, {700, 70, 30, -100}, {118, 300, 18, -95},
-        {655, 300, 22, -85}, {240, 40, 13, -90}, {540, 38, 15, -90},
+    const struct {
+        qreal x, y, r, rot;
+    } big[] = {
+        {70, 75, 26, -80},   {700, 70, 30, -100}, {118, 300, 18, -95},
+        {655, 300, 22, -85}, {240, 40, 13, -90},  {540, 38, 15, -90},
     };
-    for (const auto &s : big) {
+    for (const auto& s : big) {
         QRadialGradient sg(QPointF(s.x, s.y - s.r * 0.3), s.r * 1.2);
         sg.setColorAt(0.0, QColor("#FFF8C4"));
         sg.setColorAt(1.0, QColor("#FFB300"));
@@ -430,9 +418,8 @@ void makeIntro()
 
 // ----------------------------------------------------------------- figure
 
-void drawQuestionMark(QPainter &p, QPointF centre, int px, QColor fill, QColor outline,
-                      qreal rot = 0)
-{
+void drawQuestionMark(QPainter& p, QPointF centre, int px, QColor fill, QColor outline,
+                      qreal rot = 0) {
     QPainterPath q = textPath(QStringLiteral("?"), font(g_sans, px), QPointF(0, 0));
     QTransform t;
     t.translate(centre.x(), centre.y());
@@ -445,8 +432,7 @@ void drawQuestionMark(QPainter &p, QPointF centre, int px, QColor fill, QColor o
     drawShowText(p, q, g, outline, 3, QPointF(2, 3), QColor(0, 0, 0, 50));
 }
 
-void makeFigure()
-{
+void makeFigure() {
     const int w = 159, h = 165;
     QImage img = canvas(w, h);
     QPainter p(&img);
@@ -554,27 +540,38 @@ void makeFigure()
 // ------------------------------------------------------------------ teams
 
 struct Team {
-    QString file;      // team logo file
-    QString winFile;   // winner artwork file
+    QString file;    // team logo file
+    QString winFile; // winner artwork file
     QString name;
     Tones tones;
-    int emblem;        // 0 flame, 1 leaf, 2 wave, 3 crown
+    int emblem; // 0 flame, 1 leaf, 2 wave, 3 crown
 };
 
 const Team kTeams[] = {
-    {QStringLiteral("team1.jpg"), QStringLiteral("wtarvo.jpg"), QStringLiteral("Tarvo"),
-     {QColor("#FF6F60"), QColor("#E53935"), QColor("#9E1B1B")}, 0},
-    {QStringLiteral("team2.jpg"), QStringLiteral("wquenda.jpg"), QStringLiteral("Quenda"),
-     {QColor("#7EE08A"), QColor("#2E9E44"), QColor("#1B5E20")}, 1},
-    {QStringLiteral("team3.jpg"), QStringLiteral("wmelko.jpg"), QStringLiteral("Melko"),
-     {QColor("#6FB6FF"), QColor("#1E6FD9"), QColor("#0D3C8C")}, 2},
-    {QStringLiteral("team4.jpg"), QStringLiteral("woxbrin.jpg"), QStringLiteral("Oxbrin"),
-     {QColor("#C98BEA"), QColor("#8E35C7"), QColor("#4A148C")}, 3},
+    {QStringLiteral("team1.jpg"),
+     QStringLiteral("wtarvo.jpg"),
+     QStringLiteral("Tarvo"),
+     {QColor("#FF6F60"), QColor("#E53935"), QColor("#9E1B1B")},
+     0},
+    {QStringLiteral("team2.jpg"),
+     QStringLiteral("wquenda.jpg"),
+     QStringLiteral("Quenda"),
+     {QColor("#7EE08A"), QColor("#2E9E44"), QColor("#1B5E20")},
+     1},
+    {QStringLiteral("team3.jpg"),
+     QStringLiteral("wmelko.jpg"),
+     QStringLiteral("Melko"),
+     {QColor("#6FB6FF"), QColor("#1E6FD9"), QColor("#0D3C8C")},
+     2},
+    {QStringLiteral("team4.jpg"),
+     QStringLiteral("woxbrin.jpg"),
+     QStringLiteral("Oxbrin"),
+     {QColor("#C98BEA"), QColor("#8E35C7"), QColor("#4A148C")},
+     3},
 };
 
 // Draws a team emblem fitted into the square `box`.
-void drawEmblem(QPainter &p, int kind, const QRectF &box, QColor fill, QColor outline)
-{
+void drawEmblem(QPainter& p, int kind, const QRectF& box, QColor fill, QColor outline) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(box.topLeft());
@@ -677,14 +674,13 @@ void drawEmblem(QPainter &p, int kind, const QRectF &box, QColor fill, QColor ou
     p.restore();
 }
 
-void makeTeamLogo(const Team &t)
-{
+void makeTeamLogo(const Team& t) {
     const int w = 153, h = 89;
     QImage img = canvas(w, h);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    drawGlossyPanel(p, QRectF(1, 1, w - 2, h - 2), 14, t.tones.light, t.tones.mid,
-                    t.tones.dark, 2.5, false);
+    drawGlossyPanel(p, QRectF(1, 1, w - 2, h - 2), 14, t.tones.light, t.tones.mid, t.tones.dark,
+                    2.5, false);
 
     // emblem in a white disc at the left
     const QPointF ec(25, h / 2.0);
@@ -706,8 +702,7 @@ void makeTeamLogo(const Team &t)
 
 // ---------------------------------------------------------------- winners
 
-void drawTrophy(QPainter &p, QPointF top, qreal s)
-{
+void drawTrophy(QPainter& p, QPointF top, qreal s) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(top);
@@ -771,9 +766,8 @@ void drawTrophy(QPainter &p, QPointF top, qreal s)
     p.restore();
 }
 
-void drawConfetti(QPainter &p, int w, int h, quint32 seed, const QList<QColor> &colours,
-                  const QRectF &keepClear)
-{
+void drawConfetti(QPainter& p, int w, int h, quint32 seed, const QList<QColor>& colours,
+                  const QRectF& keepClear) {
     QRandomGenerator rng(seed);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -811,8 +805,7 @@ void drawConfetti(QPainter &p, int w, int h, quint32 seed, const QList<QColor> &
     p.restore();
 }
 
-void makeWinner(const Team &t)
-{
+void makeWinner(const Team& t) {
     const int w = 761, h = 337;
     QImage img = canvas(w, h);
     QPainter p(&img);
@@ -903,8 +896,7 @@ void makeWinner(const Team &t)
     p.setBrush(rg);
     p.drawRoundedRect(rb, 10, 10);
     p.setPen(Qt::NoPen);
-    drawShowText(p, cp, t.tones.dark, QColor(Qt::white), 2.5, QPointF(2, 3),
-                 QColor(0, 0, 0, 60));
+    drawShowText(p, cp, t.tones.dark, QColor(Qt::white), 2.5, QPointF(2, 3), QColor(0, 0, 0, 60));
 
     // a couple of stars by the name
     p.setPen(QPen(QColor("#8A4B00"), 2));
@@ -917,8 +909,7 @@ void makeWinner(const Team &t)
 
 // ------------------------------------------------------------------ icons
 
-void makeIcon(int size)
-{
+void makeIcon(int size) {
     QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
@@ -978,8 +969,7 @@ void makeIcon(int size)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -999,7 +989,7 @@ int main(int argc, char **argv)
     makeBar(QStringLiteral("biamarelo.jpg"), 321, 65, kYellow);
     makeBar(QStringLiteral("bpneutro.jpg"), 129, 65, kPink);
     makeBar(QStringLiteral("bpcinza.jpg"), 129, 65, kGrey);
-    for (const Team &t : kTeams) {
+    for (const Team& t : kTeams) {
         makeTeamLogo(t);
         makeWinner(t);
     }
