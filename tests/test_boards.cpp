@@ -102,8 +102,8 @@ private slots:
             {"fase2", "f2t4b2", {544, 224}, "", 0},
         };
         for (const Row& row : rows)
-            QTest::newRow(row.name) << row.page << row.name << row.position << row.caption
-                                    << row.pixels;
+            QTest::newRow(row.name)
+                << row.page << row.name << row.position << row.caption << row.pixels;
     }
     void boardLooks() {
         QFETCH(QString, page);
@@ -139,7 +139,7 @@ private slots:
         QTest::addColumn<QString>("phaseLabel");
         QTest::addColumn<QString>("tile");
         QTest::addColumn<QString>("header");
-        QTest::addColumn<int>("firstLine"); // of the question: 6n - 5
+        QTest::addColumn<int>("firstLine");  // of the question: 6n - 5
         QTest::addColumn<QString>("answer"); // the one its key line makes right
         QTest::newRow("f1t1b1") << "Label6"
                                 << "f1t1b1"
@@ -196,7 +196,8 @@ private slots:
         f.click(QStringLiteral("Label6"));
         f.click(QStringLiteral("f1t2b4"));
         f.click(QStringLiteral("Bcap")); // wrong: 40 halved
-        QCOMPARE(f.caption(QStringLiteral("headcap")), QStringLiteral("Tópicos Especiais - 20 pts"));
+        QCOMPARE(f.caption(QStringLiteral("headcap")),
+                 QStringLiteral("Tópicos Especiais - 20 pts"));
         f.click(QStringLiteral("Label18"));
         f.click(QStringLiteral("Label21"));
         f.click(QStringLiteral("Label7"));
@@ -204,7 +205,8 @@ private slots:
         f.click(QStringLiteral("Label6"));
         QCOMPARE(greyTiles(f, 1), QStringList{QStringLiteral("f1t2b4")});
         f.click(QStringLiteral("f1t2b4"));
-        QCOMPARE(f.caption(QStringLiteral("headcap")), QStringLiteral("Tópicos Especiais - 40 pts"));
+        QCOMPARE(f.caption(QStringLiteral("headcap")),
+                 QStringLiteral("Tópicos Especiais - 40 pts"));
         QCOMPARE(shownAnswer(f), QString());
         QCOMPARE(greyTiles(f, 1), QStringList{QStringLiteral("f1t2b4")});
     }

@@ -204,8 +204,8 @@ private slots:
             << "1" << 0 << noScores
             << QStringList{"Label7", "f2t4b2", "Image4", "Bcap", "Ccap", "Dcap", "Acap"}
             << "Clínica e Aplicação - 30 pts"
-            << "YGGG" << QStringList{"0", "0", "0", "30"}
-            << QStringList{erro, erro, erro, acerto} << QStringList{};
+            << "YGGG" << QStringList{"0", "0", "0", "30"} << QStringList{erro, erro, erro, acerto}
+            << QStringList{};
         QTest::newRow("phase II: the next tile closes the steal")
             << "1" << 0 << noScores
             << QStringList{"Label7", "f2t1b1", "Bcap", "Label18", "f2t1b2", "Image3"}
@@ -279,7 +279,8 @@ private slots:
         startOnTheMenu(f, key);
         play(f, {"Label6", "f1t1b1", "Image1", "perguntacap"});
         QCOMPARE(backgrounds(f), shown);
-        QCOMPARE(f.caption(QStringLiteral("headcap")), QStringLiteral("Princípios Básicos - 10 pts"));
+        QCOMPARE(f.caption(QStringLiteral("headcap")),
+                 QStringLiteral("Princípios Básicos - 10 pts"));
         QCOMPARE(scores(f), noScores);
         QVERIFY(!f.window().cues->soundtimer->isEnabled());
     }

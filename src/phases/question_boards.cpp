@@ -71,37 +71,41 @@ struct QuestionBoard::Table {
 namespace {
 
 const QuestionBoard::Table phaseOne = {
-    "fase1",
-    "Label21",
-    1,
-    false,
-    {{{"Label2", 192, 88}, {"Label3", 320, 88}, {"Label4", 448, 88}, {"Label5", 576, 88}}},
-    phaseOneRows,
-    std::size(phaseOneRows),
-    "f1t",
-    4,
-    {168, 128},
-    {128, 64},
-    [](int row) { return qint32(10 * row); },
-    1,
-    false,
+    .page = "fase1",
+    .titleName = "Label21",
+    .phase = 1,
+    .clearsHalvedOnEntry = false,
+    .headers =
+        {{{"Label2", 192, 88}, {"Label3", 320, 88}, {"Label4", 448, 88}, {"Label5", 576, 88}}},
+    .rowValues = phaseOneRows,
+    .rowValueCount = std::size(phaseOneRows),
+    .tilePrefix = "f1t",
+    .rows = 4,
+    .firstTile = {168, 128},
+    .tileStep = {128, 64},
+    .points = [](int row) { return qint32(10 * row); },
+    .bank = 1,
+    .clearsStealLast = false,
 };
 
 const QuestionBoard::Table phaseTwo = {
-    "fase2",
-    "Label15",
-    2,
-    true,
-    {{{"Label22", 136, 112}, {"Label23", 280, 112}, {"Label24", 424, 112}, {"Label25", 560, 112}}},
-    phaseTwoRows,
-    std::size(phaseTwoRows),
-    "f2t",
-    2,
-    {112, 152},
-    {144, 72},
-    [](int) { return qint32(30); },
-    2,
-    true,
+    .page = "fase2",
+    .titleName = "Label15",
+    .phase = 2,
+    .clearsHalvedOnEntry = true,
+    .headers = {{{"Label22", 136, 112},
+                 {"Label23", 280, 112},
+                 {"Label24", 424, 112},
+                 {"Label25", 560, 112}}},
+    .rowValues = phaseTwoRows,
+    .rowValueCount = std::size(phaseTwoRows),
+    .tilePrefix = "f2t",
+    .rows = 2,
+    .firstTile = {112, 152},
+    .tileStep = {144, 72},
+    .points = [](int) { return qint32(30); },
+    .bank = 2,
+    .clearsStealLast = true,
 };
 
 } // namespace
@@ -120,8 +124,8 @@ QuestionBoard::QuestionBoard(QWidget* parent, Contest& contest, QuestionPage& qu
     }
     for (int r = 0; r < m_table.rowValueCount; ++r) {
         const RowValue& row = m_table.rowValues[r];
-        auto* value = new Label(this, QString::fromLatin1(row.place.name),
-                                QString::fromLatin1(row.text));
+        auto* value =
+            new Label(this, QString::fromLatin1(row.place.name), QString::fromLatin1(row.text));
         value->setFontFace(QStringLiteral("Lemondrop"), 48);
         value->move(row.place.x, row.place.y);
     }
@@ -130,7 +134,8 @@ QuestionBoard::QuestionBoard(QWidget* parent, Contest& contest, QuestionPage& qu
     for (int c = 1; c <= columns; ++c) {
         for (int r = 1; r <= m_table.rows; ++r) {
             auto* picture = new Picture(
-                this, QStringLiteral("%1%2b%3").arg(QLatin1String(m_table.tilePrefix)).arg(c).arg(r));
+                this,
+                QStringLiteral("%1%2b%3").arg(QLatin1String(m_table.tilePrefix)).arg(c).arg(r));
             picture->copyPicture(*m_contest.stock.bpneutro);
             picture->setGeometry(QRect(m_table.firstTile + QPoint(m_table.tileStep.x() * (c - 1),
                                                                   m_table.tileStep.y() * (r - 1)),
