@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <vector>
 
 class Label;
+class Picture;
 class QuestionPage;
 struct Contest;
 
@@ -16,10 +19,27 @@ public:
 
     // Entering the phase from the menu: Label6Click for phase I, Label7Click for phase II.
     void enterPhase();
+    // A click on a tile, by its index in the board's tile table.
+    void TileClick(int tile);
     void Label21Click();
 
+    // The tile of column c and row r, both from 1.
+    Picture* tile(int column, int row) const;
+
+    Label* title; // Label21 on the phase I board, Label15 on the phase II board
+
+    struct Table;
+
 private:
+    struct Tile {
+        Picture* picture;
+        qint32 points;
+        qint32 questionNo;
+        QString category;
+    };
+
     Contest& m_contest;
     QuestionPage& m_question;
-    Board m_board;
+    const Table& m_table;
+    std::vector<Tile> m_tiles;
 };

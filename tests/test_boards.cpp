@@ -1,0 +1,248 @@
+#include "banks/inspection_page.h"
+#include "scoreboard/scoreboard.h"
+#include "scoreboard/sound_cues.h"
+#include "shell/main_window.h"
+#include "support/fixture.h"
+#include "toolkit/label.h"
+#include "toolkit/picture.h"
+#include "toolkit/timer.h"
+
+#include <QTest>
+
+namespace {
+
+// Every text line says which line it is ("linha 55"); the key of question n is (n mod 4) + 1,
+// so that the reveal shows which key line was read.
+QStringList questionBank() {
+    QStringList lines{QStringLiteral("banco de teste")};
+    for (int k = 1; k <= 96; ++k)
+        lines << (k % 6 == 0 ? QString::number(k / 6 % 4 + 1) : QStringLiteral("linha %1").arg(k));
+    return lines;
+}
+
+void startOnTheMenu(Fixture& f) {
+    f.writeSampleBanks();
+    f.writeBank(1, questionBank());
+    f.writeBank(2, questionBank());
+    f.start();
+    f.click(QStringLiteral("Image16"));
+}
+
+QStringList tileNames(int board) {
+    QStringList names;
+    for (int c = 1; c <= 4; ++c)
+        for (int r = 1; r <= (board == 1 ? 4 : 2); ++r)
+            names << QStringLiteral("f%1t%2b%3").arg(board).arg(c).arg(r);
+    return names;
+}
+
+// The tiles of a board that show the grey picture; every other tile must show the neutral one.
+QStringList greyTiles(const Fixture& f, int board) {
+    const PictureStock& stock = f.window().lixo->stock();
+    QStringList grey;
+    for (const QString& name : tileNames(board)) {
+        const qint64 key = f.widget<Picture>(name)->picture().cacheKey();
+        if (key == stock.bpcinza->picture().cacheKey())
+            grey << name;
+        else if (key != stock.bpneutro->picture().cacheKey())
+            grey << name + QStringLiteral(" shows neither picture");
+    }
+    return grey;
+}
+
+QString shownAnswer(const Fixture& f) {
+    const qint64 yellow = f.window().lixo->stock().biamarelo->picture().cacheKey();
+    for (const char* name : {"botaoa", "botaob", "botaoc", "botaod"})
+        if (f.widget<Picture>(QString::fromLatin1(name))->picture().cacheKey() == yellow)
+            return QString::fromLatin1(name);
+    return {};
+}
+
+} // namespace
+
+class TestBoards : public QObject {
+    Q_OBJECT
+private slots:
+    void boardLooks_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QPoint>("position");
+        QTest::addColumn<QString>("caption"); // empty for a tile
+        QTest::addColumn<int>("pixels");
+        struct Row {
+            const char* page;
+            const char* name;
+            QPoint position;
+            const char* caption;
+            int pixels;
+        };
+        const Row rows[] = {
+            {"fase1", "Label2", {192, 88}, "PBAC", 27},
+            {"fase1", "Label3", {320, 88}, "TEAC", 27},
+            {"fase1", "Label4", {448, 88}, "HFBR", 27},
+            {"fase1", "Label5", {576, 88}, "ACCA", 27},
+            {"fase1", "Label10", {96, 128}, "10", 48},
+            {"fase1", "Label11", {96, 192}, "20", 48},
+            {"fase1", "Label19", {96, 256}, "30", 48},
+            {"fase1", "Label20", {96, 320}, "40", 48},
+            {"fase1", "Label21", {480, 8}, "Zendrilo", 32},
+            {"fase1", "f1t1b1", {168, 128}, "", 0},
+            {"fase1", "f1t3b2", {424, 192}, "", 0},
+            {"fase1", "f1t2b4", {296, 320}, "", 0},
+            {"fase1", "f1t4b4", {552, 320}, "", 0},
+            {"fase2", "Label22", {136, 112}, "PBAC", 27},
+            {"fase2", "Label23", {280, 112}, "TEAC", 27},
+            {"fase2", "Label24", {424, 112}, "HFBR", 27},
+            {"fase2", "Label25", {560, 112}, "ACCA", 27},
+            {"fase2", "Label33", {32, 184}, "30", 48},
+            {"fase2", "Label15", {480, 8}, "Zendrilo", 32},
+            {"fase2", "f2t1b1", {112, 152}, "", 0},
+            {"fase2", "f2t3b1", {400, 152}, "", 0},
+            {"fase2", "f2t2b2", {256, 224}, "", 0},
+            {"fase2", "f2t4b2", {544, 224}, "", 0},
+        };
+        for (const Row& row : rows)
+            QTest::newRow(row.name)
+                << row.page << row.name << row.position << row.caption << row.pixels;
+    }
+    void boardLooks() {
+        QFETCH(QString, page);
+        QFETCH(QString, name);
+        QFETCH(QPoint, position);
+        QFETCH(QString, caption);
+        QFETCH(int, pixels);
+        Fixture f;
+        startOnTheMenu(f);
+        QWidget* w = f.find(name);
+        QCOMPARE(w->parentWidget()->objectName(), page);
+        QCOMPARE(w->pos(), position);
+        if (caption.isEmpty()) {
+            QCOMPARE(w->size(), QSize(129, 65));
+            return;
+        }
+        QCOMPARE(f.caption(name), caption);
+        QCOMPARE(w->font().family(), QStringLiteral("Lemondrop"));
+        QCOMPARE(w->font().pixelSize(), pixels);
+        QVERIFY(!w->autoFillBackground());
+        if (pixels != 32) // the title has its own fixed size
+            QCOMPARE(w->size(), w->sizeHint());
+    }
+
+    void tilesStartNeutral() {
+        Fixture f;
+        startOnTheMenu(f);
+        QCOMPARE(greyTiles(f, 1), QStringList{});
+        QCOMPARE(greyTiles(f, 2), QStringList{});
+    }
+
+    void tile_data() {
+        QTest::addColumn<QString>("phaseLabel");
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<int>("firstLine");  // of the question: 6n - 5
+        QTest::addColumn<QString>("answer"); // the one its key line makes right
+        QTest::newRow("f1t1b1") << "Label6"
+                                << "f1t1b1"
+                                << "Princípios Básicos - 10 pts" << 1 << "botaob";
+        QTest::newRow("f1t3b2") << "Label6"
+                                << "f1t3b2"
+                                << "História e Filosofia - 20 pts" << 55 << "botaoc";
+        QTest::newRow("f1t2b3") << "Label6"
+                                << "f1t2b3"
+                                << "Tópicos Especiais - 30 pts" << 37 << "botaod";
+        QTest::newRow("f1t4b4") << "Label6"
+                                << "f1t4b4"
+                                << "Clínica e Aplicação - 40 pts" << 91 << "botaoa";
+        QTest::newRow("f2t1b1") << "Label7"
+                                << "f2t1b1"
+                                << "Princípios Básicos - 30 pts" << 1 << "botaob";
+        QTest::newRow("f2t2b2") << "Label7"
+                                << "f2t2b2"
+                                << "Tópicos Especiais - 30 pts" << 19 << "botaoa";
+        QTest::newRow("f2t4b2") << "Label7"
+                                << "f2t4b2"
+                                << "Clínica e Aplicação - 30 pts" << 43 << "botaoa";
+    }
+    void tile() {
+        QFETCH(QString, phaseLabel);
+        QFETCH(QString, tile);
+        QFETCH(QString, header);
+        QFETCH(int, firstLine);
+        QFETCH(QString, answer);
+        Fixture f;
+        startOnTheMenu(f);
+        f.click(phaseLabel);
+        f.click(tile);
+        QCOMPARE(f.page(), QStringLiteral("pergunta"));
+        QCOMPARE(f.caption(QStringLiteral("headcap")), header);
+        int k = firstLine;
+        for (const char* name : {"perguntacap", "Acap", "Bcap", "Ccap", "Dcap"})
+            QCOMPARE(f.caption(QString::fromLatin1(name)), QStringLiteral("linha %1").arg(k++));
+        f.click(QStringLiteral("perguntacap"));
+        QCOMPARE(shownAnswer(f), answer);
+
+        f.click(QStringLiteral("Label18"));
+        const int board = phaseLabel == QStringLiteral("Label6") ? 1 : 2;
+        QCOMPARE(f.page(), QStringLiteral("fase%1").arg(board));
+        QCOMPARE(greyTiles(f, board), QStringList{tile});
+        QCOMPARE(greyTiles(f, 3 - board), QStringList{});
+        QVERIFY(f.failures.isEmpty());
+    }
+
+    // A played tile stays grey for good, and clicking it again shows its question afresh.
+    void playedTileStaysGreyAndReacts() {
+        Fixture f;
+        startOnTheMenu(f);
+        f.click(QStringLiteral("Label6"));
+        f.click(QStringLiteral("f1t2b4"));
+        f.click(QStringLiteral("Bcap")); // wrong: 40 halved
+        QCOMPARE(f.caption(QStringLiteral("headcap")),
+                 QStringLiteral("Tópicos Especiais - 20 pts"));
+        f.click(QStringLiteral("Label18"));
+        f.click(QStringLiteral("Label21"));
+        f.click(QStringLiteral("Label7"));
+        f.click(QStringLiteral("Label15"));
+        f.click(QStringLiteral("Label6"));
+        QCOMPARE(greyTiles(f, 1), QStringList{QStringLiteral("f1t2b4")});
+        f.click(QStringLiteral("f1t2b4"));
+        QCOMPARE(f.caption(QStringLiteral("headcap")),
+                 QStringLiteral("Tópicos Especiais - 40 pts"));
+        QCOMPARE(shownAnswer(f), QString());
+        QCOMPARE(greyTiles(f, 1), QStringList{QStringLiteral("f1t2b4")});
+    }
+
+    // Entering phase II clears a halving left over from phase I; entering phase I does not.
+    void enteringAPhase_data() {
+        QTest::addColumn<QString>("phaseLabel");
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("team3");
+        QTest::newRow("phase I") << "Label6"
+                                 << "f1t1b1"
+                                 << "Princípios Básicos - 10 pts"
+                                 << "0";
+        QTest::newRow("phase II") << "Label7"
+                                  << "f2t1b1"
+                                  << "Princípios Básicos - 30 pts"
+                                  << "30";
+    }
+    void enteringAPhase() {
+        QFETCH(QString, phaseLabel);
+        QFETCH(QString, tile);
+        QFETCH(QString, header);
+        QFETCH(QString, team3);
+        Fixture f;
+        startOnTheMenu(f);
+        // Left set by a question page that was not left through its title.
+        f.window().state.Halved = true;
+        f.click(phaseLabel);
+        f.click(tile);
+        f.click(QStringLiteral("Acap")); // key 2: wrong
+        f.click(QStringLiteral("Image3"));
+        QCOMPARE(f.caption(QStringLiteral("headcap")), header);
+        QCOMPARE(f.score(3), team3);
+    }
+};
+
+QTEST_MAIN(TestBoards)
+#include "test_boards.moc"
