@@ -137,6 +137,21 @@ private slots:
         }
     }
 
+    // A bank that ends at line 60 holds questions 1 to 10; the later ones show empty captions.
+    void shortBankShowsEmptyQuestions() {
+        Fixture f;
+        startOnTheMenu(f, QStringLiteral("3"), 60);
+        f.click(QStringLiteral("Label6"));
+        f.click(QStringLiteral("f1t3b2"));
+        QCOMPARE(f.caption(QStringLiteral("perguntacap")), QStringLiteral("linha 55"));
+        f.click(QStringLiteral("Label18"));
+        f.click(QStringLiteral("f1t3b3"));
+        for (const char* name : {"perguntacap", "Acap", "Bcap", "Ccap", "Dcap"})
+            QCOMPARE(f.caption(QString::fromLatin1(name)), QString());
+        QCOMPARE(f.page(), QStringLiteral("pergunta"));
+        QVERIFY(f.failures.isEmpty());
+    }
+
     void judging_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("lastLine");
@@ -179,6 +194,11 @@ private slots:
             << "3" << 59 << noScores
             << QStringList{"Label6", "f1t3b2", "Image1", "Acap", "Bcap", "Ccap", "Dcap"}
             << "História e Filosofia - 10 pts"
+            << "GGGG" << noScores << QStringList{erro, erro, erro, erro} << QStringList{};
+        QTest::newRow("bank ends at line 60: question 11 all wrong")
+            << "3" << 60 << noScores
+            << QStringList{"Label6", "f1t3b3", "Image1", "Acap", "Bcap", "Ccap", "Dcap"}
+            << "História e Filosofia - 15 pts"
             << "GGGG" << noScores << QStringList{erro, erro, erro, erro} << QStringList{};
         QTest::newRow("a background takes no click")
             << "1" << 0 << noScores

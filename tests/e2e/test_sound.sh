@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Real sound: the program's cues reach the sound server. scripts/test.sh starts a PulseAudio
+# server with a null sink; a recording of the sink's monitor must hold the cues.
+source "$(dirname "$0")/lib.sh"
+need parecord pactl sox
+pactl info >/dev/null 2>&1 || fail "no sound server to play to"
+
+record() { # FILE: records the sink until stopped
+  parecord -d nullsink.monitor --file-format=wav "$1" &
+  E2E_RECORDER=$!
+}
+stop_recording() { kill "$E2E_RECORDER" 2>/dev/null; wait "$E2E_RECORDER" 2>/dev/null; }
+# Seconds of sound in a recording, silence at both ends cut off.
+sounding() {
+  sox "$1" -n silence 1 0.005 0.5% reverse silence 1 0.005 0.5% reverse stat 2>&1 |
+    awk '/^Length/ {print $3}'
+}
+rms() { sox "$1" -n stat 2>&1 | awk '/^RMS +amplitude/ {print $3}'; }
+
+# The first stream after the server starts loses its first seconds: throw one away.
+record "$E2E_WORK/warm-up.wav"
+sleep 2
+stop_recording
+
+page() { click $(($1 + 1)) $(($2 + 1)) "${3:-}"; }
+
+start_program "$1"
+page 400 200 # intro to menu
+
+# 1. The quote phase's reveal plays "acerto.wav" directly.
+page 60 210
+record "$E2E_WORK/reveal.wav"
+sleep 1
+page 360 100 1.5
+stop_recording
+level=$(rms "$E2E_WORK/reveal.wav")
+awk -v l="$level" 'BEGIN {exit !(l > 0.005)}' || fail "no sound arrived from the reveal (RMS $level)"
+length=$(sounding "$E2E_WORK/reveal.wav")
+awk -v s="$length" 'BEGIN {exit !(s > 0.4 && s < 1.2)}' || fail "the reveal sounded for $length s"
+
+# 2. A cue started while one plays cuts the first off: solving the puzzle requests the
+# right cue (0.7 s); a letter found a moment later plays the letter cue (0.3 s) at once.
+page 600 30 # back to the menu
+page 60 272
+page 716 368
+xdotool key --window "$E2E_WINDOW" ctrl+a
+# A letter found once in the sample's first puzzle (REFORÇO, EXTINÇÃO, PUNIÇÃO): one letter cue.
+type_text F
+record "$E2E_WORK/cut.wav"
+sleep 1
+page 300 76 0
+sleep 0.1
+page 760 360 1.5
+stop_recording
+length=$(sounding "$E2E_WORK/cut.wav")
+# Overlapping, the two would sound for the right cue's whole 0.7 s and more.
+awk -v s="$length" 'BEGIN {exit !(s > 0.2 && s < 0.62)}' ||
+  fail "the right cue was not cut off by the letter cue: $length s of sound"
+finish
