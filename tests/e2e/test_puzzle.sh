@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Phase IV in a real X window: one guess on the first sample puzzle (REFORÇO, EXTINÇÃO,
+# PUNIÇÃO), whose R cells are p1l1 and p1l5, uncovered one by one as the scan walks.
+source "$(dirname "$0")/lib.sh"
+start_program "$1"
+
+# Dark pixels inside a cell's bevel, as a count: cell_dark SHOT ROW COLUMN.
+cell_dark() {
+  local x=$((81 + 48 * ($3 - 1) + 4)) y=$((129 + 64 * ($2 - 1) + 4))
+  convert "$E2E_SHOTS/$1.png" -crop "41x49+$x+$y" +repage -colorspace Gray \
+    -threshold 40% -negate -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+}
+
+# The centre of cell (row, column) in window coordinates.
+cell_x() { echo $((81 + 48 * ($1 - 1) + 24)); }
+cell_y() { echo $((129 + 64 * ($1 - 1) + 28)); }
+
+expect_hidden() {
+  local n
+  n=$(cell_dark "$1" "$2" "$3")
+  [ "$n" = 0 ] || fail "$1: cell p$2l$3 shows $n dark pixels, expected a hidden letter"
+}
+
+expect_uncovered() {
+  local n
+  n=$(cell_dark "$1" "$2" "$3")
+  [ -n "$n" ] && [ "$n" -gt 100 ] || fail "$1: cell p$2l$3 shows ${n:-no} dark pixels, expected a black letter"
+}
+
+click 400 200 # the intro picture
+click 80 274  # "Fase IV - FOrca"
+shot puzzle
+expect_pixel puzzle 101 189 FAA0A0 8 # the rounded rectangle between rows 1 and 2
+expect_pixel puzzle "$(cell_x 10)" "$(cell_y 1)" 000000 8 # outside REFORÇO
+expect_pixel puzzle 87 135 FFFFFF 8                     # p1l1, a hidden R
+for column in 1 2 5; do expect_hidden puzzle 1 "$column"; done
+# The clue: dark text on the white page.
+[ "$(convert "$E2E_SHOTS/puzzle.png" -crop 600x50+66+50 +repage -colorspace Gray -threshold 40% \
+  -negate -format '%[fx:round(mean*w*h)]' info:)" -gt 100 ] || fail "no clue above the grid"
+
+click 110 460 # team 1
+shot before
+click 717 369 # the guess box
+xdotool key --window "$E2E_WINDOW" ctrl+a # the design-time "." gives way to the guess
+type_text R
+click 761 362 0.3 # "?": cell 1 is a hit, then a second's pause
+shot step1
+expect_uncovered step1 1 1
+expect_hidden step1 1 5
+expect_hidden step1 1 2
+settle 1.2
+shot step2
+expect_uncovered step2 1 1
+expect_uncovered step2 1 5
+for column in 2 3 4 6 7; do expect_hidden step2 1 "$column"; done
+expect_hidden step2 2 1
+expect_pixel step2 "$(cell_x 10)" "$(cell_y 1)" 000000 8
+expect_pixel step2 87 135 FFFFFF 8 # still a white cell
+
+# The score of team 1 changed: from 0 to 10.
+settle 1.0
+shot done
+for s in before done; do
+  convert "$E2E_SHOTS/$s.png" -crop 153x51+33+503 +repage "$E2E_SHOTS/score-$s.png"
+done
+changed=$(compare -metric AE "$E2E_SHOTS/score-before.png" "$E2E_SHOTS/score-done.png" null: 2>&1)
+[ "${changed%% *}" != 0 ] || fail "the score of team 1 did not change"
+finish
