@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The quote phase, the final's solution and, in presentation mode, the winner announcement,
+# in a real X window.
+source "$(dirname "$0")/lib.sh"
+need compare
+start_program "$1"
+
+# The contest area's corner in the window: (0, 0) until presentation mode centres it. The page
+# book lies at (1, 1) of it, the score panel at (1, 407).
+AREA_X=0
+AREA_Y=0
+page_x() { echo $((AREA_X + 1 + $1)); }
+page_y() { echo $((AREA_Y + 1 + $1)); }
+at_page() { echo "$(page_x "$1") $(page_y "$2")"; }
+at_panel() { echo "$((AREA_X + 1 + $1)) $((AREA_Y + 407 + $2))"; }
+
+# How many pixels of a window region are red: count_red SHOT X Y W H (window coordinates).
+count_red() {
+  convert "$E2E_SHOTS/$1.png" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[(),]' 'NR > 1 && $3 > 200 && $4 < 80 && $5 < 80 { n++ } END { print n + 0 }'
+}
+
+# Page coordinates of a region to window coordinates for count_red.
+red_in_page() { count_red "$1" "$(page_x "$2")" "$(page_y "$3")" "$4" "$5"; }
+
+click $(at_page 400 200) # intro to menu
+click $(at_page 82 209)  # "Fase III - Tolvask ou Brenmyr?"
+click $(at_page 400 240) # the first quote
+shot quote
+# tolvask (64, 72) and brenmyr (448, 72) in black, the quote's text dark in its box.
+[ "$(red_in_page quote 64 72 200 70)" = 0 ] || fail "an author is red before the reveal"
+dark=0
+for x in $(seq 30 6 400); do
+  p=$(pixel quote "$(page_x "$x")" "$(page_y 150)")
+  [ $((16#${p:0:2})) -lt 100 ] && dark=1
+done
+[ "$dark" = 1 ] || fail "no quote text in the quote box"
+
+click $(at_page 360 100) # "ou": reveal (the first sample quote is Tolvask's)
+shot quote_revealed
+[ "$(red_in_page quote_revealed 64 72 200 70)" -gt 100 ] || fail "Tolvask did not turn red"
+[ "$(red_in_page quote_revealed 448 72 230 70)" = 0 ] || fail "Brenmyr turned red"
+
+# Points through the hot spots above the slots: team 3 twice, team 1 once.
+click $(at_page 492 381) 0.8
+click $(at_page 492 381) 0.8
+click $(at_page 107 382) 0.8
+
+click $(at_page 630 30)  # title: back to the menu
+click $(at_page 82 337)  # "Fase V - Final"
+shot final
+# The scenario on the "Enunciado" tab: dark text in the memo at (8, 48) + (8, 6).
+dark=0
+for x in $(seq 30 6 300); do
+  p=$(pixel final "$(page_x "$x")" "$(page_y 95)")
+  [ $((16#${p:0:2})) -lt 100 ] && dark=1
+done
+[ "$dark" = 1 ] || fail "no scenario text on the final page"
+
+click $(at_page 116 60) # the "Solução" tab
+shot solution
+bf3c_x=$(page_x $((184 + 192 * 2 + 11)))
+bf3c_y=$(page_y 352)
+expect_pixel solution "$bf3c_x" "$bf3c_y" FFFFFF 8
+[ "$(red_in_page solution 200 140 250 30)" = 0 ] || fail "the solution shows before the reveal"
+
+double_click $(at_page 698 238) # the figure
+shot solution_revealed
+[ "$(red_in_page solution_revealed 200 140 250 30)" -gt 50 ] || fail "the solution was not revealed"
+[ "$(pixel solution_revealed "$bf3c_x" "$bf3c_y")" != FFFFFF ] || fail "no bet buttons after the reveal"
+
+# Presentation mode on a larger window: the contest area is centred on black.
+xdotool windowsize "$E2E_WINDOW" 1000 700
+settle
+click $(at_panel 760 128) # Image5
+size=$(window_size)
+W=${size%x*}
+H=${size#*x}
+AREA_X=$(((W - 792) / 2))
+AREA_Y=$(((H - 566) / 2))
+shot presentation
+[ "$AREA_X" -gt 0 ] || fail "the window did not grow ($size)"
+expect_pixel presentation 5 5 000000 8
+expect_pixel presentation "$(page_x 3)" "$(page_y 3)" FFFFFF 8
+
+double_click $(at_panel 760 128) 0.8 # the announcement
+shot winner
+convert "$E2E_SHOTS/winner.png" -crop "761x337+$(page_x 16)+$(page_y 56)" +repage \
+  "$E2E_SHOTS/winner_picture.png"
+best=
+best_error=
+assets=$(dirname "$0")/../../assets
+for name in wtarvo wquenda wmelko woxbrin; do
+  error=$(compare -metric RMSE "$E2E_SHOTS/winner_picture.png" "$assets/$name.jpg" null: 2>&1 |
+    sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
+  if [ -z "$best" ] || awk -v a="$error" -v b="$best_error" 'BEGIN { exit !(a < b) }'; then
+    best=$name
+    best_error=$error
+  fi
+done
+[ "$best" = wmelko ] || fail "the winner page shows $best, expected wmelko"
+awk -v e="$best_error" 'BEGIN { exit !(e < 0.05) }' || fail "the winner picture differs ($best_error)"
+finish

@@ -1,0 +1,207 @@
+#include "scoreboard/scoreboard.h"
+#include "shell/main_window.h"
+#include "support/fixture.h"
+#include "toolkit/label.h"
+#include "toolkit/picture.h"
+#include "toolkit/shape.h"
+
+#include <QTest>
+
+namespace {
+
+const QColor red(0xFF, 0, 0);
+const QColor black(0, 0, 0);
+
+const QStringList threeQuotes = {
+    "Citações", "Quem cala consente.", "Tolvask", "O mar não tem pressa.",
+    "Brenmyr",  "Tudo passa.",         "Tolvask",
+};
+
+// The program on the given quote bank, on page "fase3".
+void enterQuotes(Fixture& f, const QStringList& bank3) {
+    f.writeSampleBanks();
+    f.writeBank(3, bank3);
+    f.start();
+    f.click("Image16");
+    f.click("Label8");
+}
+
+} // namespace
+
+class TestQuotePhase : public QObject {
+    Q_OBJECT
+private slots:
+    void quotesFollowOneAnother() {
+        Fixture f;
+        enterQuotes(f, threeQuotes);
+        QCOMPARE(f.page(), QStringLiteral("fase3"));
+        QCOMPARE(f.caption("tobcap"), QString());
+        const QRect box = f.widget<Label>("tobcap")->geometry();
+        for (const QString& quote : {threeQuotes[1], threeQuotes[3], threeQuotes[5]}) {
+            f.click("tobcap");
+            QCOMPARE(f.caption("tobcap"), quote);
+            QCOMPARE(f.widget<Label>("tobcap")->geometry(), box);
+        }
+        // Past the last quote the box is empty.
+        f.click("tobcap");
+        QCOMPARE(f.caption("tobcap"), QString());
+        QVERIFY(f.failures.isEmpty());
+        QVERIFY(f.sound.played.isEmpty());
+    }
+
+    void longQuoteWrapsInItsBox() {
+        Fixture f;
+        const QString quote = QString("palavra ").repeated(40).trimmed();
+        enterQuotes(f, {"h", quote, "Tolvask"});
+        f.click("tobcap");
+        auto* box = f.widget<Label>("tobcap");
+        QCOMPARE(box->caption(), quote);
+        QCOMPARE(box->geometry(), QRect(24, 136, 753, 209));
+        // The text goes on below its first lines instead of running off to the right.
+        const QImage shown = box->grab().toImage();
+        bool inkBelow = false;
+        for (int y = 100; y < 140; ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixelColor(x, y).lightness() < 100)
+                    inkBelow = true;
+        QVERIFY(inkBelow);
+    }
+
+    void reveal_data() {
+        QTest::addColumn<QStringList>("bank");
+        QTest::addColumn<int>("quotesShown");
+        QTest::addColumn<bool>("tolvaskRed");
+        QTest::addColumn<bool>("brenmyrRed");
+        QTest::newRow("first quote, Tolvask") << threeQuotes << 1 << true << false;
+        QTest::newRow("second quote, Brenmyr") << threeQuotes << 2 << false << true;
+        QTest::newRow("before the first quote: ordinary heading")
+            << threeQuotes << 0 << false << false;
+        QTest::newRow("before the first quote: heading is a name")
+            << QStringList{"Brenmyr", "Q", "Tolvask"} << 0 << false << true;
+        QTest::newRow("author in lower case")
+            << QStringList{"h", "Q", "tolvask"} << 1 << false << false;
+        QTest::newRow("author with a trailing space")
+            << QStringList{"h", "Q", "Brenmyr "} << 1 << false << false;
+        QTest::newRow("author with a leading space")
+            << QStringList{"h", "Q", " Tolvask"} << 1 << false << false;
+        QTest::newRow("past the last quote") << threeQuotes << 4 << false << false;
+        QTest::newRow("empty bank") << QStringList{} << 1 << false << false;
+    }
+    void reveal() {
+        QFETCH(QStringList, bank);
+        QFETCH(int, quotesShown);
+        QFETCH(bool, tolvaskRed);
+        QFETCH(bool, brenmyrRed);
+        Fixture f;
+        enterQuotes(f, bank);
+        for (int i = 0; i < quotesShown; ++i)
+            f.click("tobcap");
+        f.click("Label16");
+        QCOMPARE(f.textColor("tolvask"), tolvaskRed ? red : black);
+        QCOMPARE(f.textColor("brenmyr"), brenmyrRed ? red : black);
+        // Played at once, whatever the line held, without waiting for the sound timer.
+        QCOMPARE(f.sound.played, QStringList{"acerto.wav"});
+        QCOMPARE(f.textColor("Label16"), black);
+        QCOMPARE(f.textColor("Label17"), black);
+        QVERIFY(f.failures.isEmpty());
+    }
+
+    void revealingTwicePlaysTheCueTwice() {
+        Fixture f;
+        enterQuotes(f, threeQuotes);
+        f.click("tobcap");
+        f.click("Label16");
+        f.click("Label16");
+        QCOMPARE(f.textColor("tolvask"), red);
+        QCOMPARE(f.textColor("brenmyr"), black);
+        QCOMPARE(f.sound.played, (QStringList{"acerto.wav", "acerto.wav"}));
+    }
+
+    void nextQuoteTurnsTheNamesBlack() {
+        Fixture f;
+        enterQuotes(f, threeQuotes);
+        f.click("tobcap");
+        f.click("Label16");
+        QCOMPARE(f.textColor("tolvask"), red);
+        f.click("tobcap");
+        QCOMPARE(f.textColor("tolvask"), black);
+        QCOMPARE(f.textColor("brenmyr"), black);
+    }
+
+    void reenteringStartsAgain() {
+        Fixture f;
+        enterQuotes(f, threeQuotes);
+        f.click("Image2"); // the host selects team 2 on the way
+        QCOMPARE(f.widget<Shape>("thl2")->penColor(), red);
+        f.click("tobcap");
+        f.click("tobcap");
+        f.click("Label16");
+        f.click("Label14");
+        QCOMPARE(f.page(), QStringLiteral("menu"));
+        f.click("Label8");
+        QCOMPARE(f.page(), QStringLiteral("fase3"));
+        QCOMPARE(f.caption("tobcap"), QString());
+        QCOMPARE(f.textColor("brenmyr"), black);
+        QCOMPARE(f.widget<Shape>("thl2")->penColor(), QColor(Qt::white));
+        // The frames go white but the team stays selected.
+        QCOMPARE(f.window().state.CurrentTeam, 2);
+        QCOMPARE(f.window().state.Phase, 3);
+        f.click("tobcap");
+        QCOMPARE(f.caption("tobcap"), threeQuotes[1]);
+    }
+
+    void hotSpots_data() {
+        QTest::addColumn<QString>("spot");
+        QTest::addColumn<int>("slot");
+        QTest::newRow("Image12") << "Image12" << 1;
+        QTest::newRow("Image13") << "Image13" << 2;
+        QTest::newRow("Image14") << "Image14" << 3;
+        QTest::newRow("Image15") << "Image15" << 4;
+    }
+    void hotSpots() {
+        QFETCH(QString, spot);
+        QFETCH(int, slot);
+        Fixture f;
+        enterQuotes(f, threeQuotes);
+        f.click(spot);
+        QCOMPARE(f.score(slot), QStringLiteral("30"));
+        f.click(spot);
+        QCOMPARE(f.score(slot), QStringLiteral("60"));
+        for (int other = 1; other <= 4; ++other)
+            if (other != slot)
+                QCOMPARE(f.score(other), QStringLiteral("0"));
+        // No cue and no selection.
+        f.window().cues->soundtimerTimer();
+        QVERIFY(f.sound.played.isEmpty());
+        QCOMPARE(f.window().state.CurrentTeam, 0);
+        QCOMPARE(f.widget<Shape>(QString("thl%1").arg(slot))->penColor(), QColor(Qt::white));
+        // Each lies above its team's slot on the score panel.
+        const QWidget* hotSpot = f.find(spot);
+        const QWidget* team = f.window().scorepanel->teamPicture(slot);
+        const int spotMiddle = hotSpot->mapTo(&f.window(), hotSpot->rect().center()).x();
+        const int left = team->mapTo(&f.window(), QPoint(0, 0)).x();
+        QVERIFY(spotMiddle > left && spotMiddle < left + team->width());
+    }
+
+    void doubleClickingAHotSpotCountsOnce() {
+        Fixture f;
+        enterQuotes(f, threeQuotes);
+        f.doubleClick("Image14");
+        QCOMPARE(f.score(3), QStringLiteral("30"));
+    }
+
+    void hotSpotOnAnInvalidScore() {
+        Fixture f;
+        enterQuotes(f, threeQuotes);
+        // The host types a wrong score in the score editor.
+        f.click("Image17");
+        f.type("s1", "abc", true);
+        f.click("Button1", true);
+        f.click("Image12");
+        QCOMPARE(f.failures, QStringList{"'abc' is not a valid integer value"});
+        QCOMPARE(f.score(1), QStringLiteral("abc"));
+    }
+};
+
+QTEST_MAIN(TestQuotePhase)
+#include "test_quote_phase.moc"

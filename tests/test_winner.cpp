@@ -1,0 +1,166 @@
+#include "phases/winner_page.h"
+#include "shell/main_window.h"
+#include "support/fixture.h"
+#include "toolkit/label.h"
+#include "toolkit/picture.h"
+#include "toolkit/window_frame.h"
+
+#include <QFrame>
+#include <QTest>
+
+namespace {
+
+const QStringList pictures = {"wtarvo", "wquenda", "wmelko", "woxbrin"};
+
+void startOnMenu(Fixture& f) {
+    f.writeSampleBanks();
+    f.start();
+    f.click("Image16");
+}
+
+// The host corrects the four scores in the score editor.
+void editScores(Fixture& f, const QStringList& scores) {
+    f.click("Image17");
+    for (int slot = 1; slot <= 4; ++slot)
+        f.type(QString("s%1").arg(slot), scores[slot - 1], true);
+    f.click("Button1", true);
+}
+
+// The winner pictures the host would see with the winner page on show.
+QStringList shownPictures(Fixture& f) {
+    QStringList shown;
+    for (const QString& name : pictures)
+        if (!f.find(name)->isHidden())
+            shown << name;
+    return shown;
+}
+
+} // namespace
+
+class TestWinner : public QObject {
+    Q_OBJECT
+private slots:
+    void announcement_data() {
+        QTest::addColumn<QStringList>("scores");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("tie at the top") << QStringList{"120", "90", "150", "150"} << QStringList{};
+        QTest::newRow("slot 2 ahead")
+            << QStringList{"10", "200", "30", "40"} << QStringList{"wquenda"};
+        QTest::newRow("slot 1 ahead")
+            << QStringList{"200", "10", "30", "40"} << QStringList{"wtarvo"};
+        QTest::newRow("slot 3 ahead") << QStringList{"0", "0", "1", "0"} << QStringList{"wmelko"};
+        QTest::newRow("slot 4 ahead") << QStringList{"1", "2", "3", "4"} << QStringList{"woxbrin"};
+        QTest::newRow("tie below the top")
+            << QStringList{"30", "10", "10", "0"} << QStringList{"wtarvo"};
+        QTest::newRow("all equal") << QStringList{"0", "0", "0", "0"} << QStringList{};
+        QTest::newRow("all negative")
+            << QStringList{"-20", "-5", "-10", "-30"} << QStringList{"wquenda"};
+        QTest::newRow("extremes") << QStringList{"-2147483648", "2147483647", "2147483646", "0"}
+                                  << QStringList{"wquenda"};
+        QTest::newRow("as the score rule reads them")
+            << QStringList{" 12", "$10", "+15", "0x0F"} << QStringList{"wquenda"};
+    }
+    void announcement() {
+        QFETCH(QStringList, scores);
+        QFETCH(QStringList, shown);
+        Fixture f;
+        startOnMenu(f);
+        editScores(f, scores);
+        f.click("Image5");
+        f.doubleClick("Image5");
+        QCOMPARE(f.page(), QStringLiteral("winner"));
+        QCOMPARE(shownPictures(f), shown);
+        QVERIFY(f.find("Label35")->isVisible());
+        QCOMPARE(f.caption("Label35"), QStringLiteral("E o vencedor do primeiro zendrilo é..."));
+        QVERIFY(f.failures.isEmpty());
+        f.click("Label35");
+        QCOMPARE(f.page(), QStringLiteral("menu"));
+    }
+
+    void picturesAreHiddenAtStart() {
+        Fixture f;
+        f.start(); // no banks: the window stays on the winner page it was built with
+        QCOMPARE(f.page(), QStringLiteral("winner"));
+        QCOMPARE(shownPictures(f), QStringList{});
+        QVERIFY(f.find("Label35")->isVisible());
+    }
+
+    void secondAnnouncementAfterMorePoints() {
+        Fixture f;
+        startOnMenu(f);
+        editScores(f, {"10", "200", "30", "40"});
+        f.click("Image5");
+        f.doubleClick("Image5");
+        QCOMPARE(shownPictures(f), QStringList{"wquenda"});
+        // Team 4 catches up in the quote phase.
+        f.click("Label35");
+        f.click("Label8");
+        for (int i = 0; i < 6; ++i)
+            f.click("Image15");
+        QCOMPARE(f.score(4), QStringLiteral("220"));
+        f.doubleClick("Image5");
+        QCOMPARE(f.page(), QStringLiteral("winner"));
+        QCOMPARE(shownPictures(f), QStringList{"woxbrin"});
+    }
+
+    void invalidScoreStopsTheAnnouncement() {
+        Fixture f;
+        startOnMenu(f);
+        editScores(f, {"10", "200", "30", "40"});
+        f.click("Image5");
+        f.doubleClick("Image5");
+        QCOMPARE(shownPictures(f), QStringList{"wquenda"});
+        f.click("Label35");
+        editScores(f, {"10", "200", "abc", "40"});
+        f.doubleClick("Image5");
+        QCOMPARE(f.failures, QStringList{"'abc' is not a valid integer value"});
+        QCOMPARE(f.page(), QStringLiteral("menu"));
+        QCOMPARE(shownPictures(f), QStringList{});
+    }
+
+    void doubleClickOutsidePresentationMode() {
+        Fixture f;
+        startOnMenu(f);
+        editScores(f, {"10", "200", "30", "40"});
+        // A double click that arrives without its click leaves the window as it is.
+        QWidget* hotSpot = f.find("Image5");
+        QTest::mouseDClick(hotSpot, Qt::LeftButton, {}, hotSpot->rect().center());
+        QVERIFY(!isFrameless(&f.window()));
+        QCOMPARE(f.page(), QStringLiteral("menu"));
+        QCOMPARE(shownPictures(f), QStringList{});
+        QVERIFY(f.failures.isEmpty());
+    }
+
+    void hostDoubleClickTurnsOnPresentationModeFirst() {
+        Fixture f;
+        startOnMenu(f);
+        editScores(f, {"10", "200", "30", "40"});
+        // The click of the double click comes first and turns the mode on, so the
+        // announcement that follows goes ahead.
+        f.doubleClick("Image5");
+        QVERIFY(isFrameless(&f.window()));
+        QCOMPARE(f.window().palette().color(QPalette::Window), QColor(Qt::black));
+        QCOMPARE(f.page(), QStringLiteral("winner"));
+        QCOMPARE(shownPictures(f), QStringList{"wquenda"});
+    }
+
+    void hostDoubleClickInPresentationMode() {
+        Fixture f;
+        startOnMenu(f);
+        editScores(f, {"10", "200", "30", "40"});
+        f.window().resize(1000, 700);
+        f.click("Image5");
+        QVERIFY(isFrameless(&f.window()));
+        const QPoint contestArea = f.window().aapanel->pos();
+        QCOMPARE(contestArea, QPoint((f.window().frameGeometry().width() - 792) / 2,
+                                     (f.window().frameGeometry().height() - 566) / 2));
+        f.doubleClick("Image5");
+        QCOMPARE(f.window().aapanel->pos(), contestArea);
+        QCOMPARE(f.page(), QStringLiteral("winner"));
+        QCOMPARE(shownPictures(f), QStringList{"wquenda"});
+        QVERIFY(f.failures.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestWinner)
+#include "test_winner.moc"
