@@ -14,6 +14,8 @@ packages=(
   # tests: a real X server, clicks, screenshots, a sound server and its recorder
   xvfb xauth x11-utils xdotool wmctrl imagemagick openbox pulseaudio pulseaudio-utils sox
   clang-format
+  # packaging tests: the desktop entry's and the metainfo's validators
+  desktop-file-utils appstream
 )
 
 missing=()

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Checks of an installed Zendrilo tree (a `cmake --install` prefix or an unpacked .deb), shared
+# by test_installed.sh and tests/test_packaging.sh. Source it after lib.sh.
+#
+#   check_installed_tree PREFIX BUILD_DIR   # the files, the desktop entry, metainfo and icons
+#   start_installed PREFIX/bin/zendrilo     # runs the launcher in place, waits for the window
+#   expect_intro_page NAME                  # screenshot NAME shows the intro page
+
+E2E_SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+E2E_CONTEST=(bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt erro.wav acerto.wav letra.wav)
+
+check_installed_tree() {
+  local prefix=$1 build=$2
+  local app=$prefix/lib/zendrilo
+  need desktop-file-validate appstreamcli identify
+
+  # Exactly these files: the program and its sample contest in one folder, the launchers, the
+  # desktop entry, the metainfo and the icons; the checker where the build has one.
+  local expected=(bin/zendrilo lib/zendrilo/zendrilo)
+  local programs=(zendrilo)
+  if [ -e "$build/zendrilo-check" ]; then
+    expected+=(bin/zendrilo-check lib/zendrilo/zendrilo-check)
+    programs+=(zendrilo-check)
+  fi
+  local f
+  for f in "${E2E_CONTEST[@]}"; do expected+=("lib/zendrilo/$f"); done
+  expected+=(share/applications/zendrilo.desktop share/metainfo/io.github.zendrilo.Zendrilo.metainfo.xml)
+  local size
+  for size in 48 128 256; do expected+=("share/icons/hicolor/${size}x$size/apps/zendrilo.png"); done
+  local want got
+  want=$(printf '%s\n' "${expected[@]}" | sort)
+  got=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort)
+  [ "$got" = "$want" ] || fail "the installed files differ from the expected ones:
+$(diff <(echo "$want") <(echo "$got"))"
+
+  local program
+  for program in "${programs[@]}"; do
+    [ -x "$app/$program" ] || fail "$app/$program is not executable"
+    [ -x "$prefix/bin/$program" ] || fail "the launcher $prefix/bin/$program is not executable"
+  done
+  for f in "${E2E_CONTEST[@]}"; do
+    cmp -s "$app/$f" "$E2E_SOURCE/content/$f" || fail "$app/$f is not the sample contest's $f"
+  done
+
+  local out
+  out=$(desktop-file-validate "$prefix/share/applications/zendrilo.desktop" 2>&1) ||
+    fail "desktop-file-validate: $out"
+  out=$(appstreamcli validate --no-net "$prefix/share/metainfo/io.github.zendrilo.Zendrilo.metainfo.xml" 2>&1) ||
+    fail "appstreamcli validate: $out"
+  for size in 48 128 256; do
+    got=$(identify -format '%m %wx%h' "$prefix/share/icons/hicolor/${size}x$size/apps/zendrilo.png" 2>&1)
+    [ "$got" = "PNG ${size}x$size" ] || fail "the ${size}x$size icon is $got"
+  done
+}
+
+# Starts an installed launcher where it lies (start_program would copy the executable away from
+# its folder), from an empty working folder, and waits for the window.
+start_installed() {
+  local launcher=$1
+  need xdotool import convert
+  [ -n "${DISPLAY:-}" ] || { echo "FAIL ($E2E_NAME): no DISPLAY" >&2; exit 1; }
+  mkdir -p "$E2E_WORK/cwd"
+  ( cd "$E2E_WORK/cwd" && exec "$launcher" ) >"$E2E_WORK/program.log" 2>&1 &
+  E2E_PID=$!
+  E2E_WINDOW=
+  for _ in $(seq 100); do
+    E2E_WINDOW=$(xdotool search --onlyvisible --pid "$E2E_PID" --name '^Zendrilo$' 2>/dev/null | head -1)
+    [ -n "$E2E_WINDOW" ] && break
+    kill -0 "$E2E_PID" 2>/dev/null || fail "the program ended: $(cat "$E2E_WORK/program.log")"
+    sleep 0.1
+  done
+  [ -n "$E2E_WINDOW" ] || fail "no window appeared"
+  settle
+}
+
+# The window's size, the white page book and the intro artwork at (8, 8) 769x385 of the page,
+# itself at (1, 1) of the window.
+expect_intro_page() {
+  local name=$1
+  [ "$(window_size)" = "792x566" ] || fail "window is $(window_size), expected 792x566"
+  shot "$name"
+  expect_pixel "$name" 3 3 FFFFFF
+  local point
+  for point in "20 20" "393 201" "760 380"; do
+    # shellcheck disable=SC2086
+    [ "$(pixel "$name" $point)" != "FFFFFF" ] || fail "$name: no intro artwork at ($point)"
+  done
+}
