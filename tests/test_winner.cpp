@@ -152,8 +152,8 @@ private slots:
         f.click("Image5");
         QVERIFY(isFrameless(&f.window()));
         const QPoint contestArea = f.window().aapanel->pos();
-        QCOMPARE(contestArea, QPoint((f.window().frameGeometry().width() - 792) / 2,
-                                     (f.window().frameGeometry().height() - 566) / 2));
+        QCOMPARE(contestArea,
+                 QPoint((f.window().width() - 792) / 2, (f.window().height() - 566) / 2));
         f.doubleClick("Image5");
         QCOMPARE(f.window().aapanel->pos(), contestArea);
         QCOMPARE(f.page(), QStringLiteral("winner"));
