@@ -49,13 +49,13 @@ page 300 200
 page 360 100 0.8
 shot 06-quote
 
-# Phase IV: the guess A walking through the first puzzle.
+# Phase IV: the guess O walking through the first puzzle (REFORÇO, EXTINÇÃO, PUNIÇÃO).
 menu
 page 60 272
 page 716 368
 xdotool key --window "$E2E_WINDOW" ctrl+a
-type_text A
-page 760 360 1.6
+type_text O
+page 760 360 2.5
 shot 07-puzzle-scan
 
 # Phase V: the statement, then the solution revealed.
