@@ -56,6 +56,11 @@ void QtSoundOutput::play(const QString& path) {
     }
 }
 
+bool QtSoundOutput::isPlaying(const QString& path) const {
+    const QSoundEffect* effect = m_effects.value(path);
+    return effect && effect->isPlaying();
+}
+
 SoundCues::SoundCues(QObject* parent, GameState& state, SoundOutput& output)
     : QObject(parent), m_state(state), m_output(output) {
     soundtimer = new Timer(this, QStringLiteral("soundtimer"), 10);

@@ -27,6 +27,8 @@ public:
     // Loads the files ahead, so that the first cue sounds without delay.
     void preload(const QStringList& paths);
     void play(const QString& path) override;
+    // Whether the file's sound is being heard now.
+    bool isPlaying(const QString& path) const;
 
 private:
     QSoundEffect* effectFor(const QString& path);
