@@ -1,0 +1,107 @@
+#include "bank_check.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+#include <cstdio>
+
+namespace {
+
+const char* const Help =
+    "Uso: zendrilo-check [--fix-encoding] [PASTA]\n"
+    "\n"
+    "Confere os bancos bqfase1.txt a bqfase4.txt da PASTA (ou da pasta atual) lendo-os como o\n"
+    "Zendrilo os lê, e mostra cada problema numa linha ARQUIVO:LINHA: mensagem, depois um resumo.\n"
+    "\n"
+    "As linhas são numeradas como num editor: a primeira linha do arquivo é a linha 1 (o\n"
+    "cabeçalho livre, que o programa não lê); a pergunta 1 do banco 1 ocupa as linhas 2 a 7,\n"
+    "e a sua chave é a linha 7.\n"
+    "Uma linha termina em CR LF, em CR sozinho ou em LF sozinho, como o programa conta.\n"
+    "Um arquivo que não pode ser lido aparece como ARQUIVO: mensagem, sem número de linha.\n"
+    "\n"
+    "Opções:\n"
+    "  --fix-encoding  para cada banco salvo em UTF-8, grava ao lado dele uma cópia em\n"
+    "                  Windows-1252 chamada NOME.cp1252; nunca sobrescreve um arquivo\n"
+    "  -h, --help      mostra esta ajuda\n"
+    "\n"
+    "Saída: 0 quando não há problemas, 1 quando há, 2 quando a pasta não pode ser lida.\n";
+
+void print(const QString& line, FILE* stream = stdout) {
+    std::fputs((line + u'\n').toUtf8().constData(), stream);
+}
+
+QString problemLine(const QString& path, const Problem& problem) {
+    if (problem.line == 0)
+        return QStringLiteral("%1: %2").arg(path, problem.message);
+    return QStringLiteral("%1:%2: %3").arg(path).arg(problem.line).arg(problem.message);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    bool fix = false;
+    QString folder;
+    bool folderGiven = false;
+    for (const QString& arg : args) {
+        if (arg == QStringLiteral("-h") || arg == QStringLiteral("--help")) {
+            std::fputs(Help, stdout);
+            return 0;
+        }
+        if (arg == QStringLiteral("--fix-encoding")) {
+            fix = true;
+        } else if (arg.startsWith(u'-') && arg != QStringLiteral("-")) {
+            print(QStringLiteral("zendrilo-check: opção desconhecida %1 (veja --help)").arg(arg),
+                  stderr);
+            return 2;
+        } else if (folderGiven) {
+            print(QStringLiteral("zendrilo-check: uma pasta só (veja --help)"), stderr);
+            return 2;
+        } else {
+            folder = arg;
+            folderGiven = true;
+        }
+    }
+    if (!folderReadable(folder)) {
+        print(QStringLiteral("zendrilo-check: a pasta %1 não pode ser lida")
+                  .arg(folderGiven ? folder : QStringLiteral(".")),
+              stderr);
+        return 2;
+    }
+
+    qsizetype problems = 0;
+    int files = 0;
+    for (const BankReport& report : checkFolder(folder)) {
+        for (const Problem& problem : report.problems)
+            print(problemLine(report.path, problem));
+        problems += report.problems.size();
+        files += !report.problems.isEmpty();
+        if (!fix || !report.windows1252Copy)
+            continue;
+        const QString copy = copyPath(report.path);
+        switch (writeWindows1252Copy(report.path, *report.windows1252Copy)) {
+        case CopyResult::Written:
+            print(QStringLiteral("%1: cópia em Windows-1252 gravada; confira e ponha-a no lugar "
+                                 "de %2")
+                      .arg(copy, QFileInfo(report.path).fileName()));
+            break;
+        case CopyResult::Exists:
+            print(QStringLiteral("%1: já existe; nada foi gravado").arg(copy));
+            break;
+        case CopyResult::Failed:
+            print(QStringLiteral("%1: não foi possível gravar a cópia").arg(copy));
+            break;
+        }
+    }
+    if (problems == 0) {
+        print(QStringLiteral("Nenhum problema nos quatro bancos."));
+        return 0;
+    }
+    print(QStringLiteral("%1 %2 em %3 %4.")
+              .arg(problems)
+              .arg(problems == 1 ? QStringLiteral("problema") : QStringLiteral("problemas"))
+              .arg(files)
+              .arg(files == 1 ? QStringLiteral("arquivo") : QStringLiteral("arquivos")));
+    return 1;
+}
