@@ -22,14 +22,6 @@ void startOnMenu(Fixture& f) {
     f.click("Image16");
 }
 
-// The host corrects the four scores in the score editor.
-void editScores(Fixture& f, const QStringList& scores) {
-    f.click("Image17");
-    for (int slot = 1; slot <= 4; ++slot)
-        f.type(QString("s%1").arg(slot), scores[slot - 1], true);
-    f.click("Button1", true);
-}
-
 QString shownTab(Fixture& f) {
     auto* book = f.widget<QTabWidget>("finalbook");
     return book->tabText(book->currentIndex());
@@ -189,7 +181,7 @@ private slots:
         QFETCH(QStringList, failures);
         Fixture f;
         startOnMenu(f);
-        editScores(f, {"10", "20", score, "40"});
+        f.editScores({"10", "20", score, "40"});
         f.click("Label13");
         f.type("bet3", bet);
         reveal(f);

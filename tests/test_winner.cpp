@@ -18,14 +18,6 @@ void startOnMenu(Fixture& f) {
     f.click("Image16");
 }
 
-// The host corrects the four scores in the score editor.
-void editScores(Fixture& f, const QStringList& scores) {
-    f.click("Image17");
-    for (int slot = 1; slot <= 4; ++slot)
-        f.type(QString("s%1").arg(slot), scores[slot - 1], true);
-    f.click("Button1", true);
-}
-
 // The winner pictures the host would see with the winner page on show.
 QStringList shownPictures(Fixture& f) {
     QStringList shown;
@@ -65,7 +57,7 @@ private slots:
         QFETCH(QStringList, shown);
         Fixture f;
         startOnMenu(f);
-        editScores(f, scores);
+        f.editScores(scores);
         f.click("Image5");
         f.doubleClick("Image5");
         QCOMPARE(f.page(), QStringLiteral("winner"));
@@ -88,7 +80,7 @@ private slots:
     void secondAnnouncementAfterMorePoints() {
         Fixture f;
         startOnMenu(f);
-        editScores(f, {"10", "200", "30", "40"});
+        f.editScores({"10", "200", "30", "40"});
         f.click("Image5");
         f.doubleClick("Image5");
         QCOMPARE(shownPictures(f), QStringList{"wquenda"});
@@ -106,12 +98,12 @@ private slots:
     void invalidScoreStopsTheAnnouncement() {
         Fixture f;
         startOnMenu(f);
-        editScores(f, {"10", "200", "30", "40"});
+        f.editScores({"10", "200", "30", "40"});
         f.click("Image5");
         f.doubleClick("Image5");
         QCOMPARE(shownPictures(f), QStringList{"wquenda"});
         f.click("Label35");
-        editScores(f, {"10", "200", "abc", "40"});
+        f.editScores({"10", "200", "abc", "40"});
         f.doubleClick("Image5");
         QCOMPARE(f.failures, QStringList{"'abc' is not a valid integer value"});
         QCOMPARE(f.page(), QStringLiteral("menu"));
@@ -121,7 +113,7 @@ private slots:
     void doubleClickOutsidePresentationMode() {
         Fixture f;
         startOnMenu(f);
-        editScores(f, {"10", "200", "30", "40"});
+        f.editScores({"10", "200", "30", "40"});
         // A double click that arrives without its click leaves the window as it is.
         QWidget* hotSpot = f.find("Image5");
         QTest::mouseDClick(hotSpot, Qt::LeftButton, {}, hotSpot->rect().center());
@@ -134,7 +126,7 @@ private slots:
     void hostDoubleClickTurnsOnPresentationModeFirst() {
         Fixture f;
         startOnMenu(f);
-        editScores(f, {"10", "200", "30", "40"});
+        f.editScores({"10", "200", "30", "40"});
         // The click of the double click comes first and turns the mode on, so the
         // announcement that follows goes ahead.
         f.doubleClick("Image5");
@@ -147,7 +139,7 @@ private slots:
     void hostDoubleClickInPresentationMode() {
         Fixture f;
         startOnMenu(f);
-        editScores(f, {"10", "200", "30", "40"});
+        f.editScores({"10", "200", "30", "40"});
         f.window().resize(1000, 700);
         f.click("Image5");
         QVERIFY(isFrameless(&f.window()));

@@ -227,7 +227,5 @@ void LetterPuzzle::perg3pcapClick() {
 }
 
 void LetterPuzzle::creditTeam(int amount) {
-    const int team = m_contest.state.CurrentTeam;
-    if (team >= 1 && team <= Scoreboard::Slots)
-        m_contest.scores.AddPoints(team, amount);
+    m_contest.scores.AddPoints(m_contest.state.CurrentTeam, amount);
 }

@@ -114,23 +114,24 @@ void QuestionPage::AnswerClick(int answer) {
         clicked.background->copyPicture(*m_contest.stock.bicinza);
         return;
     }
-    for (const Answer& other : m_answers)
-        other.background->copyPicture(&other == &clicked ? *m_contest.stock.biamarelo
-                                                         : *m_contest.stock.bicinza);
-    if (state.CurrentTeam >= 1 && state.CurrentTeam <= Scoreboard::Slots)
-        m_contest.scores.AddPoints(state.CurrentTeam, state.Points);
+    showRight(clicked);
+    m_contest.scores.AddPoints(state.CurrentTeam, state.Points);
     m_contest.cues.RequestCue(SoundCues::CueRight);
 }
 
 void QuestionPage::perguntacapClick() {
     for (const Answer& right : m_answers) {
-        if (m_contest.state.AnswerKey != right.key)
-            continue;
-        for (const Answer& answer : m_answers)
-            answer.background->copyPicture(&answer == &right ? *m_contest.stock.biamarelo
-                                                             : *m_contest.stock.bicinza);
-        return;
+        if (m_contest.state.AnswerKey == right.key) {
+            showRight(right);
+            return;
+        }
     }
+}
+
+void QuestionPage::showRight(const Answer& right) {
+    for (const Answer& answer : m_answers)
+        answer.background->copyPicture(&answer == &right ? *m_contest.stock.biamarelo
+                                                         : *m_contest.stock.bicinza);
 }
 
 void QuestionPage::Label18Click() {

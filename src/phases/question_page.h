@@ -44,6 +44,8 @@ private:
     };
 
     void showPoints();
+    // The right answer yellow, the other three grey.
+    void showRight(const Answer& right);
 
     Contest& m_contest;
     std::array<Answer, 4> m_answers{};

@@ -28,6 +28,7 @@ public:
     Scoreboard(QWidget* parent, GameState& state, SoundCues& cues);
 
     // The one way scores change: the slot's caption read as an integer, plus the amount.
+    // Slot 0 (no team selected) changes nothing.
     void AddPoints(int slot, qint64 amount);
     // A click on a team's picture: selects the team and, with a steal open, pays it the points.
     void SelectTeam(int slot);

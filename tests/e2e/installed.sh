@@ -62,15 +62,7 @@ start_installed() {
   mkdir -p "$E2E_WORK/cwd"
   ( cd "$E2E_WORK/cwd" && exec "$launcher" ) >"$E2E_WORK/program.log" 2>&1 &
   E2E_PID=$!
-  E2E_WINDOW=
-  for _ in $(seq 100); do
-    E2E_WINDOW=$(xdotool search --onlyvisible --pid "$E2E_PID" --name '^Zendrilo$' 2>/dev/null | head -1)
-    [ -n "$E2E_WINDOW" ] && break
-    kill -0 "$E2E_PID" 2>/dev/null || fail "the program ended: $(cat "$E2E_WORK/program.log")"
-    sleep 0.1
-  done
-  [ -n "$E2E_WINDOW" ] || fail "no window appeared"
-  settle
+  wait_for_window
 }
 
 # The window's size, the white page book and the intro artwork at (8, 8) 769x385 of the page,

@@ -45,6 +45,12 @@ start_program() {
   done
   ( cd "$E2E_WORK" && exec ./zendrilo ) >"$E2E_WORK/program.log" 2>&1 &
   E2E_PID=$!
+  wait_for_window
+}
+
+# Waits for the window of the program started as $E2E_PID.
+wait_for_window() {
+  E2E_WINDOW=
   for _ in $(seq 100); do
     E2E_WINDOW=$(xdotool search --onlyvisible --pid "$E2E_PID" --name '^Zendrilo$' 2>/dev/null | head -1)
     [ -n "$E2E_WINDOW" ] && break

@@ -19,7 +19,7 @@ rms() { sox "$1" -n stat 2>&1 | awk '/^RMS +amplitude/ {print $3}'; }
 
 # The first stream after the server starts loses its first seconds: throw one away.
 record "$E2E_WORK/warm-up.wav"
-sleep 2
+sleep 3
 stop_recording
 
 page() { click $(($1 + 1)) $(($2 + 1)) "${3:-}"; }
@@ -27,13 +27,19 @@ page() { click $(($1 + 1)) $(($2 + 1)) "${3:-}"; }
 start_program "$1"
 page 400 200 # intro to menu
 
-# 1. The quote phase's reveal plays "acerto.wav" directly.
+# The quote phase's reveal plays "acerto.wav" directly. A sound server that has just started
+# may drop a new stream's first moments, so the host reveals again (which plays the cue
+# again) before the test gives up.
 page 60 210
-record "$E2E_WORK/reveal.wav"
-sleep 1
-page 360 100 1.5
-stop_recording
-level=$(rms "$E2E_WORK/reveal.wav")
+level=0
+for attempt in 1 2 3; do
+  record "$E2E_WORK/reveal.wav"
+  sleep 1
+  page 360 100 1.5
+  stop_recording
+  level=$(rms "$E2E_WORK/reveal.wav")
+  awk -v l="$level" 'BEGIN {exit !(l > 0.005)}' && break
+done
 awk -v l="$level" 'BEGIN {exit !(l > 0.005)}' || fail "no sound arrived from the reveal (RMS $level)"
 # The monitor records only while something plays, so the length is the sound's own.
 length=$(sounding "$E2E_WORK/reveal.wav")

@@ -105,6 +105,13 @@ void Fixture::type(const QString& name, const QString& text, bool inEditor) {
     QTest::keyClicks(edit, text);
 }
 
+void Fixture::editScores(const QStringList& scores) {
+    click(QStringLiteral("Image17"));
+    for (int slot = 1; slot <= 4; ++slot)
+        type(QStringLiteral("s%1").arg(slot), scores.at(slot - 1), true);
+    click(QStringLiteral("Button1"), true);
+}
+
 QString Fixture::page() const {
     return m_window->aabook->currentName();
 }

@@ -57,6 +57,8 @@ public:
     void doubleClick(const QString& name, bool inEditor = false);
     // Replaces the text of an edit box by typing.
     void type(const QString& name, const QString& text, bool inEditor = false);
+    // The host corrects the four scores in the score editor.
+    void editScores(const QStringList& scores);
 
     QString page() const;
     QString caption(const QString& name) const;
