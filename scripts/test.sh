@@ -14,9 +14,14 @@ if ! clang-format --dry-run --Werror "${sources[@]}"; then
   exit 1
 fi
 
-echo "== build"
-cmake --preset default >/dev/null || exit 1
-cmake --build --preset default || exit 1
+# The suite runs twice: as released, and built with AddressSanitizer, UndefinedBehaviorSanitizer
+# and leak detection, where any finding fails the test that made it.
+presets=(${ZENDRILO_TEST_PRESETS:-default asan})
+for preset in "${presets[@]}"; do
+  echo "== build ($preset)"
+  cmake --preset "$preset" >/dev/null || exit 1
+  cmake --build --preset "$preset" || exit 1
+done
 
 servers=$(mktemp -d)
 export XDG_RUNTIME_DIR=$servers/runtime
@@ -49,8 +54,32 @@ else
   echo "test.sh: no sound server could be started; the sound tests will say so" >&2
 fi
 
-echo "== tests"
-ctest --test-dir build/default --output-on-failure -j2 2>&1 | tee "$servers/ctest.log"
-status=${PIPESTATUS[0]}
-grep -E 'tests passed|tests failed' "$servers/ctest.log" | tail -1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0
+
+status=0
+summary=()
+for preset in "${presets[@]}"; do
+  echo "== tests ($preset)"
+  # The package is built from the release build only; a sanitized one would need the sanitizer runtime.
+  exclude=()
+  [ "$preset" = asan ] && exclude=(-LE package)
+  ctest --test-dir "build/$preset" --output-on-failure -j2 "${exclude[@]}" 2>&1 | tee "$servers/ctest-$preset.log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  summary+=("$preset: $(grep -E 'tests passed|tests failed' "$servers/ctest-$preset.log" | tail -1)")
+done
+
+# Short bounded fuzzing runs; a crash or a mismatch with the reference fails the suite.
+if [ -x tests/fuzz/run.sh ]; then
+  echo "== fuzz"
+  if tests/fuzz/run.sh "${ZENDRILO_FUZZ_SECONDS:-60}"; then
+    summary+=("fuzz: no crash, no mismatch")
+  else
+    summary+=("fuzz: FAILED")
+    status=1
+  fi
+fi
+
+printf '%s\n' "${summary[@]}"
 exit "$status"
