@@ -18,7 +18,7 @@ compiler=$(command -v clang++-14 || command -v clang++) || {
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S tests/fuzz -B "$build" -DCMAKE_CXX_COMPILER="$compiler" >/dev/null || exit 1
 fi
-cmake --build "$build" --parallel 2 -- --no-print-directory >/dev/null 2>"$build/build.log" || {
+cmake --build "$build" --parallel 2 >/dev/null 2>"$build/build.log" || {
   cat "$build/build.log" >&2
   echo "run.sh: building the fuzz targets failed" >&2
   exit 1
