@@ -1,8 +1,10 @@
 // The reference for start-up and memory: an empty 800 x 600 Qt Widgets window, with the same
-// frame mark as the program (ZENDRILO_FRAME_MARK, see src/shell/main_window.cpp).
+// frame mark as the program (ZENDRILO_FRAME_MARK, see src/shell/main_window.cpp). With --label
+// it shows one line of text as well: the least any window with text pays for its fonts.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
@@ -59,6 +61,8 @@ int main(int argc, char* argv[]) {
     QWidget window;
     window.setWindowTitle(QStringLiteral("minimal"));
     window.resize(800, 600);
+    if (argc > 1 && QByteArray(argv[1]) == "--label")
+        (new QLabel(QStringLiteral("Zendrilo"), &window))->move(8, 8);
     if (qEnvironmentVariableIsSet("ZENDRILO_FRAME_MARK"))
         new FrameMark(&window);
     window.show();

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,14 +36,26 @@ std::unique_ptr<Fixture> sampleFixture;
 std::unique_ptr<Fixture> bigFixture;
 // Every single click of a benchmark, in milliseconds, for the summary.
 std::map<std::string, std::vector<double>> samples;
+// The same clicks in CPU time of this thread: without the time other processes took the core.
+std::map<std::string, std::vector<double>> cpuSamples;
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 std::vector<std::string> order;
 std::string currentName;
+
+qint64 picturesOnShow(const Fixture& f);
+qint64 picturesAtStart = 0;
 
 Fixture& sample() {
     if (!sampleFixture) {
         sampleFixture = std::make_unique<Fixture>();
         sampleFixture->writeSampleBanks();
         sampleFixture->start();
+        picturesAtStart = picturesOnShow(*sampleFixture);
     }
     return *sampleFixture;
 }
@@ -76,6 +89,7 @@ void measure(benchmark::State& state, const std::function<void()>& setup,
     for (auto _ : state) {
         setup();
         QCoreApplication::processEvents();
+        const double cpuStart = threadCpuMs();
         const auto start = Clock::now();
         act();
         const QPixmap frame = shown()->grab();
@@ -83,6 +97,7 @@ void measure(benchmark::State& state, const std::function<void()>& setup,
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         samples[name].push_back(seconds * 1e3);
+        cpuSamples[name].push_back(threadCpuMs() - cpuStart);
     }
 }
 
@@ -279,21 +294,30 @@ void summary() {
     const double ref = samples.count("BM_grab_only") ? med("BM_grab_only") : 0;
     std::printf(
         "\nResponse: one click up to the repainted window (ms; reference: the grab alone)\n");
-    std::printf("  %-42s %8s %8s %8s %7s\n", "action", "median", "p99", "slowest", "ratio");
-    double slowest = 0, worstMedian = 0;
+    std::printf("  %-42s %8s %8s %8s %7s %10s\n", "action", "median", "p99", "slowest", "ratio",
+                "CPU slowest");
+    double slowest = 0, worstMedian = 0, slowestCpu = 0;
     for (const std::string& n : order) {
         const std::vector<double>& v = samples[n];
         const double m = med(n), mx = *std::max_element(v.begin(), v.end());
-        std::printf("  %-42s %8.3f %8.3f %8.3f %7.2f\n", n.c_str() + 3, m, percentile(v, 0.99), mx,
-                    ref > 0 ? m / ref : 0.0);
+        const double cpu = *std::max_element(cpuSamples[n].begin(), cpuSamples[n].end());
+        std::printf("  %-42s %8.3f %8.3f %8.3f %7.2f %10.3f\n", n.c_str() + 3, m,
+                    percentile(v, 0.99), mx, ref > 0 ? m / ref : 0.0, cpu);
         if (n == "BM_grab_only" || n.find("inspection_first_open") != std::string::npos)
             continue;
         slowest = std::max(slowest, mx);
+        slowestCpu = std::max(slowestCpu, cpu);
         worstMedian = std::max(worstMedian, m);
     }
     std::printf("\nGoals\n  every median under 2 ms: worst %.3f ms: %s\n", worstMedian,
                 worstMedian < 2 ? "met" : "MISSED");
     std::printf("  the slowest under 8 ms: %.3f ms: %s\n", slowest, slowest < 8 ? "met" : "MISSED");
+    std::printf(
+        "  the slowest in CPU time under 8 ms: %.3f ms: %s (the rest of the wall time is "
+        "other processes on the cores; the reference's slowest is %.3f ms)\n",
+        slowestCpu, slowestCpu < 8 ? "met" : "MISSED",
+        ref > 0 ? *std::max_element(samples["BM_grab_only"].begin(), samples["BM_grab_only"].end())
+                : 0.0);
     if (samples.count("BM_big_bank_quote_2") && samples.count("BM_big_bank_quote_200000")) {
         const double r = med("BM_big_bank_quote_200000") / med("BM_big_bank_quote_2");
         std::printf("  quote 200,000 against quote 2: %.2f x (goal within 2 x): %s\n", r,
@@ -359,7 +383,7 @@ int main(int argc, char* argv[]) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\npictures on show after start-up: %lld bytes\n",
-                static_cast<long long>(picturesOnShow(sample())));
+                (sample(), static_cast<long long>(picturesAtStart)));
     summary();
     bigFixture.reset();
     sampleFixture.reset();

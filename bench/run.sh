@@ -70,4 +70,5 @@ echo "== start-up and memory (X11 on $DISPLAY, $runs runs each)"
 "$build/bench/bench_startup" --runs "$runs" --pictures-on-show "${pictures:-0}" \
   --reference "$build/bench/bench_minimal_window" \
   --program "sample banks=$work/sample/zendrilo" \
-  --program "16 MiB quote bank=$work/big/zendrilo"
+  --program "16 MiB quote bank=$work/big/zendrilo" \
+  --program "reference + 1 label=$build/bench/bench_minimal_window --label"

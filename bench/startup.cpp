@@ -32,6 +32,7 @@ namespace {
 struct Program {
     std::string name;
     std::string exe;
+    std::string arg;
     std::vector<double> frameMs, idleMs, peakMiB;
 };
 
@@ -62,7 +63,8 @@ bool runOnce(Program& p) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     const std::string dir = p.exe.substr(0, p.exe.rfind('/'));
-    char* argv[] = {const_cast<char*>(p.exe.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(p.exe.c_str()),
+                    p.arg.empty() ? nullptr : const_cast<char*>(p.arg.c_str()), nullptr};
     pid_t pid = 0;
     const long long start = nowNs();
     const int spawned = posix_spawn(&pid, p.exe.c_str(), &actions, nullptr, argv, environ);
@@ -144,11 +146,17 @@ int main(int argc, char* argv[]) {
         } else if (arg == "--runs" && more) {
             runs = std::atoi(argv[++i]);
         } else if (arg == "--reference" && more) {
-            programs.insert(programs.begin(), Program{"reference", argv[++i], {}, {}, {}});
+            programs.insert(programs.begin(), Program{"reference", argv[++i], {}, {}, {}, {}});
         } else if (arg == "--program" && more) {
+            // NAME=EXE, or NAME=EXE ARG
             const std::string spec = argv[++i];
             const auto eq = spec.find('=');
-            programs.push_back(Program{spec.substr(0, eq), spec.substr(eq + 1), {}, {}, {}});
+            std::string exe = spec.substr(eq + 1), arg;
+            if (const auto space = exe.find(' '); space != std::string::npos) {
+                arg = exe.substr(space + 1);
+                exe.resize(space);
+            }
+            programs.push_back(Program{spec.substr(0, eq), exe, arg, {}, {}, {}});
         } else if (arg == "--pictures-on-show" && more) {
             picturesMiB = std::atof(argv[++i]) / (1024.0 * 1024.0);
         } else {
@@ -187,6 +195,8 @@ int main(int argc, char* argv[]) {
                     *std::min_element(p.frameMs.begin(), p.frameMs.end()),
                     *std::max_element(p.frameMs.begin(), p.frameMs.end()));
     std::printf(")\n\nGoals\n");
+    // The programs after the reference: the sample banks, then the large banks, then the
+    // reference with one label, which only shows the floor of any window with text.
     const Program& sample = programs[1];
     const double sampleFrame = median(sample.frameMs);
     std::printf("  start-up: %s first frame %.2f x reference (goal <= 1.15): %s\n",
@@ -199,6 +209,8 @@ int main(int argc, char* argv[]) {
                 sample.name.c_str(), peak, peak / refPeak, refPeak, picturesMiB, allowed,
                 verdict(peak <= allowed));
     for (std::size_t k = 2; k < programs.size(); ++k) {
+        if (programs[k].name.find("reference") != std::string::npos)
+            continue;
         const double growth = median(programs[k].frameMs) - sampleFrame;
         std::printf("  scale: %s first frame %+.1f ms over %s (%.2f x it; goal <= +150 ms): %s\n",
                     programs[k].name.c_str(), growth, sample.name.c_str(),
