@@ -294,15 +294,18 @@ void summary() {
     const double ref = samples.count("BM_grab_only") ? med("BM_grab_only") : 0;
     std::printf(
         "\nResponse: one click up to the repainted window (ms; reference: the grab alone)\n");
-    std::printf("  %-42s %8s %8s %8s %7s %10s\n", "action", "median", "p99", "slowest", "ratio",
-                "CPU slowest");
+    std::printf("  %-42s %8s %8s %8s %7s %10s %10s\n", "action", "median", "p99", "slowest",
+                "ratio", "CPU first", "CPU rest");
     double slowest = 0, worstMedian = 0, slowestCpu = 0;
     for (const std::string& n : order) {
         const std::vector<double>& v = samples[n];
         const double m = med(n), mx = *std::max_element(v.begin(), v.end());
-        const double cpu = *std::max_element(cpuSamples[n].begin(), cpuSamples[n].end());
-        std::printf("  %-42s %8.3f %8.3f %8.3f %7.2f %10.3f\n", n.c_str() + 3, m,
-                    percentile(v, 0.99), mx, ref > 0 ? m / ref : 0.0, cpu);
+        const std::vector<double>& c = cpuSamples[n];
+        const double cpu = *std::max_element(c.begin(), c.end());
+        // The first click of a kind may load a face or fill a glyph cache.
+        const double rest = c.size() > 1 ? *std::max_element(c.begin() + 1, c.end()) : 0.0;
+        std::printf("  %-42s %8.3f %8.3f %8.3f %7.2f %10.3f %10.3f\n", n.c_str() + 3, m,
+                    percentile(v, 0.99), mx, ref > 0 ? m / ref : 0.0, c.front(), rest);
         if (n == "BM_grab_only" || n.find("inspection_first_open") != std::string::npos)
             continue;
         slowest = std::max(slowest, mx);

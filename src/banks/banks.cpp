@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -82,10 +83,11 @@ BankText::BankText(QByteArray bytes) : m_bytes(std::move(bytes)) {
     const char* const begin = m_bytes.constData();
     const char* const end = begin + m_bytes.size();
     const char* p = begin;
+    // The bytes hold no NUL and QByteArray ends them with one, so the C library's fast search
+    // finds each line end.
     while (p != end) {
         const char* start = p;
-        while (p != end && *p != '\r' && *p != '\n')
-            ++p;
+        p += std::strcspn(p, "\r\n");
         m_starts.push_back(static_cast<quint32>(start - begin));
         m_ends.push_back(static_cast<quint32>(p - begin));
         if (p != end && *p == '\r')
