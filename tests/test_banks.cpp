@@ -182,10 +182,41 @@ private slots:
         QCOMPARE(f.page(), QStringLiteral("menu"));
     }
 
+    // A bank too large to go into its holder at once: it reads the same while the holder fills
+    // and after, and an edit made meanwhile stays.
+    void largeBankFillsItsHolder() {
+        Fixture f;
+        f.writeSampleBanks();
+        QStringList lines{QStringLiteral("Citações")};
+        for (int n = 1; n <= 3 * Banks::FirstLines; ++n)
+            lines << QStringLiteral("Citação %1").arg(n)
+                  << QString::fromLatin1(n % 2 ? "Tolvask" : "Brenmyr");
+        f.writeBank(3, lines);
+        f.start();
+        f.click(QStringLiteral("Image16"));
+        f.click(QStringLiteral("Image11"));
+        auto* holder = f.widget<TextBox>(QStringLiteral("bqfase3"));
+        QVERIFY(holder->lineCount() < lines.size());
+        QCOMPARE(f.window().banks.lineCount(3), lines.size());
+        QCOMPARE(f.window().banks.line(3, lines.size() - 2), lines.at(lines.size() - 2));
+        QTextCursor cursor(holder->document()->findBlockByNumber(1));
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(QStringLiteral("Editada"));
+        QCOMPARE(f.window().banks.line(3, 1), QStringLiteral("Editada"));
+        QTRY_COMPARE(holder->lineCount(), lines.size());
+        QCOMPARE(holder->line(lines.size() - 1), lines.last());
+        QCOMPARE(f.window().banks.line(3, 1), QStringLiteral("Editada"));
+        QCOMPARE(f.window().banks.line(3, 2 * Banks::FirstLines + 1),
+                 lines.at(2 * Banks::FirstLines + 1));
+        QVERIFY(f.failures.isEmpty());
+    }
+
     void inspectionPageLooks() {
         Fixture f;
         f.writeSampleBanks();
         f.start();
+        f.click(QStringLiteral("Image16"));
+        f.click(QStringLiteral("Image11"));
         const QRect geometry[] = {
             {8, 8, 777, 89}, {5, 96, 777, 89}, {24, 40, 745, 89}, {16, 24, 638, 89}};
         for (int b = 1; b <= 4; ++b) {

@@ -14,7 +14,6 @@ namespace {
 TextBox* makeHolder(QWidget* page, const char* name, const QRect& geometry) {
     auto* holder = new TextBox(page, QString::fromLatin1(name));
     holder->setGeometry(geometry);
-    holder->setFont(pixelFont(QStringLiteral("Times New Roman"), 7));
     holder->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     holder->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     holder->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -48,6 +47,11 @@ InspectionPage::InspectionPage(QWidget* parent, Banks& banks) : QWidget(parent),
     m_stock.biamarelo = makeStockPicture(this, "biamarelo", 96, 272);
     m_stock.bpneutro = makeStockPicture(this, "bpneutro", 464, 256);
     m_stock.bpcinza = makeStockPicture(this, "bpcinza", 472, 264);
+
+    connect(&m_fill, &QTimer::timeout, this, guarded([this] {
+        if (!m_banks.fillHolders(4))
+            m_fill.stop();
+    }));
 }
 
 void InspectionPage::Button1Click() {
@@ -56,8 +60,13 @@ void InspectionPage::Button1Click() {
 }
 
 void InspectionPage::showEvent(QShowEvent* event) {
-    // The holders are filled when the page is first shown, so that a large bank costs
-    // nothing at start-up.
-    m_banks.attachHolders({bqfase1, bqfase2, bqfase3, bqfase4});
+    // The holders get their face and their banks when the page is first shown, so that
+    // neither costs anything at start-up.
+    if (!m_banks.holdersAttached()) {
+        for (TextBox* holder : {bqfase1, bqfase2, bqfase3, bqfase4})
+            holder->setFont(pixelFont(QStringLiteral("Times New Roman"), 7));
+        m_banks.attachHolders({bqfase1, bqfase2, bqfase3, bqfase4});
+        m_fill.start(0);
+    }
     QWidget::showEvent(event);
 }

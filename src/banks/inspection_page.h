@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <array>
 
@@ -43,4 +44,6 @@ private:
     Banks& m_banks;
     Contest* m_contest = nullptr;
     PictureStock m_stock;
+    // Moves the rest of a large bank into its holder a few milliseconds at a time.
+    QTimer m_fill;
 };

@@ -1,9 +1,11 @@
 #include "toolkit/picture.h"
 
 #include "toolkit/click_detector.h"
+#include "toolkit/failure.h"
 #include "toolkit/jpeg.h"
 
 #include <QPainter>
+#include <QTimer>
 
 Picture::Picture(QWidget* parent, const QString& name) : QWidget(parent) {
     setObjectName(name);
@@ -13,22 +15,46 @@ Picture::Picture(QWidget* parent, const QString& name) : QWidget(parent) {
 }
 
 void Picture::loadEmbedded(const QString& resourcePath) {
-    setPicture(embeddedPicture(resourcePath));
-    resize(m_picture.size());
+    const QSize size = embeddedPictureSize(resourcePath);
+    m_picture = QImage();
+    m_source = resourcePath;
+    resize(size);
+    update();
 }
 
 void Picture::setPicture(const QImage& picture) {
     m_picture = picture;
+    m_source.clear();
     update();
 }
 
 void Picture::copyPicture(const Picture& other) {
-    setPicture(other.m_picture);
+    // Not decoded yet, the copy shares the decoding still to come.
+    m_picture = other.m_picture;
+    m_source = other.m_source;
+    update();
+}
+
+const QImage& Picture::picture() const {
+    if (!m_source.isEmpty()) {
+        const QString source = m_source;
+        m_source.clear();
+        m_picture = embeddedPicture(source);
+    }
+    return m_picture;
 }
 
 void Picture::paintEvent(QPaintEvent*) {
-    if (m_picture.isNull())
+    const QImage* shown = nullptr;
+    try {
+        shown = &picture();
+    } catch (const Failure& failure) {
+        // Not from inside a paint: the message box would paint while this paint is running.
+        QTimer::singleShot(0, this, [message = failure.message()] { reportFailure(message); });
+        return;
+    }
+    if (shown->isNull())
         return;
     QPainter painter(this);
-    painter.drawImage(0, 0, m_picture);
+    painter.drawImage(0, 0, *shown);
 }

@@ -9,13 +9,15 @@ class Picture : public QWidget {
 public:
     Picture(QWidget* parent, const QString& name);
 
-    // An embedded JPEG (":/assets/name.jpg"); the widget takes the picture's size.
+    // An embedded JPEG (":/assets/name.jpg"); the widget takes the picture's size at once. The
+    // picture is decoded when it is first painted or read, so that pictures on pages not yet
+    // shown cost nothing at start-up.
     void loadEmbedded(const QString& resourcePath);
     void setPicture(const QImage& picture);
     // Copies the other widget's picture by value.
     void copyPicture(const Picture& other);
-    const QImage& picture() const { return m_picture; }
-    bool hasPicture() const { return !m_picture.isNull(); }
+    const QImage& picture() const;
+    bool hasPicture() const { return !m_source.isEmpty() || !m_picture.isNull(); }
 
 signals:
     void clicked();
@@ -25,5 +27,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage m_picture;
+    mutable QImage m_picture;
+    // The embedded picture still to be decoded.
+    mutable QString m_source;
 };
