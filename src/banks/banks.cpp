@@ -38,7 +38,12 @@ QByteArray readBankBytes(const QString& path) {
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("Cannot open file %1").arg(path));
     // A NUL ends the text, so only a file whose text is still too long after it is refused.
-    QByteArray bytes = file.read(Banks::Capacity + 1);
+    // Reading no more than the file holds keeps a small bank from reserving the whole capacity
+    // (a file that tells no size is read up to the capacity).
+    const qint64 size = file.isSequential() ? 0 : file.size();
+    const qint64 wanted =
+        size > 0 ? std::min<qint64>(size, Banks::Capacity + 1) : Banks::Capacity + 1;
+    QByteArray bytes = file.read(wanted);
     if (file.error() != QFileDevice::NoError)
         throw Failure(QStringLiteral("Cannot open file %1").arg(path));
     const qsizetype nul = bytes.indexOf('\0');
@@ -80,11 +85,14 @@ QStringList readBankFile(const QString& path) {
 
 BankText::BankText(QByteArray bytes) : m_bytes(std::move(bytes)) {
     static_assert(Banks::Capacity < std::numeric_limits<quint32>::max());
+    // A NUL ends the text (and would stop the search below).
+    if (const qsizetype nul = m_bytes.indexOf('\0'); nul >= 0)
+        m_bytes.truncate(nul);
     const char* const begin = m_bytes.constData();
     const char* const end = begin + m_bytes.size();
     const char* p = begin;
-    // The bytes hold no NUL and QByteArray ends them with one, so the C library's fast search
-    // finds each line end.
+    // The bytes now hold no NUL and QByteArray ends them with one, so the C library's fast
+    // search finds each line end.
     while (p != end) {
         const char* start = p;
         p += std::strcspn(p, "\r\n");

@@ -174,9 +174,9 @@ const QString& writeBank(const uint8_t* data, size_t size) {
     return file.path;
 }
 
-// readBankFile reads into a buffer of the whole capacity (64 MiB), which AddressSanitizer makes
-// cost a good part of a second per call, so fuzzing checks the in-memory steps it is made of and
-// the file path is checked on request: run.sh replays the seeds with FUZZ_BANKS_FILES=1.
+// Going through a file for every input would slow fuzzing down several times over, so fuzzing
+// checks the in-memory steps the loading is made of and the file path is checked on request:
+// run.sh replays the corpus with FUZZ_BANKS_FILES=1.
 bool throughFiles() {
     static const bool on = std::getenv("FUZZ_BANKS_FILES") != nullptr;
     return on;
@@ -228,6 +228,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qsizetype nul = bytes.indexOf('\0');
     compare("splitLines after the NUL cut",
             splitLines(decodeWindows1252(nul < 0 ? bytes : bytes.left(nul))), expected);
+
+    // The lines the banks keep: the bytes with an index of their line ends.
+    const BankText bank(bytes);
+    if (bank.size() != static_cast<int>(expected.size())) {
+        std::fprintf(stderr, "MISMATCH in BankText: %d lines, reference %zu\n", bank.size(),
+                     expected.size());
+        std::abort();
+    }
+    std::u16string all;
+    for (int k = 0; k < bank.size(); ++k) {
+        const std::u16string& line = expected[static_cast<size_t>(k)];
+        if (!same(bank.line(k), line))
+            mismatch("BankText::line", bank.line(k), line, k);
+        all += (k > 0 ? u"\n" : u"") + line;
+    }
+    if (!bank.line(-1).isEmpty() || !bank.line(bank.size()).isEmpty())
+        mismatch("BankText::line past the end", bank.line(bank.size()), u"", bank.size());
+    if (!same(bank.joined(), all))
+        mismatch("BankText::joined", bank.joined(), all, 0);
 
     if (throughFiles())
         checkFilePath(data, size, expected);
