@@ -38,6 +38,13 @@ done
 wait_for_window
 settle 1
 
+# Whether the shot shows the menu: the dark text of "Fase I - Diretas" on its line.
+on_menu() {
+  local darkest
+  darkest=$(convert "$E2E_SHOTS/$1.png" -crop 270x1+34+82 +repage -format '%[fx:int(255*minima.r)]' info:)
+  [ "${darkest:-255}" -lt 100 ]
+}
+
 at_page() { echo "$((1 + $1)) $((1 + $2))"; }
 click $(at_page 400 200)     # intro to menu
 click $(at_page 82 82)       # "Fase I - Diretas"
@@ -66,12 +73,7 @@ xdotool mousemove --window "$editor" 76 172 click 1 # OK
 settle
 shot played
 # Back on the menu: the dark text of "Fase I - Diretas".
-dark=0
-for x in $(seq 34 4 300); do
-  p=$(pixel played "$x" 82)
-  [ $((16#${p:0:2})) -lt 100 ] && dark=1
-done
-[ "$dark" = 1 ] || fail "the host's clicks did not end on the menu"
+on_menu played || fail "the host's clicks did not end on the menu"
 
 # The host closes the window.
 wmctrl -i -c "$E2E_WINDOW"
