@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -21,6 +22,20 @@ bool displayAvailable() {
 #endif
 }
 
+QtMessageHandler qtHandler = nullptr;
+
+// A display that is named but cannot be reached ends in a fatal message from Qt, which would
+// abort with a core dump; the host gets the message and one clear line, and a plain exit.
+void startUpMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        qtHandler(type, context, message);
+        return;
+    }
+    std::fprintf(stderr, "%s\nZendrilo: the window cannot be opened on the display \"%s\".\n",
+                 qPrintable(message), qgetenv("DISPLAY").constData());
+    std::_Exit(1);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -28,7 +43,9 @@ int main(int argc, char* argv[]) {
         std::fputs("Zendrilo: no display to open the window on (DISPLAY is not set).\n", stderr);
         return 1;
     }
+    qtHandler = qInstallMessageHandler(startUpMessage);
     QApplication app(argc, argv);
+    qInstallMessageHandler(qtHandler);
     QApplication::setApplicationName(QStringLiteral("Zendrilo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Zendrilo"));
     QApplication::setDesktopFileName(QStringLiteral("zendrilo"));

@@ -98,6 +98,8 @@ private slots:
                                  << "'abc' is not a valid integer value";
         QTest::newRow("empty") << "" << qint64(5) << ""
                                << "'' is not a valid integer value";
+        QTest::newRow("edited beyond 32 bits") << "2147483648" << qint64(1) << "2147483648"
+                                               << "'2147483648' is not a valid integer value";
         QTest::newRow("beyond the top") << "2147483600" << qint64(100) << "2147483600"
                                         << "Score 2147483600 plus 100 is out of range";
         QTest::newRow("below the bottom") << "-2147483648" << qint64(-1) << "-2147483648"

@@ -16,6 +16,9 @@ TextBox* makeHolder(QWidget* page, const char* name, const QRect& geometry) {
     holder->setGeometry(geometry);
     holder->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     holder->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Lines wrap between words only: breaking a word longer than the width takes time that
+    // grows with the square of the line, a minute for a 1 MiB line without spaces.
+    holder->setWordWrapMode(QTextOption::WordWrap);
     holder->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     holder->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return holder;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QSoundEffect>
+#include <QTimer>
 #include <QUrl>
 
 QtSoundOutput::QtSoundOutput(QObject* parent) : QObject(parent) {
@@ -49,9 +50,17 @@ void QtSoundOutput::play(const QString& path) {
         effect->play();
         return;
     default:
-        // Still loading: it plays as soon as it is ready.
+        // Still loading: it plays as soon as it is ready. An empty or cut-off file never
+        // finishes loading and would stay silent: past the wait it gets the default sound.
         m_waitingToPlay = path;
         effect->play();
+        QTimer::singleShot(LoadingWait, this, [this, effect, path] {
+            if (m_waitingToPlay == path && effect->status() != QSoundEffect::Ready) {
+                m_waitingToPlay.clear();
+                effect->stop();
+                QApplication::beep();
+            }
+        });
         return;
     }
 }

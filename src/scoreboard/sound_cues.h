@@ -31,6 +31,9 @@ public:
     bool isPlaying(const QString& path) const;
 
 private:
+    // How long a cue may still be loading when it is played before it counts as unplayable.
+    static constexpr int LoadingWait = 1000;
+
     QSoundEffect* effectFor(const QString& path);
 
     QHash<QString, QSoundEffect*> m_effects;

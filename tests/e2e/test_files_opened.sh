@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The program reads the four banks and the three cues of its folder and nothing else there,
+# and writes no file anywhere: the real program traced by strace while the host plays a few
+# phases and closes the window, with HOME an empty folder so that anything written there shows.
+source "$(dirname "$0")/lib.sh"
+need strace openbox wmctrl
+exe=$1
+[ -n "${DISPLAY:-}" ] || fail "no DISPLAY"
+
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+home=$probe/home
+mkdir "$home"
+trace=$E2E_SHOTS/trace.log # kept on failure
+
+cp "$exe" "$E2E_WORK/zendrilo"
+for f in bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt erro.wav acerto.wav letra.wav; do
+  cp "$(dirname "$exe")/$f" "$E2E_WORK/$f"
+done
+before=$(cd "$E2E_WORK" && find . -path ./shots -prune -o -print | sort)
+
+# A window manager, so that the window is closed as the host closes it.
+openbox >"$probe/openbox.log" 2>&1 &
+wm=$!
+trap 'kill $wm 2>/dev/null; rm -rf "$probe"' EXIT
+sleep 1
+
+( cd "$E2E_WORK" && HOME=$home exec strace -f -qq -e trace=%file -o "$trace" ./zendrilo ) \
+  >"$E2E_WORK/program.log" 2>&1 &
+tracer=$!
+# The window belongs to the traced program, the tracer's child.
+for _ in $(seq 100); do
+  E2E_PID=$(pgrep -P "$tracer" -x zendrilo)
+  [ -n "$E2E_PID" ] && break
+  sleep 0.1
+done
+[ -n "$E2E_PID" ] || fail "the program did not start under strace: $(cat "$E2E_WORK/program.log")"
+wait_for_window
+settle 1
+
+# Whether the shot shows the menu: the dark text of "Fase I - Diretas" on its line.
+on_menu() {
+  local darkest
+  darkest=$(convert "$E2E_SHOTS/$1.png" -crop 270x1+34+82 +repage -format '%[fx:int(255*minima.r)]' info:)
+  [ "${darkest:-255}" -lt 100 ]
+}
+
+at_page() { echo "$((1 + $1)) $((1 + $2))"; }
+click $(at_page 400 200)     # intro to menu
+click $(at_page 82 82)       # "Fase I - Diretas"
+click $(at_page 232 160)     # first tile
+click $(at_page 500 96) 0.8  # answer A: a cue
+click $(at_page 630 30)      # back to the board
+click $(at_page 630 30)      # menu
+click $(at_page 82 209)      # "Fase III - Tolvask ou Brenmyr?"
+click $(at_page 400 240)     # first quote
+click $(at_page 360 100) 0.8 # reveal: a cue
+click $(at_page 630 30)      # menu
+click $(at_page 82 273)      # "Fase IV - FOrca"
+click $(at_page 760 361) 1.5 # "?": the scan ends with a cue
+click $(at_page 630 30)      # menu
+click $(at_page 710 320)     # the figure: inspection page
+click $(at_page 677 320)     # OK
+click 30 532                 # the score editor
+editor=
+for _ in $(seq 30); do
+  editor=$(xdotool search --onlyvisible --name '^Placar$' 2>/dev/null | head -1)
+  [ -n "$editor" ] && break
+  sleep 0.1
+done
+[ -n "$editor" ] || fail "the score editor did not open"
+xdotool mousemove --window "$editor" 76 172 click 1 # OK
+settle
+shot played
+# Back on the menu: the dark text of "Fase I - Diretas".
+on_menu played || fail "the host's clicks did not end on the menu"
+
+# The host closes the window.
+wmctrl -i -c "$E2E_WINDOW"
+for _ in $(seq 100); do
+  kill -0 "$tracer" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$tracer" 2>/dev/null && fail "the program did not end when its window was closed"
+wait "$tracer"
+status=$?
+E2E_PID=
+[ "$status" = 0 ] || fail "the program ended with $status: $(tail -5 "$E2E_WORK/program.log")"
+grep -q 'openat(.*bqfase4.txt' "$trace" || fail "the trace holds no bank: $(head -3 "$trace")"
+
+# 1. Inside the contest folder only the seven files are opened. Qt itself looks beside the
+#    executable for qt.conf and for plugin folders; it finds none there, and none is opened.
+folder=$(cd "$E2E_WORK" && pwd -P)
+opened=$(grep -oE "\"$folder/[^\"]*\"" "$trace" | tr -d '"' | sed "s|^$folder/||" | sort -u)
+for name in $opened; do
+  case $name in
+    bqfase[1-4].txt | erro.wav | acerto.wav | letra.wav) ;;
+    zendrilo) ;; # the program itself: its own path, read from /proc/self/exe
+    qt.conf | qt6.conf) ! grep "\"$folder/$name\"" "$trace" | grep -vq ENOENT ||
+      fail "Qt found $name in the contest folder" ;;
+    *)
+      # Qt's search for plugin folders (platforms, styles, …) beside the executable.
+      ! grep "\"$folder/$name\"" "$trace" | grep -v 'O_DIRECTORY.* = -1 ENOENT' | grep -q . ||
+        fail "the program touched $name in the contest folder: $(grep "\"$folder/$name\"" "$trace" | head -3)"
+      ;;
+  esac
+done
+for f in bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt erro.wav acerto.wav letra.wav; do
+  grep -E "open(at)?\(.*\"$folder/$f\", O_RDONLY" "$trace" | grep -vq ' = -1' ||
+    fail "$f was not read"
+done
+
+# 2. Nothing is written, created, renamed or removed, apart from what the system libraries do
+#    on their own:
+allowed() {
+  case $1 in
+    /dev/null) return 0 ;; # opened read-write as a stand-in descriptor; holds nothing
+    "$XDG_RUNTIME_DIR" | "$XDG_RUNTIME_DIR/pulse") return 0 ;; # libpulse makes sure its runtime folder exists
+    /dev/shm/*) return 0 ;; # PulseAudio's shared memory with the sound server
+    # libpulse, the sound server's client library, makes the user an authentication cookie
+    # when there is none (a desktop with a sound server has one already).
+    "$home/.config" | "$home/.config/pulse" | "$home/.config/pulse/cookie") return 0 ;;
+    "$home/.cache/fontconfig" | "$home/.cache/fontconfig/"* | "$home/.cache") return 0 ;; # fontconfig's own cache, when the system's is out of date
+  esac
+  return 1
+}
+writes=$(grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|[^a-z_](creat|mkdir|mkdirat|rename|renameat2?|unlink|unlinkat|rmdir|link|linkat|symlink|symlinkat|truncate|chmod|fchmodat|chown|lchown|fchownat|utimensat|utimes|mknod|mknodat|setxattr|lsetxattr|removexattr)\(' "$trace")
+while IFS= read -r call; do
+  [ -n "$call" ] || continue
+  path=$(grep -oE '"[^"]*"' <<<"$call" | head -1 | tr -d '"')
+  allowed "$path" || fail "a file was written: $call"
+done <<<"$writes"
+
+# 3. And so nothing new is there to be found afterwards.
+leftover=$(find "$home" -mindepth 1 -not -path "$home/.cache*" -not -path "$home/.config" \
+  -not -path "$home/.config/pulse" -not -path "$home/.config/pulse/cookie")
+[ -z "$leftover" ] || fail "written under HOME: $leftover"
+after=$(cd "$E2E_WORK" && find . -path ./shots -prune -o -print | sort)
+[ "$after" = "$(printf '%s\n' "$before" ./program.log | sort -u)" ] ||
+  fail "the contest folder changed: $(diff <(echo "$before") <(echo "$after"))"
+
+kill $wm 2>/dev/null
+finish
