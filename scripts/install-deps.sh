@@ -13,7 +13,7 @@ packages=(
   fonts-comfortaa fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fonts-noto-core
   # tests: a real X server, clicks, screenshots, a sound server and its recorder
   xvfb xauth x11-utils xdotool wmctrl imagemagick openbox pulseaudio pulseaudio-utils sox
-  clang-format strace
+  clang-format strace x11-xkb-utils
   # the fuzz targets (libFuzzer) and readable sanitizer reports
   clang libclang-rt-14-dev llvm
   # packaging tests: the desktop entry's and the metainfo's validators
