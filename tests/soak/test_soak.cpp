@@ -21,6 +21,7 @@
 #include "toolkit/timer.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -308,6 +309,9 @@ public:
             return longText(memo);
         if (guess && chance(70))
             return chance(90) ? letter() : foreign();
+        // Scores and bets are mostly numbers, so that points keep being added and taken away.
+        if ((box == Box::Score && chance(80)) || (box == Box::Bet && chance(60)))
+            return number();
         switch (below(memo ? 6 : 5)) {
         case 0:
         case 1:
@@ -457,7 +461,7 @@ public:
         TMainForm& w = m_f.window();
         m_letters = w.palavras->letrastimer;
         m_sound = w.cues->soundtimer;
-        // The real countdowns are swallowed; tick() delivers the ticks.
+        // The real countdowns are swallowed; deliver() hands the ticks over.
         m_letters->blockSignals(true);
         m_sound->blockSignals(true);
         // What the editor's OK writes, read after the program's own handler has run.
@@ -491,6 +495,9 @@ public:
             done = tickLetters();
         else
             done = tickSound();
+        // An action with nothing to act on (no box on show, an idle timer) becomes a click.
+        if (done.isEmpty())
+            done = click(false);
         QCoreApplication::processEvents();
         return done;
     }
@@ -516,6 +523,8 @@ public:
                 return QStringLiteral("score%1 changed from %2 to %3 without the editor")
                     .arg(slot)
                     .arg(shown(m_lastScore[slot - 1]), shown(caption));
+            if (value && caption != m_lastScore[slot - 1] && !m_editorWrote)
+                ++m_pointsAdded;
             if (m_editorWrote && caption != m_typedScore[slot - 1])
                 return QStringLiteral("score%1 shows %2 after the editor wrote %3")
                     .arg(slot)
@@ -559,12 +568,18 @@ public:
         QStringList failures;
         for (auto it = m_failuresSeen.begin(); it != m_failuresSeen.end(); ++it)
             failures << QStringLiteral("%1 x%2").arg(shown(it.key())).arg(it.value());
+        QStringList scores;
+        for (int slot = 1; slot <= Scoreboard::Slots; ++slot)
+            scores << shown(score(slot));
         return QStringLiteral("pages after each action: %1\nfailures reported: %2\n"
-                              "cues played: %3, letter scans run to their end: %4")
+                              "cues played: %3, letter scans run to their end: %4, points "
+                              "added: %5, final scores: %6")
             .arg(pages.join(QStringLiteral(", ")),
                  failures.isEmpty() ? QStringLiteral("none") : failures.join(QStringLiteral(", ")))
             .arg(m_cuesPlayed)
-            .arg(m_scansEnded);
+            .arg(m_scansEnded)
+            .arg(m_pointsAdded)
+            .arg(scores.join(QStringLiteral(", ")));
     }
 
 private:
@@ -606,16 +621,21 @@ private:
         if (targets.isEmpty())
             return QStringLiteral("nothing to click");
         QWidget* target = targets.at(m_text.below(int(targets.size())));
-        // Now and then the host heads for the page's title, the way back to the board or the
-        // menu, so that the walk does not stay long on the pages with many widgets.
+        // Now and then the host heads for the way back, the page's title or its OK button, so
+        // that the walk does not stay long on the pages with many widgets.
         if (m_text.chance(12))
-            for (QWidget* w : targets)
-                if (auto* label = qobject_cast<Label*>(w);
-                    label && label->caption() == QLatin1String("Zendrilo"))
+            for (QWidget* w : targets) {
+                const auto* label = qobject_cast<Label*>(w);
+                const auto* button = qobject_cast<QAbstractButton*>(w);
+                if ((label && label->caption() == QLatin1String("Zendrilo")) ||
+                    (button && button->text() == QLatin1String("OK")))
                     target = w;
+            }
         QRect area = target->rect();
         if (auto* tabs = qobject_cast<QTabBar*>(target))
             area = tabs->tabRect(m_text.below(tabs->count()));
+        const QString page =
+            target->window() == &m_f.window() ? m_f.page() : QStringLiteral("Placar");
         const QPoint at = pointIn(target, area);
         if (at.isNull())
             return QStringLiteral("%1 has no area to click").arg(target->objectName());
@@ -629,7 +649,7 @@ private:
                  target->objectName())
             .arg(at.x())
             .arg(at.y())
-            .arg(target->window() == &m_f.window() ? m_f.page() : QStringLiteral("Placar"));
+            .arg(page);
     }
 
     static bool isTextBox(const QWidget* w) {
@@ -654,7 +674,7 @@ private:
     QString type() {
         const QList<QWidget*> boxes = onShow([](QWidget* w) { return isTextBox(w); });
         if (boxes.isEmpty())
-            return QStringLiteral("no box to type into");
+            return {};
         QWidget* chosen = boxes.at(m_text.below(int(boxes.size())));
         // The host clicks into the box first; the box on top there takes the keys.
         QWidget* area = chosen;
@@ -751,7 +771,7 @@ private:
 
     QString closeEditor() {
         if (!m_f.editor().isVisible())
-            return QStringLiteral("the score editor is not open to close");
+            return {};
         m_f.editor().close();
         return QStringLiteral("close the score editor by its title bar");
     }
@@ -764,7 +784,7 @@ private:
 
     QString tickLetters() {
         if (!m_letters->isEnabled())
-            return QStringLiteral("letrastimer is idle");
+            return {};
         if (m_text.chance(60)) {
             deliver(m_letters);
             return QStringLiteral("one tick of letrastimer");
@@ -784,7 +804,7 @@ private:
 
     QString tickSound() {
         if (!m_sound->isEnabled())
-            return QStringLiteral("soundtimer is idle");
+            return {};
         deliver(m_sound);
         if (m_sound->isEnabled())
             m_stuck = QStringLiteral("soundtimer still runs after its tick");
@@ -804,7 +824,17 @@ private:
     QMap<QString, qint64> m_failuresSeen;
     qint64 m_cuesPlayed = 0;
     qint64 m_scansEnded = 0;
+    qint64 m_pointsAdded = 0;
 };
+
+// Drops the offscreen platform's note that the score editor cannot be raised; every other
+// message goes on to Qt Test.
+QtMessageHandler testMessages = nullptr;
+void messages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message == QLatin1String("This plugin does not support raise()"))
+        return;
+    testMessages(type, context, message);
+}
 
 } // namespace
 
@@ -827,6 +857,7 @@ void TestSoak::randomHost() {
                 qPrintable(repeat));
     std::fflush(stdout);
 
+    testMessages = qInstallMessageHandler(messages);
     Fixture f;
     f.writeSampleBanks();
     f.start();
@@ -885,5 +916,16 @@ void TestSoak::randomHost() {
     }
 }
 
-QTEST_MAIN(TestSoak)
+int main(int argc, char** argv) {
+    // A long run outlasts Qt Test's five minutes for one test function; the watchdog catches
+    // a hang instead.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "604800000");
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestSoak test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_soak.moc"
