@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
@@ -378,9 +379,10 @@ void reportCrashes(quint64 seed, const History& history) {
 #endif
 }
 
-// Lays out the host's characters in every face the windows use. Qt keeps, for each face, what
-// it found out about the fallback faces of characters the face lacks; laid out here first, that
-// knowledge is complete before memory is measured, so the measurement sees the program.
+// Lays out and draws the host's characters in every face the windows use. Qt keeps, for each
+// face, what it found out about the fallback faces of characters the face lacks, and the glyphs
+// it drew; done here first, that is complete before memory is measured, so the measurement
+// sees the program.
 void warmUpFonts(const QList<QWidget*>& windows) {
     QHash<QString, QFont> fonts;
     for (QWidget* top : windows) {
@@ -390,6 +392,8 @@ void warmUpFonts(const QList<QWidget*>& windows) {
     }
     std::mt19937_64 rng(0);
     TextMaker maker(rng);
+    QImage canvas(400, 100, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
     for (const QFont& font : std::as_const(fonts)) {
         for (int i = 0; i < 4000; ++i) {
             QString text;
@@ -401,6 +405,7 @@ void warmUpFonts(const QList<QWidget*>& windows) {
             while (layout.createLine().isValid()) {
             }
             layout.endLayout();
+            layout.draw(&painter, QPointF(0, 0));
         }
     }
 }
