@@ -354,12 +354,14 @@ void printCrash(const char* what) {
     std::fflush(stderr);
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 void onFatalSignal(int signal) {
     // Not async-signal-safe, but the process is going down anyway and the seed is what counts.
     std::signal(signal, SIG_DFL);
     printCrash(signal == SIGABRT ? "ABORT" : "CRASH");
     std::raise(signal);
 }
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 void onSanitizerDeath() {
