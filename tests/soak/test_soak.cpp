@@ -865,14 +865,14 @@ void TestSoak::randomHost() {
     std::fflush(stdout);
 
     testMessages = qInstallMessageHandler(messages);
+    History history;
+    reportCrashes(seed, history);
     Fixture f;
     f.writeSampleBanks();
     f.start();
     warmUpFonts({&f.window(), &f.editor()});
     RandomHost host(f, seed);
-    History history;
     Watchdog watchdog(seed, history, std::chrono::seconds(120));
-    reportCrashes(seed, history);
 
     QElapsedTimer clock;
     clock.start();
