@@ -25,7 +25,9 @@ wm=$!
 trap 'kill $wm 2>/dev/null; rm -rf "$probe"' EXIT
 sleep 1
 
-( cd "$E2E_WORK" && HOME=$home exec strace -f -qq -e trace=%file -o "$trace" ./zendrilo ) \
+# One trace file per thread (-ff): with one file for all, a call another thread interrupts is
+# split over two lines ("<unfinished ...>", "<... resumed>") and its path and result part.
+( cd "$E2E_WORK" && HOME=$home exec strace -ff -qq -e trace=%file -o "$trace" ./zendrilo ) \
   >"$E2E_WORK/program.log" 2>&1 &
 tracer=$!
 # The window belongs to the traced program, the tracer's child.
@@ -86,6 +88,7 @@ wait "$tracer"
 status=$?
 E2E_PID=
 [ "$status" = 0 ] || fail "the program ended with $status: $(tail -5 "$E2E_WORK/program.log")"
+cat "$trace".* >"$trace"
 grep -q 'openat(.*bqfase4.txt' "$trace" || fail "the trace holds no bank: $(head -3 "$trace")"
 
 # 1. Inside the contest folder only the seven files are opened. Qt itself looks beside the
