@@ -27,6 +27,9 @@ sleep 1
 
 # One trace file per thread (-ff): with one file for all, a call another thread interrupts is
 # split over two lines ("<unfinished ...>", "<... resumed>") and its path and result part.
+# LeakSanitizer cannot run under a tracer; in the sanitized build the leak check is left to the
+# other tests.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 ( cd "$E2E_WORK" && HOME=$home exec strace -ff -qq -e trace=%file -o "$trace" ./zendrilo ) \
   >"$E2E_WORK/program.log" 2>&1 &
 tracer=$!
