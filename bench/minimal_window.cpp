@@ -1,60 +1,11 @@
 // The reference for start-up and memory: an empty 800 x 600 Qt Widgets window, with the same
-// frame mark as the program (ZENDRILO_FRAME_MARK, see src/shell/main_window.cpp). With --label
+// frame mark as the program (ZENDRILO_FRAME_MARK, src/toolkit/frame_mark.h). With --label
 // it shows one line of text as well: the least any window with text pays for its fonts.
-#include <QAbstractEventDispatcher>
+#include "toolkit/frame_mark.h"
+
 #include <QApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QWidget>
-#include <QWindow>
-#include <chrono>
-#include <cstdio>
-
-namespace {
-
-void stamp(const char* what) {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    std::fprintf(stderr, "%s %lld\n", what,
-                 static_cast<long long>(std::chrono::nanoseconds(now).count()));
-    std::fflush(stderr);
-}
-
-class FrameMark : public QObject {
-public:
-    explicit FrameMark(QWidget* window) : QObject(window) { window->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* window = qobject_cast<QWidget*>(parent());
-        if (watched == window && event->type() == QEvent::Show && window->windowHandle()) {
-            window->removeEventFilter(this);
-            window->windowHandle()->installEventFilter(this);
-        } else if (event->type() == QEvent::Expose && window->windowHandle()->isExposed()) {
-            // The expose paints the whole window and flushes it before it returns; queued,
-            // the mark comes after that.
-            watched->removeEventFilter(this);
-            QMetaObject::invokeMethod(
-                this, [this] { painted(); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    void painted() {
-        stamp("frame");
-        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-                [this] {
-                    if (m_idle)
-                        return;
-                    m_idle = true;
-                    stamp("idle");
-                });
-    }
-
-    bool m_idle = false;
-};
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -63,8 +14,7 @@ int main(int argc, char* argv[]) {
     window.resize(800, 600);
     if (argc > 1 && QByteArray(argv[1]) == "--label")
         (new QLabel(QStringLiteral("Zendrilo"), &window))->move(8, 8);
-    if (qEnvironmentVariableIsSet("ZENDRILO_FRAME_MARK"))
-        new FrameMark(&window);
+    installFrameMark(&window);
     window.show();
     return app.exec();
 }

@@ -13,19 +13,17 @@
 #include "shell/menu_page.h"
 #include "toolkit/failure.h"
 #include "toolkit/fonts.h"
+#include "toolkit/frame_mark.h"
 #include "toolkit/label.h"
 #include "toolkit/page_book.h"
 #include "toolkit/picture.h"
 #include "toolkit/window_frame.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
 #include <QScreen>
 #include <QWindow>
-#include <chrono>
-#include <cstdio>
 
 namespace {
 
@@ -38,51 +36,6 @@ void fillBackground(QWidget* widget, const QColor& colour) {
     widget->setPalette(p);
     widget->setAutoFillBackground(true);
 }
-
-void stamp(const char* what) {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    std::fprintf(stderr, "%s %lld\n", what,
-                 static_cast<long long>(std::chrono::nanoseconds(now).count()));
-    std::fflush(stderr);
-}
-
-// For the start-up benchmark (bench/): with ZENDRILO_FRAME_MARK set, the moment the window's
-// first frame has been painted and the first moment the program is idle after it go to
-// stderr, in nanoseconds of the monotonic clock. The reference program there does the same.
-class FrameMark : public QObject {
-public:
-    explicit FrameMark(QWidget* window) : QObject(window) { window->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* window = qobject_cast<QWidget*>(parent());
-        if (watched == window && event->type() == QEvent::Show && window->windowHandle()) {
-            window->removeEventFilter(this);
-            window->windowHandle()->installEventFilter(this);
-        } else if (event->type() == QEvent::Expose && window->windowHandle()->isExposed()) {
-            // The expose paints the whole window and flushes it before it returns; queued,
-            // the mark comes after that.
-            watched->removeEventFilter(this);
-            QMetaObject::invokeMethod(
-                this, [this] { painted(); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    void painted() {
-        stamp("frame");
-        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-                [this] {
-                    if (m_idle)
-                        return;
-                    m_idle = true;
-                    stamp("idle");
-                });
-    }
-
-    bool m_idle = false;
-};
 
 } // namespace
 
@@ -146,8 +99,7 @@ TMainForm::TMainForm(SoundOutput& sound, const QString& appFolder) : m_folder(ap
 
     runGuarded([this] { FormCreate(); });
 
-    if (qEnvironmentVariableIsSet("ZENDRILO_FRAME_MARK"))
-        new FrameMark(this);
+    installFrameMark(this);
 }
 
 TMainForm::~TMainForm() = default;
