@@ -45,6 +45,7 @@
 #include <deque>
 #include <fstream>
 #include <limits>
+#include <malloc.h>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -70,6 +71,7 @@ constexpr bool underAddressSanitizer = false;
 #endif
 
 constexpr qint64 defaultActions = 200000;
+constexpr quint64 defaultSeed = 5;
 constexpr qint64 memoryLimit = 5 * 1024 * 1024;
 constexpr std::size_t historyLength = 20;
 // A memo longer than this is replaced rather than added to, so that the banks stay a size a
@@ -91,7 +93,12 @@ std::optional<quint64> environmentNumber(const char* name) {
     return number;
 }
 
+// The memory the process holds. The allocator is first asked to hand back the pages it keeps
+// free, so that what is measured is memory in use, not the allocator's spare pages.
 qint64 residentBytes() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
     std::ifstream statm("/proc/self/statm");
     qint64 size = 0;
     qint64 resident = 0;
@@ -852,8 +859,12 @@ private slots:
 };
 
 void TestSoak::randomHost() {
-    const quint64 seed = environmentNumber("ZENDRILO_SOAK_SEED")
-                             .value_or(quint64(QDateTime::currentMSecsSinceEpoch()));
+    // The suite plays one fixed contest, so that a run that fails can be told from one that
+    // passes on the same code; ZENDRILO_SOAK_SEED plays others ("clock" for a new one each run).
+    const QByteArray seedText = qgetenv("ZENDRILO_SOAK_SEED");
+    const quint64 seed = seedText == "clock"
+                             ? quint64(QDateTime::currentMSecsSinceEpoch())
+                             : environmentNumber("ZENDRILO_SOAK_SEED").value_or(defaultSeed);
     const qint64 actions =
         qint64(environmentNumber("ZENDRILO_SOAK_ACTIONS").value_or(defaultActions));
     const qint64 warmUp = std::min<qint64>(20000, actions / 10);
