@@ -149,14 +149,14 @@ int main(int argc, char* argv[]) {
             programs.insert(programs.begin(), Program{"reference", argv[++i], {}, {}, {}, {}});
         } else if (arg == "--program" && more) {
             // NAME=EXE, or NAME=EXE ARG
-            const std::string spec = argv[++i];
-            const auto eq = spec.find('=');
-            std::string exe = spec.substr(eq + 1), arg;
+            const std::string entry = argv[++i];
+            const auto eq = entry.find('=');
+            std::string exe = entry.substr(eq + 1), arg;
             if (const auto space = exe.find(' '); space != std::string::npos) {
                 arg = exe.substr(space + 1);
                 exe.resize(space);
             }
-            programs.push_back(Program{spec.substr(0, eq), exe, arg, {}, {}, {}});
+            programs.push_back(Program{entry.substr(0, eq), exe, arg, {}, {}, {}});
         } else if (arg == "--pictures-on-show" && more) {
             picturesMiB = std::atof(argv[++i]) / (1024.0 * 1024.0);
         } else {
