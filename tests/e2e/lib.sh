@@ -99,6 +99,16 @@ shot() {
   import -window "$E2E_WINDOW" "$E2E_SHOTS/$1.png" 2>/dev/null || fail "no screenshot $1"
 }
 
+# Window coordinates of a point on the page book, which sits 1 px inside the window's client.
+at_page() { echo "$((1 + $1)) $((1 + $2))"; }
+
+# Whether shot NAME shows the menu: the dark text of "Fase I - Diretas" on its line.
+on_menu() {
+  local darkest
+  darkest=$(convert "$E2E_SHOTS/$1.png" -crop 270x1+34+82 +repage -format '%[fx:int(255*minima.r)]' info:)
+  [ "${darkest:-255}" -lt 100 ]
+}
+
 # The colour at window coordinates as RRGGBB.
 pixel() {
   convert "$E2E_SHOTS/$1.png" -crop "1x1+$2+$3" +repage -depth 8 txt:- 2>/dev/null |

@@ -40,7 +40,6 @@ fc-list 2>/dev/null | grep -q . && fail "fontconfig still lists fonts"
 E2E_PID=$!
 wait_for_window
 settle 1
-at_page() { echo "$((1 + $1)) $((1 + $2))"; }
 # Every face is missing, so every character is a box; the pages and their pictures show, and
 # the host gets from page to page: the intro picture, the menu's figure, the phase I board's
 # pink tiles, the question page's pink card.

@@ -45,14 +45,6 @@ run() { # the program from the contest folder, with the environment given
   settle 1
 }
 
-# Whether the shot shows the menu: the dark text of "Fase I - Diretas" on its line.
-on_menu() {
-  local darkest
-  darkest=$(convert "$E2E_SHOTS/$1.png" -crop 270x1+34+82 +repage -format '%[fx:int(255*minima.r)]' info:)
-  [ "${darkest:-255}" -lt 100 ]
-}
-
-at_page() { echo "$((1 + $1)) $((1 + $2))"; }
 
 # expect_bells WHAT N: N more bells within a few seconds, and no more after them.
 expect_bells() {

@@ -43,14 +43,6 @@ done
 wait_for_window
 settle 1
 
-# Whether the shot shows the menu: the dark text of "Fase I - Diretas" on its line.
-on_menu() {
-  local darkest
-  darkest=$(convert "$E2E_SHOTS/$1.png" -crop 270x1+34+82 +repage -format '%[fx:int(255*minima.r)]' info:)
-  [ "${darkest:-255}" -lt 100 ]
-}
-
-at_page() { echo "$((1 + $1)) $((1 + $2))"; }
 click $(at_page 400 200)     # intro to menu
 click $(at_page 82 82)       # "Fase I - Diretas"
 click $(at_page 232 160)     # first tile
