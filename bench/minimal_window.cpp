@@ -1,7 +1,7 @@
 // The reference for start-up and memory: an empty 800 x 600 Qt Widgets window, with the same
 // frame mark as the program (ZENDRILO_FRAME_MARK, src/toolkit/frame_mark.h). With --label
 // it shows one line of text as well: the least any window with text pays for its fonts.
-#include "toolkit/frame_mark.h"
+#include "app/frame_mark.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,11 +5,11 @@
 //   bench_pacing [--rounds N]
 #include "support/fixture.h"
 
-#include "phases/letter_puzzle.h"
-#include "shell/main_window.h"
-#include "toolkit/cell.h"
-#include "toolkit/edit_box.h"
-#include "toolkit/timer.h"
+#include "contest/letter_puzzle.h"
+#include "app/main_window.h"
+#include "widgets/cell.h"
+#include "widgets/edit_box.h"
+#include "widgets/timer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,14 +6,14 @@
 #include "quote_bank.h"
 #include "support/fixture.h"
 
-#include "banks/inspection_page.h"
-#include "phases/letter_puzzle.h"
-#include "phases/quote_phase.h"
-#include "scoreboard/score_editor.h"
-#include "shell/main_window.h"
-#include "toolkit/edit_box.h"
-#include "toolkit/page_book.h"
-#include "toolkit/picture.h"
+#include "pages/inspection_page.h"
+#include "contest/letter_puzzle.h"
+#include "contest/quote_round.h"
+#include "app/score_editor.h"
+#include "app/main_window.h"
+#include "widgets/edit_box.h"
+#include "widgets/page_book.h"
+#include "widgets/picture.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -109,7 +109,7 @@ QWidget* mainWindow(Fixture& f) {
 void BM_grab_only(benchmark::State& state) {
     Fixture& f = sample();
     measure(
-        state, [&] { f.window().aabook->activate(QStringLiteral("pergunta")); }, [] {},
+        state, [&] { f.window().pages().activate(QStringLiteral("pergunta")); }, [] {},
         [&] { return mainWindow(f); });
 }
 
@@ -120,7 +120,7 @@ void BM_board_tile_to_question(benchmark::State& state) {
     measure(
         state,
         [&] {
-            f.window().aabook->activate(QStringLiteral("fase1"));
+            f.window().pages().activate(QStringLiteral("fase1"));
             tile = QStringLiteral("f1t%1b%2").arg(n / 4 % 4 + 1).arg(n % 4 + 1);
             ++n;
         },
@@ -134,7 +134,7 @@ void BM_answer_judged(benchmark::State& state) {
     measure(
         state,
         [&] {
-            f.window().aabook->activate(QStringLiteral("fase1"));
+            f.window().pages().activate(QStringLiteral("fase1"));
             f.click(QStringLiteral("f1t%1b%2").arg(n / 4 % 4 + 1).arg(n % 4 + 1));
             f.click(QStringLiteral("Image%1").arg(n % 4 + 1));
         },
@@ -145,7 +145,7 @@ void BM_team_selected(benchmark::State& state) {
     Fixture& f = sample();
     int n = 0;
     measure(
-        state, [&] { f.window().aabook->activate(QStringLiteral("pergunta")); },
+        state, [&] { f.window().pages().activate(QStringLiteral("pergunta")); },
         [&] { f.click(QStringLiteral("Image%1").arg(n++ % 4 + 1)); },
         [&] { return mainWindow(f); });
 }
@@ -160,8 +160,8 @@ void advanceQuote(benchmark::State& state, Fixture& f, int before) {
                 f.window().fase3->Label8Click();
                 entered = true;
             }
-            f.window().aabook->activate(QStringLiteral("fase3"));
-            f.window().state.QuoteNo = before;
+            f.window().pages().activate(QStringLiteral("fase3"));
+            f.window().quotes().quoteNo() = before;
         },
         [&] { f.click(QStringLiteral("tobcap")); }, [&] { return mainWindow(f); });
 }
@@ -181,7 +181,7 @@ void BM_puzzle_set_up(benchmark::State& state) {
     int n = 0;
     static const char* const spots[] = {"Image6", "Image7", "Image8", "Image10"};
     measure(
-        state, [&] { f.window().aabook->activate(QStringLiteral("3palavras")); },
+        state, [&] { f.window().pages().activate(QStringLiteral("3palavras")); },
         [&] { f.click(QString::fromLatin1(spots[n++ % 4])); }, [&] { return mainWindow(f); });
 }
 
@@ -196,9 +196,9 @@ void BM_scan_step(benchmark::State& state) {
                 puzzle.Label9Click();
                 puzzle.essatem->setText(QStringLiteral("A"));
             }
-            f.window().aabook->activate(QStringLiteral("3palavras"));
-            f.window().state.ScanCell = n++ % LetterPuzzle::CellCount + 1;
-            f.window().state.LetterFound = false;
+            f.window().pages().activate(QStringLiteral("3palavras"));
+            f.window().puzzle().scanCell() = n++ % LetterPuzzle::CellCount + 1;
+            f.window().puzzle().letterFound() = false;
         },
         [&] { f.window().palavras->letrastimerTimer(); }, [&] { return mainWindow(f); });
 }
@@ -225,8 +225,8 @@ void BM_big_bank_inspection_first_open(benchmark::State& state) {
 }
 
 void openInspection(Fixture& f) {
-    if (!f.window().banks.holdersAttached()) {
-        f.window().aabook->activate(QStringLiteral("lixo"));
+    if (!f.window().banks().holdersAttached()) {
+        f.window().pages().activate(QStringLiteral("lixo"));
         QCoreApplication::processEvents();
     }
 }
@@ -237,7 +237,7 @@ void BM_big_bank_inspection_reopened(benchmark::State& state) {
         state,
         [&] {
             openInspection(f);
-            f.window().aabook->activate(QStringLiteral("menu"));
+            f.window().pages().activate(QStringLiteral("menu"));
         },
         [&] { f.click(QStringLiteral("Image11")); }, [&] { return mainWindow(f); });
 }
@@ -245,7 +245,7 @@ void BM_big_bank_inspection_reopened(benchmark::State& state) {
 void BM_big_bank_inspection_ok(benchmark::State& state) {
     Fixture& f = big();
     measure(
-        state, [&] { f.window().aabook->activate(QStringLiteral("lixo")); },
+        state, [&] { f.window().pages().activate(QStringLiteral("lixo")); },
         [&] { f.click(QStringLiteral("Button1")); }, [&] { return mainWindow(f); });
 }
 
@@ -255,7 +255,7 @@ void BM_big_bank_inspection_typing(benchmark::State& state) {
     measure(
         state,
         [&] {
-            f.window().aabook->activate(QStringLiteral("lixo"));
+            f.window().pages().activate(QStringLiteral("lixo"));
             f.window().lixo->bqfase2->setFocus();
         },
         [&] { QTest::keyClick(f.window().lixo->bqfase2, Qt::Key_X); },

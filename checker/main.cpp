@@ -1,4 +1,4 @@
-#include "bank_check.h"
+#include "contest/bank_check.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

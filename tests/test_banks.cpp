@@ -1,9 +1,10 @@
-#include "banks/banks.h"
-#include "banks/inspection_page.h"
-#include "shell/main_window.h"
+#include "contest/banks.h"
+#include "contest/windows1252.h"
+#include "pages/inspection_page.h"
+#include "app/main_window.h"
 #include "support/fixture.h"
-#include "toolkit/edit_box.h"
-#include "toolkit/label.h"
+#include "widgets/edit_box.h"
+#include "widgets/label.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -56,10 +57,10 @@ private slots:
         f.writeSampleBanks();
         f.writeBank(3, QStringList{"heading", QString(10000, QLatin1Char('q')), "Tolvask"});
         f.start();
-        QCOMPARE(f.window().banks.line(3, 1), QString(4096, QLatin1Char('q')));
-        QCOMPARE(f.window().banks.line(3, 2), QStringLiteral("Tolvask"));
-        QCOMPARE(f.window().banks.line(3, 3), QString());
-        QCOMPARE(f.window().banks.line(3, -1), QString());
+        QCOMPARE(f.window().banks().line(3, 1), QString(4096, QLatin1Char('q')));
+        QCOMPARE(f.window().banks().line(3, 2), QStringLiteral("Tolvask"));
+        QCOMPARE(f.window().banks().line(3, 3), QString());
+        QCOMPARE(f.window().banks().line(3, -1), QString());
     }
 
     // A bank that cannot be opened stops the loading there; the later banks keep what the
@@ -108,9 +109,9 @@ private slots:
         const QStringList designTime[] = {{"bqfase1"}, {"bqfase1"}, {}, {"bqfase1"}};
         for (int b = 1; b <= 4; ++b) {
             if (b < bank)
-                QVERIFY(f.window().banks.lineCount(b) > 2);
+                QVERIFY(f.window().banks().lineCount(b) > 2);
             else
-                QCOMPARE(f.window().banks.line(b, 0), designTime[b - 1].value(0));
+                QCOMPARE(f.window().banks().line(b, 0), designTime[b - 1].value(0));
         }
         // The host is not stuck: the winner page's caption leads to the menu.
         f.click(QStringLiteral("Label35"));
@@ -125,9 +126,9 @@ private slots:
         f.start();
         QVERIFY(f.failures.isEmpty());
         QCOMPARE(f.page(), QStringLiteral("Intro"));
-        QCOMPARE(f.window().banks.lineCount(3), 0);
-        QCOMPARE(f.window().banks.lineCount(4), 0);
-        QCOMPARE(f.window().banks.line(4, 1), QString());
+        QCOMPARE(f.window().banks().lineCount(3), 0);
+        QCOMPARE(f.window().banks().lineCount(4), 0);
+        QCOMPARE(f.window().banks().line(4, 1), QString());
     }
 
     void bankOverTheCapacityIsRefused() {
@@ -143,8 +144,8 @@ private slots:
         f.start();
         QCOMPARE(f.failures, QStringList{QStringLiteral("Text exceeds memo capacity")});
         QCOMPARE(f.page(), QStringLiteral("winner"));
-        QCOMPARE(f.window().banks.lineCount(3), 0); // kept its design-time content
-        QCOMPARE(f.window().banks.line(4, 0), QStringLiteral("bqfase1"));
+        QCOMPARE(f.window().banks().lineCount(3), 0); // kept its design-time content
+        QCOMPARE(f.window().banks().line(4, 0), QStringLiteral("bqfase1"));
     }
 
     // A large bank loads: 32 MiB of text is far below the capacity.
@@ -159,7 +160,7 @@ private slots:
         f.writeBank(3, bytes);
         f.start();
         QVERIFY(f.failures.isEmpty());
-        QCOMPARE(f.window().banks.line(3, 2 * 190000 + 1), QStringLiteral("Tolvask"));
+        QCOMPARE(f.window().banks().line(3, 2 * 190000 + 1), QStringLiteral("Tolvask"));
     }
 
     // The inspection page shows the banks; an edit there changes what the phases read.
@@ -172,12 +173,12 @@ private slots:
         QCOMPARE(f.page(), QStringLiteral("lixo"));
         auto* holder = f.widget<TextBox>(QStringLiteral("bqfase1"));
         QCOMPARE(holder->lineCount(), 97);
-        QCOMPARE(holder->line(6), f.window().banks.line(1, 6));
+        QCOMPARE(holder->line(6), f.window().banks().line(1, 6));
         QTextCursor cursor(holder->document()->findBlockByNumber(6));
         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         cursor.insertText(QStringLiteral("4"));
-        QCOMPARE(f.window().banks.line(1, 6), QStringLiteral("4"));
-        QCOMPARE(f.window().banks.line(1, 7), holder->line(7));
+        QCOMPARE(f.window().banks().line(1, 6), QStringLiteral("4"));
+        QCOMPARE(f.window().banks().line(1, 7), holder->line(7));
         f.click(QStringLiteral("Button1"));
         QCOMPARE(f.page(), QStringLiteral("menu"));
     }
@@ -188,7 +189,7 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         QStringList lines{QStringLiteral("Citações")};
-        for (int n = 1; n <= 3 * Banks::FirstLines; ++n)
+        for (int n = 1; n <= 3 * InspectionPage::FirstLines; ++n)
             lines << QStringLiteral("Citação %1").arg(n)
                   << QString::fromLatin1(n % 2 ? "Tolvask" : "Brenmyr");
         f.writeBank(3, lines);
@@ -197,17 +198,17 @@ private slots:
         f.click(QStringLiteral("Image11"));
         auto* holder = f.widget<TextBox>(QStringLiteral("bqfase3"));
         QVERIFY(holder->lineCount() < lines.size());
-        QCOMPARE(f.window().banks.lineCount(3), lines.size());
-        QCOMPARE(f.window().banks.line(3, lines.size() - 2), lines.at(lines.size() - 2));
+        QCOMPARE(f.window().banks().lineCount(3), lines.size());
+        QCOMPARE(f.window().banks().line(3, lines.size() - 2), lines.at(lines.size() - 2));
         QTextCursor cursor(holder->document()->findBlockByNumber(1));
         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         cursor.insertText(QStringLiteral("Editada"));
-        QCOMPARE(f.window().banks.line(3, 1), QStringLiteral("Editada"));
+        QCOMPARE(f.window().banks().line(3, 1), QStringLiteral("Editada"));
         QTRY_COMPARE(holder->lineCount(), lines.size());
         QCOMPARE(holder->line(lines.size() - 1), lines.last());
-        QCOMPARE(f.window().banks.line(3, 1), QStringLiteral("Editada"));
-        QCOMPARE(f.window().banks.line(3, 2 * Banks::FirstLines + 1),
-                 lines.at(2 * Banks::FirstLines + 1));
+        QCOMPARE(f.window().banks().line(3, 1), QStringLiteral("Editada"));
+        QCOMPARE(f.window().banks().line(3, 2 * InspectionPage::FirstLines + 1),
+                 lines.at(2 * InspectionPage::FirstLines + 1));
         QVERIFY(f.failures.isEmpty());
     }
 

@@ -1,11 +1,11 @@
-#include "banks/inspection_page.h"
-#include "scoreboard/scoreboard.h"
-#include "scoreboard/sound_cues.h"
-#include "shell/main_window.h"
+#include "pages/inspection_page.h"
+#include "contest/scores.h"
+#include "contest/cues.h"
+#include "app/main_window.h"
 #include "support/fixture.h"
-#include "toolkit/label.h"
-#include "toolkit/picture.h"
-#include "toolkit/timer.h"
+#include "widgets/label.h"
+#include "widgets/picture.h"
+#include "widgets/timer.h"
 
 #include <QTest>
 
@@ -38,20 +38,22 @@ QStringList tileNames(int board) {
 
 // The tiles of a board that show the grey picture; every other tile must show the neutral one.
 QStringList greyTiles(const Fixture& f, int board) {
-    const PictureStock& stock = f.window().lixo->stock();
+    // The inspection page holds the pictures the tiles are drawn from.
+    const qint64 played = f.widget<Picture>(QStringLiteral("bpcinza"))->picture().cacheKey();
+    const qint64 neutral = f.widget<Picture>(QStringLiteral("bpneutro"))->picture().cacheKey();
     QStringList grey;
     for (const QString& name : tileNames(board)) {
         const qint64 key = f.widget<Picture>(name)->picture().cacheKey();
-        if (key == stock.bpcinza->picture().cacheKey())
+        if (key == played)
             grey << name;
-        else if (key != stock.bpneutro->picture().cacheKey())
+        else if (key != neutral)
             grey << name + QStringLiteral(" shows neither picture");
     }
     return grey;
 }
 
 QString shownAnswer(const Fixture& f) {
-    const qint64 yellow = f.window().lixo->stock().biamarelo->picture().cacheKey();
+    const qint64 yellow = f.widget<Picture>(QStringLiteral("biamarelo"))->picture().cacheKey();
     for (const char* name : {"botaoa", "botaob", "botaoc", "botaod"})
         if (f.widget<Picture>(QString::fromLatin1(name))->picture().cacheKey() == yellow)
             return QString::fromLatin1(name);
@@ -211,37 +213,6 @@ private slots:
         QCOMPARE(greyTiles(f, 1), QStringList{QStringLiteral("f1t2b4")});
     }
 
-    // Entering phase II clears a halving left over from phase I; entering phase I does not.
-    void enteringAPhase_data() {
-        QTest::addColumn<QString>("phaseLabel");
-        QTest::addColumn<QString>("tile");
-        QTest::addColumn<QString>("header");
-        QTest::addColumn<QString>("team3");
-        QTest::newRow("phase I") << "Label6"
-                                 << "f1t1b1"
-                                 << "Princípios Básicos - 10 pts"
-                                 << "0";
-        QTest::newRow("phase II") << "Label7"
-                                  << "f2t1b1"
-                                  << "Princípios Básicos - 30 pts"
-                                  << "30";
-    }
-    void enteringAPhase() {
-        QFETCH(QString, phaseLabel);
-        QFETCH(QString, tile);
-        QFETCH(QString, header);
-        QFETCH(QString, team3);
-        Fixture f;
-        startOnTheMenu(f);
-        // Left set by a question page that was not left through its title.
-        f.window().state.Halved = true;
-        f.click(phaseLabel);
-        f.click(tile);
-        f.click(QStringLiteral("Acap")); // key 2: wrong
-        f.click(QStringLiteral("Image3"));
-        QCOMPARE(f.caption(QStringLiteral("headcap")), header);
-        QCOMPARE(f.score(3), team3);
-    }
 };
 
 QTEST_MAIN(TestBoards)

@@ -1,5 +1,6 @@
-#include "bank_check.h"
-#include "banks/banks.h"
+#include "contest/bank_check.h"
+#include "contest/banks.h"
+#include "contest/windows1252.h"
 #include "support/fixture.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "phases/final_phase.h"
-#include "shell/main_window.h"
+#include "contest/final_round.h"
+#include "app/main_window.h"
 #include "support/fixture.h"
-#include "toolkit/buttons.h"
-#include "toolkit/edit_box.h"
-#include "toolkit/label.h"
-#include "toolkit/shape.h"
+#include "widgets/buttons.h"
+#include "widgets/edit_box.h"
+#include "widgets/label.h"
+#include "widgets/shape.h"
 
 #include <QTabBar>
 #include <QTabWidget>
@@ -51,9 +51,9 @@ private slots:
         f.click("Label13");
         QCOMPARE(f.page(), QStringLiteral("final"));
         QCOMPARE(shownTab(f), QStringLiteral("Enunciado"));
-        QCOMPARE(f.window().state.Phase, 5);
+        QCOMPARE(f.window().questions().phase(), 5);
         QCOMPARE(f.widget<Shape>("thl2")->penColor(), QColor(Qt::white));
-        QCOMPARE(f.window().state.CurrentTeam, 2);
+        QCOMPARE(f.window().scores().selected(), 2);
 
         auto* memo = f.widget<TextBox>("Memo1");
         QVERIFY(memo->isVisible());
@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(f.textColor("finaloe"), red);
         // The right cue, through the sound timer.
         QVERIFY(f.sound.played.isEmpty());
-        f.window().cues->soundtimerTimer();
+        f.window().cues().tick();
         QCOMPARE(f.sound.played, QStringList{"acerto.wav"});
         for (const QString& button : betButtons)
             QVERIFY2(f.find(button)->isVisible(), qPrintable(button));
@@ -185,7 +185,7 @@ private slots:
         f.click("Label13");
         f.type("bet3", bet);
         reveal(f);
-        f.window().cues->soundtimerTimer();
+        f.window().cues().tick();
         f.sound.played.clear();
         for (const QString& button : clicks)
             f.click(button);

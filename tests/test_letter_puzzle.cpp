@@ -1,16 +1,17 @@
-#include "phases/letter_puzzle.h"
-#include "scoreboard/scoreboard.h"
-#include "scoreboard/sound_cues.h"
-#include "shell/main_window.h"
+#include "contest/letter_puzzle.h"
+#include "pages/puzzle_page.h"
+#include "contest/scores.h"
+#include "contest/cues.h"
+#include "app/main_window.h"
 #include "support/fixture.h"
-#include "toolkit/buttons.h"
-#include "toolkit/cell.h"
-#include "toolkit/edit_box.h"
-#include "toolkit/label.h"
-#include "toolkit/page_book.h"
-#include "toolkit/picture.h"
-#include "toolkit/shape.h"
-#include "toolkit/timer.h"
+#include "widgets/buttons.h"
+#include "widgets/cell.h"
+#include "widgets/edit_box.h"
+#include "widgets/label.h"
+#include "widgets/page_book.h"
+#include "widgets/picture.h"
+#include "widgets/shape.h"
+#include "widgets/timer.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -20,8 +21,30 @@ namespace {
 // Two cells hold A: p1l2 and p3l3.
 const QStringList twoAs = {"heading", "Pista", "BANCO-", "SOL-", "RUA-"};
 
-LetterPuzzle& puzzle(Fixture& f) {
-    return *f.window().palavras;
+// The puzzle page's widgets, found by name, and the letter timer's tick.
+struct PuzzleView {
+    PuzzlePage* page;
+    Label* perg3pcap;
+    EditBox* essatem;
+    PushButton* Button2;
+    Shape* Shape1;
+    Timer* letrastimer;
+    const Fixture* f;
+
+    const Cell* cell(int row, int column) const {
+        return f->widget<Cell>(QStringLiteral("p%1l%2").arg(row).arg(column));
+    }
+    void letrastimerTimer() const { page->scanStep(); }
+};
+
+PuzzleView puzzle(const Fixture& f) {
+    return {f.widget<PuzzlePage>(QStringLiteral("3palavras")),
+            f.widget<Label>(QStringLiteral("perg3pcap")),
+            f.widget<EditBox>(QStringLiteral("essatem")),
+            f.widget<PushButton>(QStringLiteral("Button2")),
+            f.widget<Shape>(QStringLiteral("Shape1")),
+            f.window().findChild<Timer*>(QStringLiteral("letrastimer")),
+            &f};
 }
 
 // Starts the program on the sample contest with bank 4 replaced, and opens phase IV.
@@ -82,7 +105,7 @@ int finishScan(Fixture& f) {
 }
 
 void tickUntilCell(Fixture& f, int next) {
-    while (f.window().state.ScanCell < next)
+    while (f.window().puzzle().scanCell() < next)
         puzzle(f).letrastimerTimer();
 }
 
@@ -130,8 +153,8 @@ private slots:
     void looks() {
         Fixture f;
         openPuzzle(f, {});
-        LetterPuzzle& p = puzzle(f);
-        QCOMPARE(p.findChildren<Cell*>().size(), 39);
+        const PuzzleView p = puzzle(f);
+        QCOMPARE(p.page->findChildren<Cell*>().size(), 39);
         const QFont cellFont = p.cell(2, 7)->font();
         QCOMPARE(cellFont.pixelSize(), 48);
         QVERIFY(cellFont.bold());
@@ -157,7 +180,7 @@ private slots:
         QCOMPARE(p.letrastimer->interval(), 1);
 
         // The rounded rectangle shows between the rows, the cells lie over it.
-        const QImage page = f.window().aabook->grab().toImage();
+        const QImage page = f.window().pages().grab().toImage();
         QCOMPARE(page.pixelColor(100, 188), QColor(0xFA, 0xA0, 0xA0));
         QCOMPARE(page.pixelColor(400, 320), QColor(0xFA, 0xA0, 0xA0));
         QCOMPARE(page.pixelColor(630, 160), QColor(Qt::black)); // p1l12, outside the words
@@ -169,8 +192,8 @@ private slots:
         Fixture f;
         openPuzzle(f, {});
         QCOMPARE(f.page(), QStringLiteral("3palavras"));
-        QCOMPARE(f.window().state.Phase, 4);
-        QCOMPARE(f.window().state.PuzzleNo, 1);
+        QCOMPARE(f.window().questions().phase(), 4);
+        QCOMPARE(f.window().puzzle().puzzleNo(), 1);
         QCOMPARE(f.caption("perg3pcap"),
                  QString::fromUtf8("Conceitos centrais da análise do comportamento"));
         QCOMPARE(captions(f, 1), QString::fromUtf8("REFORÇO######"));
@@ -184,7 +207,7 @@ private slots:
         f.click("Label12");
         QCOMPARE(f.page(), QStringLiteral("menu"));
         f.click("Label9");
-        QCOMPARE(f.window().state.PuzzleNo, 1);
+        QCOMPARE(f.window().puzzle().puzzleNo(), 1);
         QCOMPARE(captions(f, 1), QString::fromUtf8("REFORÇO######"));
         QVERIFY(f.failures.isEmpty());
     }
@@ -214,7 +237,7 @@ private slots:
         f.click("perg3pcap");
         f.click(spot);
         QCOMPARE(f.page(), QStringLiteral("3palavras"));
-        QCOMPARE(f.window().state.PuzzleNo, number);
+        QCOMPARE(f.window().puzzle().puzzleNo(), number);
         QCOMPARE(f.caption("perg3pcap"), clue);
         QCOMPARE(captions(f, 3), row3);
         for (int row = 1; row <= 3; ++row)
@@ -279,12 +302,12 @@ private slots:
     void twoCellsWithTheLetter() {
         Fixture f;
         openPuzzle(f, twoAs);
-        LetterPuzzle& p = puzzle(f);
+        const PuzzleView p = puzzle(f);
         f.click("Image2");
         f.type("essatem", "A");
         f.click("Button2");
         QVERIFY(p.letrastimer->isEnabled());
-        QCOMPARE(f.window().state.ScanCell, 1);
+        QCOMPARE(f.window().puzzle().scanCell(), 1);
 
         p.letrastimerTimer(); // cell 1: B
         QCOMPARE(p.letrastimer->interval(), 1);
@@ -301,18 +324,18 @@ private slots:
 
         p.letrastimerTimer(); // cell 3: the pause is over, the next cells come at once
         QCOMPARE(p.letrastimer->interval(), 1);
-        QCOMPARE(f.window().state.ScanCell, 4);
+        QCOMPARE(f.window().puzzle().scanCell(), 4);
 
         QCOMPARE(finishScan(f), 36);
         QVERIFY(!p.letrastimer->isEnabled());
-        QCOMPARE(f.window().state.ScanCell, 40);
+        QCOMPARE(f.window().puzzle().scanCell(), 40);
         QCOMPARE(seen(f, 1), QStringLiteral(".A...########"));
         QCOMPARE(seen(f, 2), QStringLiteral("...##########"));
         QCOMPARE(seen(f, 3), QStringLiteral("..A##########"));
         QCOMPARE(f.sound.played, (QStringList{"letra.wav", "letra.wav"}));
         QCOMPARE(f.score(2), QStringLiteral("10"));
         QCOMPARE(f.score(1), QStringLiteral("0"));
-        f.window().cues->soundtimerTimer();
+        f.window().cues().tick();
         QCOMPARE(f.sound.played, (QStringList{"letra.wav", "letra.wav"}));
         QVERIFY(darkPixels(f, "p3l3") > 50);
         QCOMPARE(f.pixel("p3l3", 4, 4), QColor(Qt::white));
@@ -379,7 +402,7 @@ private slots:
     void teamAndGuessAreReadAtEachStep() {
         Fixture f;
         openPuzzle(f, twoAs);
-        LetterPuzzle& p = puzzle(f);
+        const PuzzleView p = puzzle(f);
         f.type("essatem", "A");
         f.click("Button2");
         tickUntilCell(f, 3); // A at cell 2, no team selected
@@ -400,7 +423,7 @@ private slots:
     void lastCellHitLeavesOneSecond() {
         Fixture f;
         openPuzzle(f, {"heading", "Pista", "UVA-", "DOIS-", "ABCDEFGHIJKLM-"});
-        LetterPuzzle& p = puzzle(f);
+        const PuzzleView p = puzzle(f);
         f.type("essatem", "M");
         f.click("Button2");
         finishScan(f);
@@ -416,13 +439,13 @@ private slots:
         QCOMPARE(p.letrastimer->interval(), 1000);
         p.letrastimerTimer(); // cell 1, U: no hit, the next step comes at once
         QCOMPARE(p.letrastimer->interval(), 1);
-        QCOMPARE(f.window().state.ScanCell, 2);
+        QCOMPARE(f.window().puzzle().scanCell(), 2);
     }
 
     void questionMarkDuringAScanStartsAfresh() {
         Fixture f;
         openPuzzle(f, twoAs);
-        LetterPuzzle& p = puzzle(f);
+        const PuzzleView p = puzzle(f);
         f.click("Image1");
         f.type("essatem", "A");
         f.click("Button2");
@@ -432,8 +455,8 @@ private slots:
         // Pressed during the pause after the hit.
         f.type("essatem", "Z");
         f.click("Button2");
-        QCOMPARE(f.window().state.ScanCell, 1);
-        QVERIFY(!f.window().state.LetterFound);
+        QCOMPARE(f.window().puzzle().scanCell(), 1);
+        QVERIFY(!f.window().puzzle().letterFound());
         QVERIFY(p.letrastimer->isEnabled());
         QCOMPARE(p.letrastimer->interval(), 1000);
         QCOMPARE(finishScan(f), 39);
@@ -455,7 +478,7 @@ private slots:
         Fixture f;
         openPuzzle(f,
                    {"heading", "Pista", "BANCO-", "SOL-", "RUA-", "Outra", "ASA-", "MAR-", "LUA-"});
-        LetterPuzzle& p = puzzle(f);
+        const PuzzleView p = puzzle(f);
         f.click("Image1");
         f.type("essatem", "A");
         f.click("Button2");
@@ -476,9 +499,9 @@ private slots:
     void failingScoreUpdateMovesOn() {
         Fixture f;
         openPuzzle(f, {"heading", "Pista", "BANCO-", "SOL-", "ABCDEFGHIJKLA-"});
-        LetterPuzzle& p = puzzle(f);
+        const PuzzleView p = puzzle(f);
         f.click("Image1");
-        f.window().scorepanel->scoreLabel(1)->setText(QStringLiteral("abc"));
+        f.window().scores().setText(1, QStringLiteral("abc"));
         f.type("essatem", "A");
         f.click("Button2");
         tickUntilCell(f, 3);
@@ -489,7 +512,7 @@ private slots:
         QCOMPARE(f.score(1), QStringLiteral("abc"));
 
         p.letrastimerTimer();
-        QCOMPARE(f.window().state.ScanCell, 4);
+        QCOMPARE(f.window().puzzle().scanCell(), 4);
         QCOMPARE(f.failures.size(), 1);
         QCOMPARE(p.letrastimer->interval(), 1);
 
@@ -505,15 +528,15 @@ private slots:
     void realTimerRunsAWholeScan() {
         Fixture f;
         openPuzzle(f, twoAs);
-        LetterPuzzle& p = puzzle(f);
+        const PuzzleView p = puzzle(f);
         f.click("Image2");
         f.type("essatem", "N");
         f.click("Button2");
-        QTRY_VERIFY_WITH_TIMEOUT(f.window().state.ScanCell > 3, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.window().puzzle().scanCell() > 3, 2000);
         QCOMPARE(seen(f, 1), QStringLiteral("..N..########"));
         QCOMPARE(f.score(2), QStringLiteral("5"));
         QTRY_VERIFY_WITH_TIMEOUT(!p.letrastimer->isEnabled(), 5000);
-        QCOMPARE(f.window().state.ScanCell, 40);
+        QCOMPARE(f.window().puzzle().scanCell(), 40);
         QCOMPARE(f.sound.played, QStringList{"letra.wav"});
         QCOMPARE(p.letrastimer->interval(), 1);
         QVERIFY(darkPixels(f, "p1l3") > 50);
@@ -538,7 +561,7 @@ private slots:
         QVERIFY(darkPixels(f, "p2l1") > 50);
         QCOMPARE(f.score(4), QStringLiteral("100"));
         QVERIFY(f.sound.played.isEmpty());
-        f.window().cues->soundtimerTimer();
+        f.window().cues().tick();
         QCOMPARE(f.sound.played, QStringList{"acerto.wav"});
 
         f.click("perg3pcap");
@@ -555,7 +578,7 @@ private slots:
         QCOMPARE(seen(f, 3), QStringLiteral("RUA##########"));
         for (int slot = 1; slot <= 4; ++slot)
             QCOMPARE(f.score(slot), QStringLiteral("0"));
-        f.window().cues->soundtimerTimer();
+        f.window().cues().tick();
         QCOMPARE(f.sound.played, QStringList{"acerto.wav"});
     }
 };

@@ -1,13 +1,13 @@
-#include "banks/inspection_page.h"
-#include "phases/question_page.h"
-#include "scoreboard/scoreboard.h"
-#include "scoreboard/sound_cues.h"
-#include "shell/main_window.h"
+#include "pages/inspection_page.h"
+#include "contest/question_round.h"
+#include "contest/scores.h"
+#include "contest/cues.h"
+#include "app/main_window.h"
 #include "support/fixture.h"
-#include "toolkit/label.h"
-#include "toolkit/picture.h"
-#include "toolkit/shape.h"
-#include "toolkit/timer.h"
+#include "widgets/label.h"
+#include "widgets/picture.h"
+#include "widgets/shape.h"
+#include "widgets/timer.h"
 
 #include <QTest>
 
@@ -37,21 +37,24 @@ void startOnTheMenu(Fixture& f, const QString& key, int lastLine = 0) {
 void play(Fixture& f, const QStringList& clicks) {
     for (const QString& name : clicks) {
         f.click(name);
-        if (f.window().cues->soundtimer->isEnabled())
-            f.window().cues->soundtimerTimer();
+        if (f.window().cues().timerRunning())
+            f.window().cues().tick();
     }
 }
 
 // What the four answer backgrounds show: N neutral, G grey, Y yellow, ? anything else.
 QString backgrounds(const Fixture& f) {
-    const PictureStock& stock = f.window().lixo->stock();
+    // The inspection page holds the pictures the answers are drawn from.
+    const auto stock = [&](const char* name) {
+        return f.widget<Picture>(QString::fromLatin1(name))->picture().cacheKey();
+    };
     QString shown;
     for (const char* name : {"botaoa", "botaob", "botaoc", "botaod"}) {
-        const qint64 key = f.widget<Picture>(QString::fromLatin1(name))->picture().cacheKey();
-        shown += key == stock.bineutro->picture().cacheKey()    ? u'N'
-                 : key == stock.bicinza->picture().cacheKey()   ? u'G'
-                 : key == stock.biamarelo->picture().cacheKey() ? u'Y'
-                                                                : u'?';
+        const qint64 key = stock(name);
+        shown += key == stock("bineutro")    ? u'N'
+                 : key == stock("bicinza")   ? u'G'
+                 : key == stock("biamarelo") ? u'Y'
+                                             : u'?';
     }
     return shown;
 }
@@ -63,7 +66,7 @@ QStringList scores(const Fixture& f) {
 QString frames(const Fixture& f) {
     QString shown;
     for (int slot = 1; slot <= 4; ++slot) {
-        const QColor pen = f.window().scorepanel->frame(slot)->penColor();
+        const QColor pen = f.widget<Shape>(QStringLiteral("thl%1").arg(slot))->penColor();
         shown += pen == QColor(Qt::red) ? u'R' : pen == QColor(Qt::white) ? u'W' : u'?';
     }
     return shown;
@@ -256,7 +259,7 @@ private slots:
         Fixture f;
         startOnTheMenu(f, key, lastLine);
         for (int slot = 1; slot <= 4; ++slot)
-            f.window().scorepanel->scoreLabel(slot)->setText(startScores.at(slot - 1));
+            f.window().scores().setText(slot, startScores.at(slot - 1));
         play(f, clicks);
         QCOMPARE(f.page(), QStringLiteral("pergunta"));
         QCOMPARE(f.caption(QStringLiteral("headcap")), header);
@@ -302,7 +305,7 @@ private slots:
         QCOMPARE(f.caption(QStringLiteral("headcap")),
                  QStringLiteral("Princípios Básicos - 10 pts"));
         QCOMPARE(scores(f), noScores);
-        QVERIFY(!f.window().cues->soundtimer->isEnabled());
+        QVERIFY(!f.window().cues().timerRunning());
     }
 
     void backToTheBoard_data() {

@@ -1,9 +1,9 @@
-#include "scoreboard/scoreboard.h"
-#include "shell/main_window.h"
+#include "contest/scores.h"
+#include "app/main_window.h"
 #include "support/fixture.h"
-#include "toolkit/label.h"
-#include "toolkit/picture.h"
-#include "toolkit/shape.h"
+#include "widgets/label.h"
+#include "widgets/picture.h"
+#include "widgets/shape.h"
 
 #include <QTest>
 
@@ -144,8 +144,8 @@ private slots:
         QCOMPARE(f.textColor("brenmyr"), black);
         QCOMPARE(f.widget<Shape>("thl2")->penColor(), QColor(Qt::white));
         // The frames go white but the team stays selected.
-        QCOMPARE(f.window().state.CurrentTeam, 2);
-        QCOMPARE(f.window().state.Phase, 3);
+        QCOMPARE(f.window().scores().selected(), 2);
+        QCOMPARE(f.window().questions().phase(), 3);
         f.click("tobcap");
         QCOMPARE(f.caption("tobcap"), threeQuotes[1]);
     }
@@ -171,13 +171,13 @@ private slots:
             if (other != slot)
                 QCOMPARE(f.score(other), QStringLiteral("0"));
         // No cue and no selection.
-        f.window().cues->soundtimerTimer();
+        f.window().cues().tick();
         QVERIFY(f.sound.played.isEmpty());
-        QCOMPARE(f.window().state.CurrentTeam, 0);
+        QCOMPARE(f.window().scores().selected(), 0);
         QCOMPARE(f.widget<Shape>(QString("thl%1").arg(slot))->penColor(), QColor(Qt::white));
         // Each lies above its team's slot on the score panel.
         const QWidget* hotSpot = f.find(spot);
-        const QWidget* team = f.window().scorepanel->teamPicture(slot);
+        const QWidget* team = f.find(QStringLiteral("Image%1").arg(slot));
         const int spotMiddle = hotSpot->mapTo(&f.window(), hotSpot->rect().center()).x();
         const int left = team->mapTo(&f.window(), QPoint(0, 0)).x();
         QVERIFY(spotMiddle > left && spotMiddle < left + team->width());

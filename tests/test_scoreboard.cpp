@@ -1,14 +1,15 @@
-#include "scoreboard/score_editor.h"
-#include "scoreboard/scoreboard.h"
-#include "scoreboard/sound_cues.h"
-#include "shell/main_window.h"
+#include "app/score_editor.h"
+#include "contest/integer_text.h"
+#include "contest/scores.h"
+#include "contest/cues.h"
+#include "app/main_window.h"
 #include "support/fixture.h"
-#include "toolkit/buttons.h"
-#include "toolkit/edit_box.h"
-#include "toolkit/failure.h"
-#include "toolkit/label.h"
-#include "toolkit/shape.h"
-#include "toolkit/timer.h"
+#include "widgets/buttons.h"
+#include "widgets/edit_box.h"
+#include "widgets/failure_report.h"
+#include "widgets/label.h"
+#include "widgets/shape.h"
+#include "widgets/timer.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -19,7 +20,19 @@ const QColor red(0xFF, 0, 0);
 const QColor white(0xFF, 0xFF, 0xFF);
 
 void setScore(Fixture& f, int slot, const QString& text) {
-    f.window().scorepanel->scoreLabel(slot)->setText(text);
+    f.window().scores().setText(slot, text);
+}
+
+// Opens a steal as the host does: a wrong answer to the first phase II challenge (its key is 2),
+// worth 30 points. The wrong cue is played and forgotten.
+void openSteal(Fixture& f) {
+    f.click(QStringLiteral("Image16"));
+    f.click(QStringLiteral("Label7"));
+    f.click(QStringLiteral("f2t1b1"));
+    f.click(QStringLiteral("Acap"));
+    QVERIFY(f.window().questions().stealOpen());
+    f.window().cues().tick();
+    f.sound.played.clear();
 }
 
 } // namespace
@@ -116,7 +129,7 @@ private slots:
         f.writeSampleBanks();
         f.start();
         setScore(f, 2, caption);
-        runGuarded([&] { f.window().scorepanel->AddPoints(2, amount); });
+        runGuarded([&] { f.window().scores().add(2, amount); });
         QCOMPARE(f.score(2), shown);
         QCOMPARE(f.failures, failure.isEmpty() ? QStringList() : QStringList{failure});
     }
@@ -147,7 +160,7 @@ private slots:
         f.writeSampleBanks();
         f.start();
         f.click(QStringLiteral("Image3"));
-        QCOMPARE(f.window().state.CurrentTeam, 3);
+        QCOMPARE(f.window().scores().selected(), 3);
         QCOMPARE(f.pixel(QStringLiteral("scorepanel"), 30 + 192 * 2, 50), red);
         f.click(QStringLiteral("Image3"));
         f.click(QStringLiteral("Image1"));
@@ -164,14 +177,13 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         f.start();
-        f.window().state.StealOpen = true;
-        f.window().state.Points = 30;
+        openSteal(f);
         f.click(QStringLiteral("Image3"));
         f.click(QStringLiteral("Image4"));
         QCOMPARE(f.score(3), QStringLiteral("30"));
         QCOMPARE(f.score(4), QStringLiteral("0"));
-        QVERIFY(!f.window().state.StealOpen);
-        QCOMPARE(f.window().state.CurrentTeam, 4);
+        QVERIFY(!f.window().questions().stealOpen());
+        QCOMPARE(f.window().scores().selected(), 4);
         QTRY_COMPARE(f.sound.played, QStringList{QStringLiteral("acerto.wav")});
     }
 
@@ -180,15 +192,14 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         f.start();
+        openSteal(f);
         setScore(f, 2, QStringLiteral("abc"));
-        f.window().state.StealOpen = true;
-        f.window().state.Points = 30;
         f.click(QStringLiteral("Image2"));
         QCOMPARE(f.failures, QStringList{QStringLiteral("'abc' is not a valid integer value")});
         QCOMPARE(f.score(2), QStringLiteral("abc"));
-        QCOMPARE(f.window().state.CurrentTeam, 2);
+        QCOMPARE(f.window().scores().selected(), 2);
         QCOMPARE(f.pixel(QStringLiteral("scorepanel"), 30 + 192, 50), red);
-        QVERIFY(f.window().state.StealOpen);
+        QVERIFY(f.window().questions().stealOpen());
         QTest::qWait(50);
         QVERIFY(f.sound.played.isEmpty());
     }
@@ -197,18 +208,17 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         f.start();
-        SoundCues& cues = *f.window().cues;
-        QCOMPARE(cues.soundtimer->interval(), 10);
-        QVERIFY(!cues.soundtimer->isEnabled());
-        cues.RequestCue(SoundCues::CueWrong);
-        cues.RequestCue(SoundCues::CueRight);
-        QVERIFY(cues.soundtimer->isEnabled());
-        cues.soundtimerTimer();
-        QVERIFY(!cues.soundtimer->isEnabled());
+        Cues& cues = f.window().cues();
+        QVERIFY(!cues.timerRunning());
+        cues.request(Cues::CueWrong);
+        cues.request(Cues::CueRight);
+        QVERIFY(cues.timerRunning());
+        cues.tick();
+        QVERIFY(!cues.timerRunning());
         QCOMPARE(f.sound.played, QStringList{QStringLiteral("acerto.wav")});
-        QCOMPARE(f.window().state.PendingSound, SoundCues::CueRight);
+        QCOMPARE(cues.pending(), Cues::CueRight);
         // A tick with no new request plays the pending cue again; the timer stays off after it.
-        cues.soundtimerTimer();
+        cues.tick();
         QCOMPARE(f.sound.played.size(), 2);
     }
 
@@ -217,12 +227,12 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         f.start();
-        f.window().cues->RequestCue(SoundCues::CueRight);
-        f.window().cues->RequestCue(SoundCues::CueWrong);
+        f.window().cues().request(Cues::CueRight);
+        f.window().cues().request(Cues::CueWrong);
         QTRY_COMPARE(f.sound.played, QStringList{QStringLiteral("erro.wav")});
         QTest::qWait(60);
         QCOMPARE(f.sound.played, QStringList{QStringLiteral("erro.wav")});
-        QVERIFY(!f.window().cues->soundtimer->isEnabled());
+        QVERIFY(!f.window().cues().timerRunning());
     }
 
     void playCueUsesTheProgramFolder() {
@@ -233,8 +243,8 @@ private slots:
             QStringList paths;
             void play(const QString& path) override { paths << path; }
         } recorder;
-        SoundCues cues(nullptr, f.window().state, recorder);
-        cues.PlayCue(QStringLiteral("letra.wav"));
+        Cues cues(recorder, f.window().folder());
+        cues.play(QStringLiteral("letra.wav"));
         QCOMPARE(recorder.paths, QStringList{f.folder() + QStringLiteral("letra.wav")});
     }
 };
@@ -246,7 +256,7 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         f.start();
-        Tscoreform& editor = f.editor();
+        ScoreEditor& editor = f.editor();
         QVERIFY(editor.isHidden());
         QCOMPARE(editor.windowTitle(), QStringLiteral("Placar"));
         QCOMPARE(editor.size(), QSize(150, 202));
@@ -259,9 +269,10 @@ private slots:
         QCOMPARE(f.find(QStringLiteral("Button1"), true)->geometry(), QRect(16, 152, 121, 41));
         QCOMPARE(editor.palette().color(QPalette::Window), QColor(Qt::black));
         // Tab order s1, s2, s3, s4, OK.
-        QCOMPARE(editor.s1->nextInFocusChain(), editor.s2);
-        QCOMPARE(editor.s3->nextInFocusChain(), editor.s4);
-        QCOMPARE(editor.s4->nextInFocusChain(), editor.Button1);
+        const auto box = [&](const char* name) { return f.find(QString::fromLatin1(name), true); };
+        QCOMPARE(box("s1")->nextInFocusChain(), box("s2"));
+        QCOMPARE(box("s3")->nextInFocusChain(), box("s4"));
+        QCOMPARE(box("s4")->nextInFocusChain(), box("Button1"));
     }
 
     void editAndWriteBack() {
@@ -270,10 +281,10 @@ private slots:
         f.start();
         setScore(f, 1, QStringLiteral("40"));
         f.click(QStringLiteral("Image17"));
-        Tscoreform& editor = f.editor();
+        ScoreEditor& editor = f.editor();
         QVERIFY(editor.isVisible());
         QVERIFY(!editor.isModal());
-        QCOMPARE(editor.s1->text(), QStringLiteral("40"));
+        QCOMPARE(f.widget<EditBox>(QStringLiteral("s1"), true)->text(), QStringLiteral("40"));
         f.type(QStringLiteral("s2"), QStringLiteral("abc"), true);
         f.type(QStringLiteral("s3"), QString(), true);
         f.type(QStringLiteral("s4"), QStringLiteral(" 12"), true);
@@ -283,9 +294,9 @@ private slots:
         QCOMPARE(f.score(2), QStringLiteral("abc"));
         QCOMPARE(f.score(3), QString());
         // What the host typed counts at the next change of that score.
-        f.window().scorepanel->AddPoints(4, 1);
+        f.window().scores().add(4, 1);
         QCOMPARE(f.score(4), QStringLiteral("13"));
-        runGuarded([&] { f.window().scorepanel->AddPoints(2, 5); });
+        runGuarded([&] { f.window().scores().add(2, 5); });
         QCOMPARE(f.failures, QStringList{QStringLiteral("'abc' is not a valid integer value")});
         QCOMPARE(f.score(2), QStringLiteral("abc"));
     }
@@ -295,9 +306,8 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         f.start();
+        openSteal(f);
         f.click(QStringLiteral("Image17"));
-        f.window().state.StealOpen = true;
-        f.window().state.Points = 30;
         f.click(QStringLiteral("Image3")); // the main window stays usable
         QCOMPARE(f.score(3), QStringLiteral("30"));
         f.click(QStringLiteral("Button1"), true);
@@ -313,17 +323,17 @@ private slots:
         QVERIFY(f.editor().close());
         QVERIFY(f.editor().isHidden());
         QCOMPARE(f.score(1), QStringLiteral("0"));
-        QCOMPARE(f.editor().s1->text(), QStringLiteral("99"));
+        QCOMPARE(f.widget<EditBox>(QStringLiteral("s1"), true)->text(), QStringLiteral("99"));
         // Opening again copies the scores in afresh, and stays where the host left it.
         f.editor().move(f.editor().pos() + QPoint(37, 21));
         const QPoint left = f.editor().pos();
         f.click(QStringLiteral("Image17"));
-        QCOMPARE(f.editor().s1->text(), QStringLiteral("0"));
+        QCOMPARE(f.widget<EditBox>(QStringLiteral("s1"), true)->text(), QStringLiteral("0"));
         QCOMPARE(f.editor().pos(), left);
         // Opening while open only brings it forward after the copy.
         setScore(f, 1, QStringLiteral("7"));
         f.click(QStringLiteral("Image17"));
-        QCOMPARE(f.editor().s1->text(), QStringLiteral("7"));
+        QCOMPARE(f.widget<EditBox>(QStringLiteral("s1"), true)->text(), QStringLiteral("7"));
         QVERIFY(f.editor().isVisible());
     }
 };

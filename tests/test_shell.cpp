@@ -1,11 +1,11 @@
-#include "banks/banks.h"
-#include "scoreboard/scoreboard.h"
-#include "shell/main_window.h"
+#include "contest/banks.h"
+#include "contest/scores.h"
+#include "app/main_window.h"
 #include "support/fixture.h"
-#include "toolkit/label.h"
-#include "toolkit/page_book.h"
-#include "toolkit/picture.h"
-#include "toolkit/window_frame.h"
+#include "widgets/label.h"
+#include "widgets/page_book.h"
+#include "widgets/picture.h"
+#include "widgets/window_frame.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -23,8 +23,8 @@ private slots:
         QVERIFY(f.failures.isEmpty());
         QCOMPARE(f.window().windowTitle(), QStringLiteral("Zendrilo"));
         QCOMPARE(f.window().size(), QSize(792, 566));
-        QCOMPARE(f.window().state.AppFolder, f.folder());
-        QCOMPARE(f.window().banks.lineCount(1), 97);
+        QCOMPARE(f.window().folder(), f.folder());
+        QCOMPARE(f.window().banks().lineCount(1), 97);
     }
 
     void pagesInTheirStoredOrder() {
@@ -32,8 +32,8 @@ private slots:
         f.writeSampleBanks();
         f.start();
         QStringList names;
-        for (int i = 0; i < f.window().aabook->count(); ++i)
-            names << f.window().aabook->widget(i)->objectName();
+        for (int i = 0; i < f.window().pages().count(); ++i)
+            names << f.window().pages().widget(i)->objectName();
         QCOMPARE(names, (QStringList{"pergunta", "menu", "fase1", "lixo", "3palavras", "fase3",
                                      "fase2", "Intro", "final", "winner"}));
     }
@@ -91,11 +91,11 @@ private slots:
         QCOMPARE(shot.pixelColor(2, 2), QColor(Qt::black));
         QCOMPARE(shot.pixelColor(before.width() - 1, before.height() - 1), QColor(Qt::black));
         const QPoint centred((before.width() - 792) / 2, (before.height() - 566) / 2);
-        QCOMPARE(f.window().aapanel->pos(), centred);
+        QCOMPARE(f.find(QStringLiteral("aapanel"))->pos(), centred);
         QVERIFY(shot.pixelColor(centred + QPoint(400, 300)) != QColor(Qt::black));
         QCOMPARE(holder->toPlainText(), typed);
         f.click(QStringLiteral("Image5"));
-        QCOMPARE(f.window().aapanel->pos(), centred);
+        QCOMPARE(f.find(QStringLiteral("aapanel"))->pos(), centred);
         QCOMPARE(f.window().geometry(), before);
         QCOMPARE(f.page(), QStringLiteral("lixo"));
         QVERIFY(f.failures.isEmpty());
@@ -107,8 +107,8 @@ private slots:
         f.writeSampleBanks();
         f.start();
         f.window().resize(1000, 800);
-        QCOMPARE(f.window().aapanel->geometry(), QRect(0, 0, 792, 566));
-        QCOMPARE(f.window().aabook->geometry(), QRect(1, 1, 790, 406));
+        QCOMPARE(f.find(QStringLiteral("aapanel"))->geometry(), QRect(0, 0, 792, 566));
+        QCOMPARE(f.window().pages().geometry(), QRect(1, 1, 790, 406));
         QCOMPARE(f.find(QStringLiteral("scorepanel"))->geometry(), QRect(1, 407, 790, 158));
     }
 };

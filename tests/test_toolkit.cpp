@@ -1,11 +1,11 @@
 #include "support/fixture.h"
-#include "toolkit/click_detector.h"
-#include "toolkit/failure.h"
-#include "toolkit/jpeg.h"
-#include "toolkit/label.h"
-#include "toolkit/page_book.h"
-#include "toolkit/picture.h"
-#include "toolkit/timer.h"
+#include "widgets/click_detector.h"
+#include "widgets/failure_report.h"
+#include "widgets/jpeg.h"
+#include "widgets/label.h"
+#include "widgets/page_book.h"
+#include "widgets/picture.h"
+#include "widgets/timer.h"
 
 #include <QBuffer>
 #include <QDirIterator>
@@ -147,21 +147,20 @@ private slots:
         QCOMPARE(events.size(), 2);
     }
 
-    void pageBookActivatesByName() {
+    void pageBookShowsOnePage() {
         PageBook book(nullptr, QStringLiteral("book"));
-        for (const char* n : {"pergunta", "menu", "Intro", "MENU"}) {
-            auto* page = new QWidget;
-            page->setObjectName(QString::fromLatin1(n));
-            book.addPage(page);
+        QWidget* pages[3];
+        for (int i = 0; i < 3; ++i) {
+            pages[i] = new QWidget;
+            pages[i]->setObjectName(QStringLiteral("page%1").arg(i));
+            book.addPage(pages[i]);
         }
         QSignalSpy changes(&book, &QStackedWidget::currentChanged);
-        book.activate(QStringLiteral("intro"));
-        QCOMPARE(book.currentIndex(), 2);
-        book.activate(QStringLiteral("Menu")); // the first match wins
-        QCOMPARE(book.currentIndex(), 1);
-        book.activate(QStringLiteral("menu")); // already shown
-        book.activate(QStringLiteral("nowhere"));
-        QCOMPARE(book.currentIndex(), 1);
+        book.showPage(pages[2]);
+        QCOMPARE(book.currentName(), QStringLiteral("page2"));
+        book.showPage(pages[2]); // already shown
+        book.showPage(pages[1]);
+        QCOMPARE(book.currentName(), QStringLiteral("page1"));
         QCOMPARE(changes.count(), 2);
     }
 

@@ -1,9 +1,9 @@
-#include "phases/winner_page.h"
-#include "shell/main_window.h"
+#include "pages/winner_page.h"
+#include "app/main_window.h"
 #include "support/fixture.h"
-#include "toolkit/label.h"
-#include "toolkit/picture.h"
-#include "toolkit/window_frame.h"
+#include "widgets/label.h"
+#include "widgets/picture.h"
+#include "widgets/window_frame.h"
 
 #include <QFrame>
 #include <QTest>
@@ -143,11 +143,11 @@ private slots:
         f.window().resize(1000, 700);
         f.click("Image5");
         QVERIFY(isFrameless(&f.window()));
-        const QPoint contestArea = f.window().aapanel->pos();
+        const QPoint contestArea = f.find(QStringLiteral("aapanel"))->pos();
         QCOMPARE(contestArea,
                  QPoint((f.window().width() - 792) / 2, (f.window().height() - 566) / 2));
         f.doubleClick("Image5");
-        QCOMPARE(f.window().aapanel->pos(), contestArea);
+        QCOMPARE(f.find(QStringLiteral("aapanel"))->pos(), contestArea);
         QCOMPARE(f.page(), QStringLiteral("winner"));
         QCOMPARE(shownPictures(f), QStringList{"wquenda"});
         QVERIFY(f.failures.isEmpty());

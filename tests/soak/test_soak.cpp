@@ -7,18 +7,19 @@
 //
 // ZENDRILO_SOAK_SEED and ZENDRILO_SOAK_ACTIONS repeat a run exactly.
 
-#include "phases/letter_puzzle.h"
-#include "scoreboard/score_editor.h"
-#include "scoreboard/scoreboard.h"
-#include "scoreboard/sound_cues.h"
-#include "shell/main_window.h"
+#include "contest/letter_puzzle.h"
+#include "app/score_editor.h"
+#include "contest/integer_text.h"
+#include "contest/scores.h"
+#include "contest/cues.h"
+#include "app/main_window.h"
 #include "support/fixture.h"
-#include "toolkit/buttons.h"
-#include "toolkit/edit_box.h"
-#include "toolkit/label.h"
-#include "toolkit/page_book.h"
-#include "toolkit/picture.h"
-#include "toolkit/timer.h"
+#include "widgets/buttons.h"
+#include "widgets/edit_box.h"
+#include "widgets/label.h"
+#include "widgets/page_book.h"
+#include "widgets/picture.h"
+#include "widgets/timer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -472,19 +473,20 @@ private:
 class RandomHost {
 public:
     RandomHost(Fixture& f, quint64 seed) : m_f(f), m_rng(seed), m_text(m_rng) {
-        TMainForm& w = m_f.window();
-        m_letters = w.palavras->letrastimer;
-        m_sound = w.cues->soundtimer;
+        MainWindow& w = m_f.window();
+        m_letters = w.findChild<Timer*>(QStringLiteral("letrastimer"));
+        m_sound = w.cues().findChild<QTimer*>(QStringLiteral("soundtimer"));
         // The real countdowns are swallowed; deliver() hands the ticks over.
         m_letters->blockSignals(true);
         m_sound->blockSignals(true);
         // What the editor's OK writes, read after the program's own handler has run.
-        QObject::connect(m_f.editor().Button1, &QAbstractButton::clicked, [this] {
-            for (int slot = 1; slot <= Scoreboard::Slots; ++slot)
-                m_typedScore[slot - 1] = m_f.window().scorepanel->scoreLabel(slot)->caption();
+        QObject::connect(m_f.widget<QAbstractButton>(QStringLiteral("Button1"), true),
+                         &QAbstractButton::clicked, [this] {
+            for (int slot = 1; slot <= Scores::Teams; ++slot)
+                m_typedScore[slot - 1] = score(slot);
             m_editorWrote = true;
         });
-        for (int slot = 1; slot <= Scoreboard::Slots; ++slot)
+        for (int slot = 1; slot <= Scores::Teams; ++slot)
             m_lastScore[slot - 1] = score(slot);
     }
 
@@ -523,7 +525,7 @@ public:
             return QStringLiteral("the window shows no page of its own: %1").arg(shown(page));
         ++m_pagesSeen[page];
 
-        for (int slot = 1; slot <= Scoreboard::Slots; ++slot) {
+        for (int slot = 1; slot <= Scores::Teams; ++slot) {
             const QString caption = score(slot);
             const auto value = parseIntegerText(caption);
             if (!value && caption != m_typedScore[slot - 1])
@@ -583,7 +585,7 @@ public:
         for (auto it = m_failuresSeen.begin(); it != m_failuresSeen.end(); ++it)
             failures << QStringLiteral("%1 x%2").arg(shown(it.key())).arg(it.value());
         QStringList scores;
-        for (int slot = 1; slot <= Scoreboard::Slots; ++slot)
+        for (int slot = 1; slot <= Scores::Teams; ++slot)
             scores << shown(score(slot));
         return QStringLiteral("pages after each action: %1\nfailures reported: %2\n"
                               "cues played: %3, letter scans run to their end: %4, points "
@@ -597,7 +599,7 @@ public:
     }
 
 private:
-    QString score(int slot) const { return m_f.window().scorepanel->scoreLabel(slot)->caption(); }
+    QString score(int slot) const { return m_f.score(slot); }
 
     // The windows the host can reach now: the main window, and the score editor when open.
     QList<QWidget*> windows() const {
@@ -777,7 +779,7 @@ private:
     }
 
     QString openEditor() {
-        QWidget* hotSpot = m_f.window().scorepanel->Image17;
+        QWidget* hotSpot = m_f.find(QStringLiteral("Image17"));
         const QPoint at = pointIn(hotSpot, hotSpot->rect());
         QTest::mouseClick(m_f.window().windowHandle(), Qt::LeftButton, {}, at);
         return QStringLiteral("click Image17 at (%1,%2): the score editor").arg(at.x()).arg(at.y());
@@ -817,10 +819,11 @@ private:
     }
 
     QString tickSound() {
-        if (!m_sound->isEnabled())
+        if (!m_sound->isActive())
             return {};
-        deliver(m_sound);
-        if (m_sound->isEnabled())
+        // What the sound timer's countdown would do.
+        m_f.window().cues().tick();
+        if (m_sound->isActive())
             m_stuck = QStringLiteral("soundtimer still runs after its tick");
         return QStringLiteral("one tick of soundtimer");
     }
@@ -829,9 +832,9 @@ private:
     std::mt19937_64 m_rng;
     TextMaker m_text;
     Timer* m_letters;
-    Timer* m_sound;
-    std::array<QString, Scoreboard::Slots> m_typedScore;
-    std::array<QString, Scoreboard::Slots> m_lastScore;
+    QTimer* m_sound;
+    std::array<QString, Scores::Teams> m_typedScore;
+    std::array<QString, Scores::Teams> m_lastScore;
     bool m_editorWrote = false;
     QString m_stuck;
     QHash<QString, qint64> m_pagesSeen;

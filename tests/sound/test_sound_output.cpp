@@ -1,6 +1,6 @@
 // The program's sound output on the real sound server (scripts/test.sh starts one with a
 // null sink): a new sound cuts off the one still playing.
-#include "scoreboard/sound_cues.h"
+#include "app/qt_sound_output.h"
 
 #include <QSoundEffect>
 #include <QTest>

@@ -1,12 +1,12 @@
 #include "support/fixture.h"
 
-#include "scoreboard/score_editor.h"
-#include "scoreboard/scoreboard.h"
-#include "shell/main_window.h"
-#include "toolkit/failure.h"
-#include "toolkit/fonts.h"
-#include "toolkit/label.h"
-#include "toolkit/page_book.h"
+#include "app/font_stand_ins.h"
+#include "app/main_window.h"
+#include "app/score_editor.h"
+#include "contest/bank_layout.h"
+#include "widgets/failure_report.h"
+#include "widgets/label.h"
+#include "widgets/page_book.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,13 +34,12 @@ Fixture::Fixture() {
 }
 
 Fixture::~Fixture() {
-    m_editor.reset();
     m_window.reset();
     setFailureReporter({});
 }
 
 QString Fixture::bankName(int bank) {
-    return QStringLiteral("bqfase%1.txt").arg(bank);
+    return BankLayout::fileName(bank);
 }
 
 void Fixture::writeFile(const QString& name, const QByteArray& bytes) {
@@ -59,15 +58,18 @@ void Fixture::writeSampleBanks() {
 }
 
 void Fixture::start() {
-    m_window = std::make_unique<TMainForm>(sound, folder());
-    m_editor = std::make_unique<Tscoreform>(m_window.get(), *m_window->scorepanel);
+    m_window = std::make_unique<MainWindow>(sound, folder());
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get()))
         throw std::runtime_error("the main window was not shown");
 }
 
+ScoreEditor& Fixture::editor() const {
+    return m_window->scoreEditor();
+}
+
 QWidget* Fixture::find(const QString& name, bool inEditor) const {
-    const QWidget* top = inEditor ? static_cast<QWidget*>(m_editor.get()) : m_window.get();
+    const QWidget* top = inEditor ? static_cast<QWidget*>(&editor()) : m_window.get();
     for (QWidget* w : top->findChildren<QWidget*>(name))
         if (w->window() == top)
             return w;
@@ -113,7 +115,7 @@ void Fixture::editScores(const QStringList& scores) {
 }
 
 QString Fixture::page() const {
-    return m_window->aabook->currentName();
+    return m_window->pages().currentName();
 }
 
 QString Fixture::caption(const QString& name) const {
@@ -125,7 +127,7 @@ QColor Fixture::textColor(const QString& name) const {
 }
 
 QString Fixture::score(int slot) const {
-    return m_window->scorepanel->scoreLabel(slot)->caption();
+    return caption(QStringLiteral("score%1").arg(slot));
 }
 
 QColor Fixture::pixel(const QString& name, int x, int y) const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scoreboard/sound_cues.h"
+#include "contest/cues.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -10,8 +10,8 @@
 #include <stdexcept>
 
 class QWidget;
-class TMainForm;
-class Tscoreform;
+class MainWindow;
+class ScoreEditor;
 
 // Records what would have been played: the file names, in order.
 class RecordingSound : public SoundOutput {
@@ -39,8 +39,8 @@ public:
 
     // Builds the main window and the score editor on the folder and shows the window.
     void start();
-    TMainForm& window() const { return *m_window; }
-    Tscoreform& editor() const { return *m_editor; }
+    MainWindow& window() const { return *m_window; }
+    ScoreEditor& editor() const;
 
     // A widget of the main window (or, with inEditor, of the score editor) by its name.
     QWidget* find(const QString& name, bool inEditor = false) const;
@@ -74,6 +74,5 @@ private:
     QWidget* visible(const QString& name, bool inEditor) const;
 
     QTemporaryDir m_dir;
-    std::unique_ptr<TMainForm> m_window;
-    std::unique_ptr<Tscoreform> m_editor;
+    std::unique_ptr<MainWindow> m_window;
 };

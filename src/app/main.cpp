@@ -1,0 +1,62 @@
+#include "app/font_stand_ins.h"
+#include "app/main_window.h"
+#include "app/qt_sound_output.h"
+#include "widgets/failure_report.h"
+
+#include <QApplication>
+#include <QDir>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Without a display Qt would abort; the host gets one clear line instead.
+bool displayAvailable() {
+#if defined(Q_OS_LINUX)
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+QtMessageHandler qtHandler = nullptr;
+
+// A display that is named but cannot be reached ends in a fatal message from Qt, which would
+// abort with a core dump; the host gets the message and one clear line, and a plain exit.
+void startUpMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        qtHandler(type, context, message);
+        return;
+    }
+    std::fprintf(stderr, "%s\nZendrilo: the window cannot be opened on the display \"%s\".\n",
+                 qPrintable(message), qgetenv("DISPLAY").constData());
+    std::_Exit(1);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (!displayAvailable()) {
+        std::fputs("Zendrilo: no display to open the window on (DISPLAY is not set).\n", stderr);
+        return 1;
+    }
+    qtHandler = qInstallMessageHandler(startUpMessage);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(qtHandler);
+    QApplication::setApplicationName(QStringLiteral("Zendrilo"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Zendrilo"));
+    QApplication::setDesktopFileName(QStringLiteral("zendrilo"));
+    installFontStandIns();
+    setErrorBoxTitle(QStringLiteral("Zendrilo"));
+
+    QtSoundOutput sound;
+    MainWindow window(sound);
+    const QString folder = window.folder();
+    sound.preload({folder + QStringLiteral("erro.wav"), folder + QStringLiteral("acerto.wav"),
+                   folder + QStringLiteral("letra.wav")});
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "contest/banks.h"
+#include "contest/cues.h"
+#include "contest/final_round.h"
+#include "contest/letter_puzzle.h"
+#include "contest/question_round.h"
+#include "contest/quote_round.h"
+#include "contest/scores.h"
+
+#include <QWidget>
+
+class FinalPage;
+class InspectionPage;
+class IntroPage;
+class MenuPage;
+class PageBook;
+class PuzzlePage;
+class QFrame;
+class QuestionBoard;
+class QuestionPage;
+class QuotePage;
+class ScoreEditor;
+class ScorePanel;
+class WinnerPage;
+
+// The main window: it owns the contest's models, shows the page the host's last request calls
+// for over the score panel, and has presentation mode.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    // folder: where the banks and sounds are; empty for the executable's own folder.
+    MainWindow(SoundOutput& sound, const QString& folder = {});
+    ~MainWindow() override;
+
+    // The contest's folder, ending with the path separator.
+    QString folder() const { return m_folder; }
+
+    Banks& banks() { return m_banks; }
+    Scores& scores() { return m_scores; }
+    Cues& cues() { return m_cues; }
+    QuestionRound& questions() { return m_questions; }
+    QuoteRound& quotes() { return m_quotes; }
+    LetterPuzzle& puzzle() { return m_puzzle; }
+    FinalRound& finalRound() { return m_final; }
+    ScoreEditor& scoreEditor() { return *m_scoreEditor; }
+    PageBook& pages() { return *m_book; }
+
+    // Presentation mode: black, frameless, the contest area centred in the window.
+    void enterPresentation();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void loadBanks();
+    void enterPhase(int phase);
+    void showQuestion(int bank, int n);
+    void backToBoard();
+    void announceWinner();
+    void centreContestArea();
+
+    QString m_folder;
+    Banks m_banks;
+    Scores m_scores;
+    Cues m_cues;
+    QuestionRound m_questions;
+    QuoteRound m_quotes;
+    LetterPuzzle m_puzzle;
+    FinalRound m_final;
+
+    QFrame* m_contestArea;
+    PageBook* m_book;
+    QuestionPage* m_questionPage;
+    MenuPage* m_menu;
+    QuestionBoard* m_phaseOne;
+    InspectionPage* m_inspection;
+    PuzzlePage* m_puzzlePage;
+    QuotePage* m_quotePage;
+    QuestionBoard* m_phaseTwo;
+    IntroPage* m_intro;
+    FinalPage* m_finalPage;
+    WinnerPage* m_winner;
+    ScorePanel* m_scorePanel;
+    ScoreEditor* m_scoreEditor;
+};

@@ -1,0 +1,62 @@
+#include "app/score_editor.h"
+
+#include "contest/scores.h"
+#include "widgets/buttons.h"
+#include "widgets/edit_box.h"
+#include "widgets/failure_report.h"
+#include "widgets/fonts.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+ScoreEditor::ScoreEditor(QWidget* parent, Scores& scores)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_scores(scores) {
+    setObjectName(QStringLiteral("scoreform"));
+    setWindowTitle(QStringLiteral("Placar"));
+    setFixedSize(150, 202);
+    setModal(false);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::black);
+    setPalette(p);
+    setAutoFillBackground(true);
+    setFont(pixelFont(QStringLiteral("Lemondrop"), 19, QFont::Bold));
+
+    for (int slot = 1; slot <= Scores::Teams; ++slot) {
+        auto* edit = new EditBox(this, QStringLiteral("s%1").arg(slot), QStringLiteral("0000"));
+        edit->setGeometry(16, 16 + 32 * (slot - 1), 121, 35);
+        m_boxes[slot - 1] = edit;
+    }
+    auto* ok = new PushButton(this, QStringLiteral("Button1"), QStringLiteral("OK"));
+    ok->setGeometry(16, 152, 121, 41);
+    ok->setAutoDefault(false);
+    for (int slot = 1; slot < Scores::Teams; ++slot)
+        setTabOrder(m_boxes[slot - 1], m_boxes[slot]);
+    setTabOrder(m_boxes.back(), ok);
+
+    connect(ok, &PushButton::clicked, this, guarded([this] { writeBack(); }));
+}
+
+void ScoreEditor::edit() {
+    for (int slot = 1; slot <= Scores::Teams; ++slot)
+        m_boxes[slot - 1]->setText(m_scores.text(slot));
+    if (!m_placed) {
+        // Centred the first time; afterwards where the host left it.
+        m_placed = true;
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect area = screen->availableGeometry();
+            move(area.center() - QPoint(width() / 2, height() / 2));
+        }
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void ScoreEditor::writeBack() {
+    for (int slot = 1; slot <= Scores::Teams; ++slot)
+        m_scores.setText(slot, m_boxes[slot - 1]->text());
+    hide();
+}

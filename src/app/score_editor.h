@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+class EditBox;
+class Scores;
+
+// The "Placar" dialog: the host corrects the four scores by hand.
+class ScoreEditor : public QDialog {
+    Q_OBJECT
+public:
+    ScoreEditor(QWidget* parent, Scores& scores);
+
+    // Copies the four scores in and shows the dialog, leaving the main window usable.
+    void edit();
+    // Writes the four texts back verbatim and hides the dialog.
+    void writeBack();
+
+private:
+    Scores& m_scores;
+    std::array<EditBox*, 4> m_boxes{};
+    bool m_placed = false;
+};

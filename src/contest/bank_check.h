@@ -1,0 +1,42 @@
+#pragma once
+
+#include "contest/windows1252.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// One thing in a bank file that the contest will not show as its author meant.
+struct Problem {
+    // The line as an editor numbers it: the program's line + 1, so the heading is line 1.
+    // 0 when the problem is the file as a whole (it cannot be read).
+    int line = 0;
+    QString message;
+};
+
+struct BankReport {
+    int bank = 0;
+    QString path;
+    QList<Problem> problems; // in line order
+    // A bank saved as UTF-8, re-encoded as the program reads banks; empty when the file is not
+    // UTF-8 or holds a character Windows-1252 does not have.
+    std::optional<QByteArray> windows1252Copy;
+};
+
+// Reads bank b (1 to 4) from path exactly as the program loads it and reports every problem.
+BankReport checkBank(int bank, const QString& path);
+
+// The four banks of a folder ("" is the current folder), in the program's loading order.
+QList<BankReport> checkFolder(const QString& folder);
+
+// Whether the folder's files can be listed and opened at all.
+bool folderReadable(const QString& folder);
+
+// Where the Windows-1252 copy of a bank goes: beside it, never in its place.
+QString copyPath(const QString& path);
+
+enum class CopyResult { Written, Exists, Failed };
+
+// Writes bytes to copyPath(path); refuses when that file already exists.
+CopyResult writeWindows1252Copy(const QString& path, const QByteArray& bytes);

@@ -1,0 +1,137 @@
+#include "contest/question_round.h"
+
+#include "contest/banks.h"
+#include "contest/cues.h"
+#include "contest/scores.h"
+
+namespace {
+
+struct Category {
+    const char* header;
+    const char* name;
+};
+
+// The same four columns on both boards.
+constexpr Category categories[Boards::Columns] = {
+    {"PBAC", "Princípios Básicos"},
+    {"TEAC", "Tópicos Especiais"},
+    {"HFBR", "História e Filosofia"},
+    {"ACCA", "Clínica e Aplicação"},
+};
+
+bool onBoard(int bank) {
+    return bank == BankLayout::PhaseOneBank || bank == BankLayout::PhaseTwoBank;
+}
+
+} // namespace
+
+QString Boards::header(int column) {
+    return QString::fromLatin1(categories[column - 1].header);
+}
+
+QString Boards::category(int column) {
+    return QString::fromUtf8(categories[column - 1].name);
+}
+
+int Boards::rows(int bank) {
+    return bank == BankLayout::PhaseOneBank ? BankLayout::PhaseOneQuestions / Columns
+                                            : BankLayout::PhaseTwoQuestions / Columns;
+}
+
+int Boards::points(int bank, int row) {
+    return bank == BankLayout::PhaseOneBank ? 10 * row : 30;
+}
+
+QuestionRound::QuestionRound(const Banks& banks, Scores& scores, Cues& cues)
+    : m_banks(banks), m_scores(scores), m_cues(cues) {
+}
+
+void QuestionRound::enterBoard(int bank) {
+    m_phase = bank;
+    if (bank == BankLayout::PhaseTwoBank)
+        m_halved = false;
+}
+
+void QuestionRound::choose(int bank, int n) {
+    if (!onBoard(bank))
+        return;
+    const int rows = Boards::rows(bank);
+    const int column = (n - 1) / rows + 1;
+    m_bank = bank;
+    m_questionNo = n;
+    m_points = Boards::points(bank, (n - 1) % rows + 1);
+    m_category = Boards::category(column);
+    m_question = m_banks.line(bank, BankLayout::questionLine(n));
+    for (int a = 0; a < BankLayout::Answers; ++a) {
+        m_answers[a] = m_banks.line(bank, BankLayout::answerLine(n, a));
+        m_looks[a] = Look::Neutral;
+    }
+    m_key = m_banks.line(bank, BankLayout::keyLine(n));
+    // The grey picture marks the tile as played for the rest of the contest.
+    m_played[bank - 1].set(std::size_t(n));
+    // A phase II question closes the steal of the one before.
+    if (bank == BankLayout::PhaseTwoBank)
+        m_stealOpen = false;
+    emit changed();
+}
+
+bool QuestionRound::played(int bank, int n) const {
+    return onBoard(bank) && n >= 1 && n <= BankLayout::PhaseOneQuestions &&
+           m_played[bank - 1].test(std::size_t(n));
+}
+
+QString QuestionRound::heading() const {
+    return m_category + QStringLiteral(" - ") + QString::number(m_points) + QStringLiteral(" pts");
+}
+
+void QuestionRound::judge(int answer) {
+    if (m_key != BankLayout::keyOf(answer)) {
+        if (!m_halved) {
+            if (m_phase == 2) {
+                m_stealOpen = true;
+            } else {
+                m_halved = true;
+                m_points = m_points / 2;
+            }
+        }
+        m_cues.request(Cues::CueWrong);
+        m_looks.at(answer) = Look::Wrong;
+        emit changed();
+        return;
+    }
+    // Shown before the score changes: a score that cannot take the points still shows the
+    // right answer.
+    showRight(answer);
+    m_scores.add(m_scores.selected(), m_points);
+    m_cues.request(Cues::CueRight);
+}
+
+void QuestionRound::reveal() {
+    for (int a = 0; a < BankLayout::Answers; ++a) {
+        if (m_key == BankLayout::keyOf(a)) {
+            showRight(a);
+            return;
+        }
+    }
+}
+
+void QuestionRound::showRight(int right) {
+    for (int a = 0; a < BankLayout::Answers; ++a)
+        m_looks[a] = a == right ? Look::Right : Look::Wrong;
+    emit changed();
+}
+
+void QuestionRound::chooseTeam(int slot) {
+    m_scores.select(slot);
+    if (m_stealOpen) {
+        m_scores.add(slot, m_points);
+        m_cues.request(Cues::CueRight);
+        m_stealOpen = false;
+    }
+}
+
+void QuestionRound::leave() {
+    m_scores.deselect();
+    m_scores.clearMark();
+    m_halved = false;
+}

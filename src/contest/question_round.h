@@ -1,0 +1,89 @@
+#pragma once
+
+#include "contest/bank_layout.h"
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <bitset>
+
+class Banks;
+class Cues;
+class Scores;
+
+// The boards of phases I and II: four category columns, questions numbered down each column.
+namespace Boards {
+inline constexpr int Columns = 4;
+// "PBAC" … as the column headers show them.
+QString header(int column);
+// The category a column's questions belong to, as the question page names it.
+QString category(int column);
+// Rows of tiles: 4 on the phase I board, 2 on the phase II board.
+int rows(int bank);
+int points(int bank, int row);
+constexpr int questionAt(int rows, int column, int row) {
+    return rows * (column - 1) + row;
+}
+} // namespace Boards
+
+// Phases I and II: the question on show, the points at stake and how they fall, judging, and
+// the phase II steal. Also which phase is in progress, which decides both.
+class QuestionRound : public QObject {
+    Q_OBJECT
+public:
+    // How an answer's background looks.
+    enum class Look { Neutral, Wrong, Right };
+
+    QuestionRound(const Banks& banks, Scores& scores, Cues& cues);
+
+    // The phase in progress, 1 to 5; 0 before any.
+    int phase() const { return m_phase; }
+    void setPhase(int phase) { m_phase = phase; }
+    // Entering phase I or II from the menu; phase II gives a halved question its points back.
+    void enterBoard(int bank);
+
+    // A tile: question n of the bank comes on show with the tile's points; the tile is played.
+    void choose(int bank, int n);
+    bool played(int bank, int n) const;
+
+    QString heading() const;
+    QString question() const { return m_question; }
+    QString answer(int answer) const { return m_answers.at(answer); }
+    Look look(int answer) const { return m_looks.at(answer); }
+    QString key() const { return m_key; }
+    int points() const { return m_points; }
+    bool halved() const { return m_halved; }
+    bool stealOpen() const { return m_stealOpen; }
+
+    // The host clicked answer 0 (A) to 3 (D). A wrong answer halves the points once (phase I) or
+    // opens the steal (phase II); a right one pays the selected team.
+    void judge(int answer);
+    // The right answer shown, without scoring.
+    void reveal();
+    // A team chosen on the score panel: selected, and paid the points while the steal is open.
+    void chooseTeam(int slot);
+    // Back to the board: no team selected, no frame marked, the points whole again.
+    void leave();
+
+signals:
+    void changed();
+
+private:
+    void showRight(int right);
+
+    const Banks& m_banks;
+    Scores& m_scores;
+    Cues& m_cues;
+    int m_phase = 0;
+    int m_bank = 0;
+    int m_questionNo = 0;
+    QString m_category;
+    QString m_question;
+    std::array<QString, BankLayout::Answers> m_answers;
+    std::array<Look, BankLayout::Answers> m_looks{};
+    QString m_key;
+    qint32 m_points = 0;
+    bool m_halved = false;
+    bool m_stealOpen = false;
+    std::array<std::bitset<BankLayout::PhaseOneQuestions + 1>, 2> m_played;
+};

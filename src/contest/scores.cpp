@@ -1,0 +1,53 @@
+#include "contest/scores.h"
+
+#include "base/failure.h"
+#include "contest/integer_text.h"
+
+#include <limits>
+
+Scores::Scores() {
+    m_texts.fill(QStringLiteral("0"));
+}
+
+void Scores::setText(int slot, const QString& text) {
+    m_texts.at(slot - 1) = text;
+    emit scoreChanged(slot);
+}
+
+void Scores::add(int slot, qint64 amount) {
+    if (slot < 1 || slot > Teams)
+        return;
+    const QString& text = m_texts[slot - 1];
+    const qint64 sum = qint64(integerValue(text)) + amount;
+    // A score that would leave the 32-bit range would wrap round to a wrong score.
+    if (sum < std::numeric_limits<qint32>::min() || sum > std::numeric_limits<qint32>::max())
+        throw Failure(QStringLiteral("Score %1 plus %2 is out of range").arg(text).arg(amount));
+    setText(slot, QString::number(sum));
+}
+
+void Scores::select(int slot) {
+    m_selected = slot;
+    m_marked = slot;
+    emit markChanged();
+}
+
+void Scores::clearMark() {
+    m_marked = 0;
+    emit markChanged();
+}
+
+int Scores::winner() const {
+    std::array<qint32, Teams> values{};
+    for (int slot = 1; slot <= Teams; ++slot)
+        values[slot - 1] = integerValue(m_texts[slot - 1]);
+    int winner = 0;
+    for (int slot = 1; slot <= Teams; ++slot) {
+        bool ahead = true;
+        for (int other = 1; other <= Teams; ++other)
+            if (other != slot && values[slot - 1] <= values[other - 1])
+                ahead = false;
+        if (ahead)
+            winner = slot;
+    }
+    return winner;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <array>
+
+// The four teams' scores, each kept as the text it was last given: an edited "abc" stays "abc"
+// until the next change fails on it. Also which team is selected and which frame is marked.
+class Scores : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int Teams = 4;
+
+    Scores();
+
+    QString text(int slot) const { return m_texts.at(slot - 1); }
+    // The score editor's write-back: the text exactly as typed.
+    void setText(int slot, const QString& text);
+    // The one way scores change in play: the slot's text read as an integer, plus the amount.
+    // Slot 0 (no team selected) changes nothing.
+    void add(int slot, qint64 amount);
+
+    // The team the points go to (1 to 4), 0 for none.
+    int selected() const { return m_selected; }
+    // Selects the team and marks its frame.
+    void select(int slot);
+    void deselect() { m_selected = 0; }
+    // The team whose frame is marked, 0 for none; clearing the mark keeps the team selected.
+    int marked() const { return m_marked; }
+    void clearMark();
+
+    // The team ahead of each of the other three, 0 for a tie at the top; fails on a score that
+    // is not an integer.
+    int winner() const;
+
+signals:
+    void scoreChanged(int slot);
+    void markChanged();
+
+private:
+    std::array<QString, Teams> m_texts;
+    int m_selected = 0;
+    int m_marked = 0;
+};

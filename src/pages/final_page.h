@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+class EditBox;
+class FinalRound;
+class Label;
+class QTabWidget;
+class SpeedButton;
+
+// Page "final": the built-in problem, its solution sheet, and the four bets.
+class FinalPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int Slots = 4;
+
+    FinalPage(QWidget* parent, FinalRound& round);
+
+    // The problem's statement on top, as the phase begins.
+    void showStatement();
+
+signals:
+    void backToMenu();
+
+private:
+    void showSolution();
+
+    FinalRound& m_round;
+    QTabWidget* m_book;
+    QWidget* m_statement;
+    std::array<Label*, 3> m_answers{};
+    std::array<EditBox*, Slots> m_bets{};
+    std::array<SpeedButton*, 2 * Slots> m_betButtons{};
+};

@@ -1,0 +1,137 @@
+#include "pages/inspection_page.h"
+
+#include "contest/banks.h"
+#include "widgets/buttons.h"
+#include "widgets/edit_box.h"
+#include "widgets/failure_report.h"
+#include "widgets/fonts.h"
+#include "widgets/picture.h"
+
+#include <QElapsedTimer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+TextBox* makeHolder(QWidget* page, const char* name, const QRect& geometry) {
+    auto* holder = new TextBox(page, QString::fromLatin1(name));
+    holder->setGeometry(geometry);
+    holder->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    holder->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Lines wrap between words only: breaking a word longer than the width takes time that
+    // grows with the square of the line, a minute for a 1 MiB line without spaces.
+    holder->setWordWrapMode(QTextOption::WordWrap);
+    holder->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    holder->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return holder;
+}
+
+void makeStockPicture(QWidget* page, const char* name, int x, int y) {
+    auto* picture = new Picture(page, QString::fromLatin1(name));
+    picture->loadEmbedded(QStringLiteral(":/assets/%1.jpg").arg(QLatin1String(name)));
+    picture->move(x, y);
+}
+
+} // namespace
+
+InspectionPage::InspectionPage(QWidget* parent, Banks& banks) : QWidget(parent), m_banks(banks) {
+    setObjectName(QStringLiteral("lixo"));
+    // Stored order: the later holders lie over the earlier ones.
+    m_holders[0] = makeHolder(this, "bqfase1", {8, 8, 777, 89});
+    m_holders[3] = makeHolder(this, "bqfase4", {16, 24, 638, 89});
+    m_holders[2] = makeHolder(this, "bqfase3", {24, 40, 745, 89});
+    m_holders[1] = makeHolder(this, "bqfase2", {5, 96, 777, 89});
+
+    auto* ok = new PushButton(this, QStringLiteral("Button1"), QStringLiteral("OK"));
+    ok->setGeometry(640, 288, 75, 65);
+    connect(ok, &PushButton::clicked, this, guarded([this] { emit backToMenu(); }));
+
+    makeStockPicture(this, "bineutro", 80, 256);
+    makeStockPicture(this, "bicinza", 88, 264);
+    makeStockPicture(this, "biamarelo", 96, 272);
+    makeStockPicture(this, "bpneutro", 464, 256);
+    makeStockPicture(this, "bpcinza", 472, 264);
+
+    connect(&m_fill, &QTimer::timeout, this, guarded([this] {
+        if (!fillHolders(4))
+            m_fill.stop();
+    }));
+}
+
+void InspectionPage::showEvent(QShowEvent* event) {
+    // The holders get their face and their banks when the page is first shown, so that
+    // neither costs anything at start-up.
+    if (!m_attached) {
+        for (TextBox* holder : m_holders)
+            holder->setFont(pixelFont(QStringLiteral("Times New Roman"), 7));
+        attachHolders();
+        m_fill.start(0);
+    }
+    QWidget::showEvent(event);
+}
+
+void InspectionPage::attachHolders() {
+    m_attached = true;
+    m_filling = true;
+    for (int b = 0; b < Banks::Count; ++b) {
+        const int lines = m_banks.lineCount(b + 1);
+        m_shown[b] = std::min(lines, FirstLines);
+        m_holders[b]->setPlainText(m_banks.joined(b + 1, 0, m_shown[b]));
+        // Filling is no edit of the host's to undo.
+        if (m_shown[b] < lines)
+            m_holders[b]->document()->setUndoRedoEnabled(false);
+    }
+    m_filling = false;
+    for (int b = 1; b <= Banks::Count; ++b)
+        connect(m_holders[b - 1]->document(), &QTextDocument::contentsChange, this,
+                [this, b](int position, int, int added) {
+                    if (!m_filling)
+                        runGuarded([&] { writeBack(b, position, added); });
+                });
+}
+
+bool InspectionPage::fillHolders(int budgetMs) {
+    constexpr int Step = 512;
+    QElapsedTimer clock;
+    clock.start();
+    bool more = false;
+    for (int b = 0; b < Banks::Count; ++b) {
+        const int lines = m_banks.lineCount(b + 1);
+        if (m_shown[b] >= lines)
+            continue;
+        m_filling = true;
+        while (m_shown[b] < lines && !clock.hasExpired(budgetMs)) {
+            const int to = std::min(lines, m_shown[b] + Step);
+            QTextCursor end(m_holders[b]->document());
+            end.movePosition(QTextCursor::End);
+            end.insertText(QLatin1Char('\n') + m_banks.joined(b + 1, m_shown[b], to));
+            m_shown[b] = to;
+        }
+        m_filling = false;
+        if (m_shown[b] < lines) {
+            more = true;
+            continue;
+        }
+        m_holders[b]->document()->setUndoRedoEnabled(true);
+    }
+    return more;
+}
+
+void InspectionPage::writeBack(int bank, int position, int added) {
+    // The blocks the edit touched replace as many lines of the bank as there were blocks
+    // before it, less those the edit took away.
+    const QTextDocument* document = m_holders[bank - 1]->document();
+    const int blocks = document->blockCount();
+    const int before = std::max(m_shown[bank - 1], 1);
+    const int first = document->findBlock(position).blockNumber();
+    const int last = document->findBlock(position + added).blockNumber();
+    const int touched = (last < 0 ? blocks - 1 : last) - first + 1;
+    const int replaced = touched - (blocks - before);
+    QStringList lines;
+    for (QTextBlock block = document->findBlockByNumber(first);
+         block.isValid() && block.blockNumber() < first + touched; block = block.next())
+        lines << block.text();
+    m_banks.replaceLines(bank, first, replaced, lines);
+    m_shown[bank - 1] = blocks;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <array>
+
+class Banks;
+class TextBox;
+
+// Page "lixo": the four banks as loaded, in text boxes where the host may edit them (an edit
+// changes what the phases read), and the pictures the boards and answers are drawn from.
+class InspectionPage : public QWidget {
+    Q_OBJECT
+public:
+    // Lines a holder takes at once when the page is first shown; the rest follows a few
+    // milliseconds at a time, so that a large bank holds up neither the page nor the clicks made
+    // while it fills.
+    static constexpr int FirstLines = 4096;
+
+    InspectionPage(QWidget* parent, Banks& banks);
+
+signals:
+    void backToMenu();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Gives each holder the first lines of its bank.
+    void attachHolders();
+    // Moves further lines into the holders for about budgetMs; false once all are there.
+    bool fillHolders(int budgetMs);
+    // The host's edit in bank b's holder, written back to the bank.
+    void writeBack(int bank, int position, int added);
+
+    Banks& m_banks;
+    std::array<TextBox*, 4> m_holders{};
+    // The bank lines each holder holds: its first lines, as many as it has blocks.
+    std::array<int, 4> m_shown{};
+    bool m_attached = false;
+    bool m_filling = false;
+    QTimer m_fill;
+};

@@ -1,0 +1,12 @@
+#include "pages/intro_page.h"
+
+#include "widgets/failure_report.h"
+#include "widgets/picture.h"
+
+IntroPage::IntroPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Intro"));
+    auto* artwork = new Picture(this, QStringLiteral("Image16"));
+    artwork->loadEmbedded(QStringLiteral(":/assets/intro.jpg"));
+    artwork->move(8, 8);
+    connect(artwork, &Picture::clicked, this, guarded([this] { emit toMenu(); }));
+}

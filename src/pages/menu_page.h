@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QWidget>
+
+// Page "menu": the five phases and the way to the inspection page.
+class MenuPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit MenuPage(QWidget* parent);
+
+signals:
+    // Phase 1 to 5.
+    void phaseChosen(int phase);
+    void inspectionChosen();
+};

@@ -1,0 +1,119 @@
+#include "pages/puzzle_page.h"
+
+#include "contest/letter_puzzle.h"
+#include "pages/title_label.h"
+#include "widgets/buttons.h"
+#include "widgets/cell.h"
+#include "widgets/edit_box.h"
+#include "widgets/failure_report.h"
+#include "widgets/fonts.h"
+#include "widgets/label.h"
+#include "widgets/picture.h"
+#include "widgets/shape.h"
+#include "widgets/timer.h"
+
+#include <QRect>
+
+namespace {
+
+struct HotSpot {
+    const char* name;
+    QRect geometry;
+    int puzzle;
+};
+
+const HotSpot hotSpots[] = {
+    {"Image6", {32, 360, 41, 41}, 1},
+    {"Image7", {224, 357, 41, 41}, 2},
+    {"Image8", {416, 357, 41, 41}, 3},
+    {"Image10", {608, 357, 25, 41}, 4},
+};
+
+QFont letterFont() {
+    return pixelFont(QStringLiteral("Arial"), 48, QFont::Bold);
+}
+
+} // namespace
+
+PuzzlePage::PuzzlePage(QWidget* parent, LetterPuzzle& puzzle) : QWidget(parent), m_puzzle(puzzle) {
+    static_assert(std::tuple_size_v<decltype(m_cells)> == LetterPuzzle::CellCount);
+    setObjectName(QStringLiteral("3palavras"));
+
+    m_clue = new Label(this, QStringLiteral("perg3pcap"));
+    m_clue->setAutoSize(false);
+    m_clue->setWordWrap(true);
+    m_clue->setFontFace(QStringLiteral("Lemondrop"), 21, QFont::Bold);
+    m_clue->setGeometry(64, 48, 661, 57);
+    connect(m_clue, &Label::clicked, this, guarded([this] { m_puzzle.solve(); }));
+
+    // Created before the cells, so that it lies behind them.
+    auto* frame = new Shape(this, QStringLiteral("Shape1"), Shape::Kind::RoundRectangle);
+    frame->setPen(QColor(0x80, 0, 0));
+    frame->setFill(QColor(0xFA, 0xA0, 0xA0));
+    frame->setGeometry(64, 112, 657, 217);
+
+    for (int row = 1; row <= LetterPuzzle::Rows; ++row) {
+        for (int column = 1; column <= LetterPuzzle::Columns; ++column) {
+            auto* c = new Cell(this, QStringLiteral("p%1l%2").arg(row).arg(column));
+            c->setFontFace(QStringLiteral("Arial"), 48, QFont::Bold);
+            c->setTextColor(Qt::white);
+            c->setBackgroundColor(Qt::black);
+            c->setGeometry(80 + 48 * (column - 1), 128 + 64 * (row - 1), 49, 57);
+            m_cells[LetterPuzzle::Columns * (row - 1) + column - 1] = c;
+        }
+    }
+
+    m_guess = new EditBox(this, QStringLiteral("essatem"), QStringLiteral("."));
+    m_guess->setFrame(false);
+    m_guess->setMaxLength(1);
+    m_guess->setFont(letterFont());
+    m_guess->setGeometry(696, 336, 41, 64);
+
+    auto* scan = new PushButton(this, QStringLiteral("Button2"), QStringLiteral("?"));
+    scan->setFont(letterFont());
+    scan->setGeometry(744, 333, 33, 57);
+    connect(scan, &PushButton::clicked, this, guarded([this] {
+                m_puzzle.startScan();
+                m_timer->setEnabled(true);
+            }));
+
+    for (const HotSpot& spot : hotSpots) {
+        auto* picture = new Picture(this, QString::fromLatin1(spot.name));
+        picture->setGeometry(spot.geometry);
+        connect(picture, &Picture::clicked, this,
+                guarded([this, puzzle = spot.puzzle] { m_puzzle.setUp(puzzle); }));
+    }
+
+    Label* title = makeTitleLabel(this, "Label12");
+    connect(title, &Label::clicked, this, guarded([this] { emit backToMenu(); }));
+
+    m_timer = new Timer(this, QStringLiteral("letrastimer"), StepInterval);
+    connect(m_timer, &Timer::timeout, this, guarded([this] { scanStep(); }));
+    connect(&m_puzzle, &LetterPuzzle::changed, this, &PuzzlePage::showGrid);
+}
+
+void PuzzlePage::scanStep() {
+    m_timer->setInterval(StepInterval);
+    const LetterPuzzle::Step step = m_puzzle.step(m_guess->text());
+    if (step.hit)
+        m_timer->setInterval(HitInterval);
+    if (step.finished)
+        m_timer->setEnabled(false);
+    if (step.failure)
+        reportFailure(*step.failure);
+}
+
+void PuzzlePage::showGrid() {
+    m_clue->setText(m_puzzle.clue());
+    for (int k = 1; k <= LetterPuzzle::CellCount; ++k) {
+        const LetterPuzzle::Cell& shown = m_puzzle.cell(k);
+        Cell* c = m_cells[k - 1];
+        // Only what changed is repainted: a scan's hit changes one cell.
+        if (c->caption() != shown.letter)
+            c->setText(shown.letter);
+        if (const QColor text = shown.uncovered ? Qt::black : Qt::white; c->textColor() != text)
+            c->setTextColor(text);
+        if (const QColor fill = shown.inWord ? Qt::white : Qt::black; c->backgroundColor() != fill)
+            c->setBackgroundColor(fill);
+    }
+}

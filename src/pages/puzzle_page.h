@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+class Cell;
+class EditBox;
+class Label;
+class LetterPuzzle;
+class Timer;
+
+// Page "3palavras": the letter puzzle's clue, its grid, the guess and the four puzzle choices.
+// The letter timer carries the scan, one cell per tick.
+class PuzzlePage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int StepInterval = 1;   // ms: the next cell at once
+    static constexpr int HitInterval = 1000; // ms: a pause after each letter found
+
+    PuzzlePage(QWidget* parent, LetterPuzzle& puzzle);
+
+    // One tick of the letter timer.
+    void scanStep();
+
+signals:
+    void backToMenu();
+
+private:
+    void showGrid();
+
+    LetterPuzzle& m_puzzle;
+    Label* m_clue;
+    EditBox* m_guess;
+    Timer* m_timer;
+    std::array<Cell*, 39> m_cells{};
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+class Label;
+class Picture;
+class QuestionRound;
+
+// Pages "fase1" and "fase2": the boards of tiles from which phases I and II are played.
+class QuestionBoard : public QWidget {
+    Q_OBJECT
+public:
+    // bank 1 for the phase I board, 2 for the phase II board.
+    QuestionBoard(QWidget* parent, int bank, const QuestionRound& round);
+
+    int bank() const { return m_bank; }
+
+signals:
+    void questionChosen(int bank, int n);
+    void backToMenu();
+
+private:
+    struct Tile {
+        Picture* picture;
+        int questionNo;
+    };
+
+    // Played tiles grey.
+    void showTiles();
+
+    int m_bank;
+    const QuestionRound& m_round;
+    std::vector<Tile> m_tiles;
+};

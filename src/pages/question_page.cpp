@@ -1,0 +1,90 @@
+#include "pages/question_page.h"
+
+#include "contest/question_round.h"
+#include "pages/picture_stock.h"
+#include "pages/title_label.h"
+#include "widgets/failure_report.h"
+#include "widgets/label.h"
+#include "widgets/picture.h"
+
+namespace {
+
+struct AnswerPlace {
+    const char* text;
+    const char* background;
+    int top; // of the background; the text sits 16 pixels in
+};
+
+constexpr AnswerPlace answerPlaces[] = {
+    {"Acap", "botaoa", 64},
+    {"Bcap", "botaob", 144},
+    {"Ccap", "botaoc", 224},
+    {"Dcap", "botaod", 304},
+};
+
+const QString& backgroundOf(QuestionRound::Look look) {
+    switch (look) {
+    case QuestionRound::Look::Wrong:
+        return PictureStock::AnswerWrong;
+    case QuestionRound::Look::Right:
+        return PictureStock::AnswerRight;
+    case QuestionRound::Look::Neutral:
+        break;
+    }
+    return PictureStock::AnswerNeutral;
+}
+
+} // namespace
+
+QuestionPage::QuestionPage(QWidget* parent, QuestionRound& round)
+    : QWidget(parent), m_round(round) {
+    setObjectName(QStringLiteral("pergunta"));
+
+    // Created back to front: the question lies over the card, each answer over its background.
+    m_heading = new Label(this, QStringLiteral("headcap"));
+    m_heading->setFontFace(QStringLiteral("Lemondrop"), 19, QFont::Bold);
+    m_heading->move(24, 24);
+
+    auto* card = new Picture(this, QStringLiteral("Image9"));
+    card->loadEmbedded(QStringLiteral(":/assets/card.jpg"));
+    card->move(24, 64);
+
+    m_question = new Label(this, QStringLiteral("perguntacap"));
+    m_question->setAutoSize(false);
+    m_question->setWordWrap(true);
+    m_question->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_question->setFontFace(QStringLiteral("Impact"), 32, QFont::Bold);
+    m_question->setGeometry(40, 80, 385, 281);
+    connect(m_question, &Label::clicked, this, guarded([this] { m_round.reveal(); }));
+
+    for (std::size_t i = 0; i < m_answers.size(); ++i) {
+        auto* background = new Picture(this, QString::fromLatin1(answerPlaces[i].background));
+        background->showEmbedded(PictureStock::AnswerNeutral);
+        background->setGeometry(456, answerPlaces[i].top, 321, 65);
+        m_answers[i].background = background;
+    }
+    for (std::size_t i = 0; i < m_answers.size(); ++i) {
+        const AnswerPlace& place = answerPlaces[i];
+        auto* text = new Label(this, QString::fromLatin1(place.text));
+        text->setFontFace(QStringLiteral("Impact"), 27, QFont::Bold);
+        text->setTextColor(Qt::black);
+        text->move(472, place.top + 16);
+        // Only the text takes the click; its background picture is left unconnected.
+        connect(text, &Label::clicked, this,
+                guarded([this, i] { m_round.judge(static_cast<int>(i)); }));
+        m_answers[i].text = text;
+    }
+
+    Label* title = makeTitleLabel(this, "Label18");
+    connect(title, &Label::clicked, this, guarded([this] { emit backToBoard(); }));
+    connect(&m_round, &QuestionRound::changed, this, &QuestionPage::showQuestion);
+}
+
+void QuestionPage::showQuestion() {
+    m_heading->setText(m_round.heading());
+    m_question->setText(m_round.question());
+    for (int i = 0; i < 4; ++i) {
+        m_answers[i].background->showEmbedded(backgroundOf(m_round.look(i)));
+        m_answers[i].text->setText(m_round.answer(i));
+    }
+}

@@ -1,0 +1,73 @@
+#include "pages/quote_page.h"
+
+#include "contest/quote_round.h"
+#include "pages/title_label.h"
+#include "widgets/failure_report.h"
+#include "widgets/label.h"
+#include "widgets/picture.h"
+
+#include <array>
+
+namespace {
+
+const QColor black(0, 0, 0);
+const QColor red(0xFF, 0, 0);
+
+Label* makeHeading(QWidget* page, const char* name, int x, const char* caption) {
+    auto* label = new Label(page, QString::fromLatin1(name), QString::fromLatin1(caption));
+    label->setFontFace(QStringLiteral("Lemondrop"), 48, QFont::Bold);
+    label->setTextColor(black);
+    label->move(x, 72);
+    return label;
+}
+
+// The hot spots, one above each team's slot on the score panel.
+struct HotSpot {
+    const char* name;
+    int x;
+    int y;
+};
+constexpr std::array<HotSpot, 4> hotSpots = {{
+    {"Image12", 31, 366},
+    {"Image13", 224, 365},
+    {"Image14", 416, 365},
+    {"Image15", 608, 365},
+}};
+
+} // namespace
+
+QuotePage::QuotePage(QWidget* parent, QuoteRound& round) : QWidget(parent), m_round(round) {
+    setObjectName(QStringLiteral("fase3"));
+
+    m_tolvask = makeHeading(this, "tolvask", 64, "Tolvask");
+    Label* reveal = makeHeading(this, "Label16", 336, "ou");
+    m_brenmyr = makeHeading(this, "brenmyr", 448, "Brenmyr");
+    makeHeading(this, "Label17", 704, "?");
+
+    m_quote = new Label(this, QStringLiteral("tobcap"));
+    m_quote->setAutoSize(false);
+    m_quote->setWordWrap(true);
+    m_quote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_quote->setFontFace(QStringLiteral("Lemondrop"), 24, QFont::Bold);
+    m_quote->setGeometry(24, 136, 753, 209);
+
+    for (int slot = 1; slot <= 4; ++slot) {
+        const HotSpot& spot = hotSpots[slot - 1];
+        auto* picture = new Picture(this, QString::fromLatin1(spot.name));
+        picture->setGeometry(spot.x, spot.y, 153, 33);
+        connect(picture, &Picture::clicked, this, guarded([this, slot] { m_round.award(slot); }));
+    }
+
+    Label* title = makeTitleLabel(this, "Label14");
+
+    connect(m_quote, &Label::clicked, this, guarded([this] { m_round.next(); }));
+    connect(reveal, &Label::clicked, this, guarded([this] { m_round.reveal(); }));
+    connect(title, &Label::clicked, this, guarded([this] { emit backToMenu(); }));
+    connect(&m_round, &QuoteRound::changed, this, &QuotePage::showQuote);
+}
+
+void QuotePage::showQuote() {
+    m_quote->setText(m_round.quote());
+    m_tolvask->setTextColor(m_round.tolvaskMarked() ? red : black);
+    m_brenmyr->setTextColor(m_round.brenmyrMarked() ? red : black);
+}

@@ -1,0 +1,59 @@
+#include "pages/score_panel.h"
+
+#include "contest/scores.h"
+#include "widgets/failure_report.h"
+#include "widgets/label.h"
+#include "widgets/picture.h"
+#include "widgets/shape.h"
+
+ScorePanel::ScorePanel(QWidget* parent, const Scores& scores) : QFrame(parent), m_scores(scores) {
+    setObjectName(QStringLiteral("scorepanel"));
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(1);
+
+    static const char* const teamPictures[] = {"team1", "team2", "team3", "team4"};
+    for (int slot = 1; slot <= Scores::Teams; ++slot) {
+        const int left = 30 + 192 * (slot - 1);
+        auto* frame = new ::Shape(this, QStringLiteral("thl%1").arg(slot));
+        frame->setGeometry(left, 6, 157, 93);
+        frame->setPen(Qt::white, 2);
+
+        auto* picture = new Picture(this, QStringLiteral("Image%1").arg(slot));
+        picture->loadEmbedded(
+            QStringLiteral(":/assets/%1.jpg").arg(QLatin1String(teamPictures[slot - 1])));
+        picture->setGeometry(left + 2, 8, 153, 89);
+        connect(picture, &Picture::clicked, this,
+                guarded([this, slot] { emit teamChosen(slot); }));
+
+        auto* score = new Label(this, QStringLiteral("score%1").arg(slot), m_scores.text(slot));
+        score->setAutoSize(false);
+        score->setFontFace(QStringLiteral("Lemondrop"), 37, QFont::Bold);
+        score->setAlignment(Qt::AlignCenter);
+        score->setGeometry(left + 2, 96, 153, 51);
+
+        m_frames[slot - 1] = frame;
+        m_labels[slot - 1] = score;
+    }
+
+    auto* editor = new Picture(this, QStringLiteral("Image17"));
+    editor->setGeometry(5, 101, 49, 49);
+    connect(editor, &Picture::clicked, this, guarded([this] { emit editScores(); }));
+    auto* presentation = new Picture(this, QStringLiteral("Image5"));
+    presentation->setGeometry(736, 104, 49, 49);
+    connect(presentation, &Picture::clicked, this, guarded([this] { emit presentationChosen(); }));
+    connect(presentation, &Picture::doubleClicked, this, guarded([this] { emit announce(); }));
+
+    connect(&m_scores, &Scores::scoreChanged, this, &ScorePanel::showScore);
+    connect(&m_scores, &Scores::markChanged, this, &ScorePanel::showMark);
+}
+
+void ScorePanel::showScore(int slot) {
+    m_labels.at(slot - 1)->setText(m_scores.text(slot));
+}
+
+void ScorePanel::showMark() {
+    for (int slot = 1; slot <= Scores::Teams; ++slot)
+        m_frames[slot - 1]->setPen(slot == m_scores.marked() ? QColor(0xFF, 0, 0)
+                                                             : QColor(Qt::white),
+                                   2);
+}

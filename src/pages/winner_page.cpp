@@ -1,0 +1,37 @@
+#include "pages/winner_page.h"
+
+#include "contest/scores.h"
+#include "widgets/failure_report.h"
+#include "widgets/label.h"
+#include "widgets/picture.h"
+
+WinnerPage::WinnerPage(QWidget* parent, const Scores& scores) : QWidget(parent), m_scores(scores) {
+    setObjectName(QStringLiteral("winner"));
+    auto* heading = new Label(this, QStringLiteral("Label35"),
+                              QStringLiteral("E o vencedor do primeiro zendrilo é..."));
+    heading->setFontFace(QStringLiteral("Lemondrop"), 24, QFont::Bold);
+    heading->move(8, 16);
+    connect(heading, &Label::clicked, this, guarded([this] { emit backToMenu(); }));
+
+    static const char* const names[] = {"wtarvo", "wquenda", "wmelko", "woxbrin"};
+    for (std::size_t slot = 0; slot < m_pictures.size(); ++slot) {
+        const QString name = QString::fromLatin1(names[slot]);
+        auto* picture = new Picture(this, name);
+        picture->loadEmbedded(QStringLiteral(":/assets/%1.jpg").arg(name));
+        picture->setGeometry(16, 56, 761, 337);
+        picture->hide();
+        m_pictures[slot] = picture;
+    }
+}
+
+bool WinnerPage::announce(bool presenting) {
+    for (Picture* picture : m_pictures)
+        picture->hide();
+    const int winner = m_scores.winner();
+    // The announcement belongs to presentation mode.
+    if (!presenting)
+        return false;
+    if (winner != 0)
+        m_pictures.at(winner - 1)->show();
+    return true;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+class Picture;
+class Scores;
+
+// Page "winner": the announcement of the winning team.
+class WinnerPage : public QWidget {
+    Q_OBJECT
+public:
+    WinnerPage(QWidget* parent, const Scores& scores);
+
+    // Works out the winner and, in presentation mode, shows its picture; whether the
+    // announcement is to be shown. A tie at the top shows no picture.
+    bool announce(bool presenting);
+
+signals:
+    void backToMenu();
+
+private:
+    const Scores& m_scores;
+    std::array<Picture*, 4> m_pictures{};
+};

@@ -1,0 +1,53 @@
+#include "widgets/label.h"
+
+#include "widgets/click_detector.h"
+#include "widgets/fonts.h"
+
+Label::Label(QWidget* parent, const QString& name, const QString& caption) : QLabel(parent) {
+    setObjectName(name);
+    setTextFormat(Qt::PlainText);
+    setAccessibleName(name);
+    auto* detector = new ClickDetector(this);
+    connect(detector, &ClickDetector::clicked, this, &Label::clicked);
+    connect(detector, &ClickDetector::doubleClicked, this, &Label::doubleClicked);
+    setText(caption);
+}
+
+void Label::setText(const QString& caption) {
+    QLabel::setText(caption);
+    if (m_autoSize)
+        adjustSize();
+}
+
+void Label::setFontFace(const QString& face, int pixelHeight, QFont::Weight weight) {
+    setFont(pixelFont(face, pixelHeight, weight));
+    if (m_autoSize)
+        adjustSize();
+}
+
+void Label::setTextColor(const QColor& colour) {
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, colour);
+    setPalette(p);
+}
+
+QColor Label::textColor() const {
+    return palette().color(QPalette::WindowText);
+}
+
+void Label::setBackgroundColor(const QColor& colour) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colour);
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+QColor Label::backgroundColor() const {
+    return palette().color(QPalette::Window);
+}
+
+void Label::setAutoSize(bool autoSize) {
+    m_autoSize = autoSize;
+    if (m_autoSize)
+        adjustSize();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+
+// A caption. It shows plain text only: contest text is never read as markup.
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    Label(QWidget* parent, const QString& name, const QString& caption = {});
+
+    // Hides QLabel::setText so that an auto-sized label follows its text.
+    void setText(const QString& caption);
+    QString caption() const { return text(); }
+
+    void setFontFace(const QString& face, int pixelHeight, QFont::Weight weight = QFont::Normal);
+    void setTextColor(const QColor& colour);
+    QColor textColor() const;
+    // Transparent by default; a filled label paints its background in this colour.
+    void setBackgroundColor(const QColor& colour);
+    QColor backgroundColor() const;
+    // An auto-sized label takes the size of its text (the default); a fixed one keeps its size.
+    void setAutoSize(bool autoSize);
+
+signals:
+    void clicked();
+    void doubleClicked();
+
+private:
+    bool m_autoSize = true;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+// Shows one picture. Without a picture it is an invisible hot spot that still takes clicks.
+class Picture : public QWidget {
+    Q_OBJECT
+public:
+    Picture(QWidget* parent, const QString& name);
+
+    // An embedded JPEG (":/assets/name.jpg"); the widget takes the picture's size at once. The
+    // picture is decoded when it is first painted or read, so that pictures on pages not yet
+    // shown cost nothing at start-up.
+    void loadEmbedded(const QString& resourcePath);
+    // The same, keeping the widget's size.
+    void showEmbedded(const QString& resourcePath);
+    void setPicture(const QImage& picture);
+    // Copies the other widget's picture by value.
+    void copyPicture(const Picture& other);
+    const QImage& picture() const;
+    bool hasPicture() const { return !m_source.isEmpty() || !m_picture.isNull(); }
+
+signals:
+    void clicked();
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    mutable QImage m_picture;
+    // The embedded picture still to be decoded.
+    mutable QString m_source;
+};

@@ -1,0 +1,25 @@
+#include "widgets/window_frame.h"
+
+#include <QWidget>
+#include <QWindow>
+
+void removeFrameInPlace(QWidget* window) {
+    if (isFrameless(window))
+        return;
+    window->winId(); // the native window must exist to change its flags in place
+    QWindow* handle = window->windowHandle();
+    // The frame as the window manager reports it around where the window really is.
+    const QRect outer = window->geometry().marginsAdded(handle->frameMargins());
+    const bool plain = !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    // Changing the widget's own flags would hide and re-show it, and a window manager may
+    // then move it; the native window's flags change where it stands.
+    handle->setFlags(handle->flags() | Qt::FramelessWindowHint);
+    if (plain)
+        window->setGeometry(outer);
+}
+
+bool isFrameless(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    const Qt::WindowFlags flags = handle ? handle->flags() : window->windowFlags();
+    return flags.testFlag(Qt::FramelessWindowHint);
+}
