@@ -5,8 +5,8 @@
 //   bench_pacing [--rounds N]
 #include "support/fixture.h"
 
-#include "contest/letter_puzzle.h"
 #include "app/main_window.h"
+#include "contest/letter_puzzle.h"
 #include "widgets/cell.h"
 #include "widgets/edit_box.h"
 #include "widgets/timer.h"
@@ -36,21 +36,21 @@ struct Result {
 
 // One scan from the "?" button to its last cell.
 void scan(Fixture& f, const QString& letter, Result& out) {
-    LetterPuzzle& puzzle = *f.window().palavras;
-    puzzle.essatem->setText(letter);
+    f.widget<EditBox>(QStringLiteral("essatem"))->setText(letter);
+    Timer* const letters = f.window().findChild<Timer*>(QStringLiteral("letrastimer"));
     QElapsedTimer clock;
     std::vector<Step> steps;
     qint64 due = 0;
     bool afterHit = false;
     QEventLoop loop;
-    const auto c = QObject::connect(puzzle.letrastimer, &Timer::timeout, &loop, [&] {
+    const auto c = QObject::connect(letters, &Timer::timeout, &loop, [&] {
         // Runs right after the step itself: the interval is the one it left for the next.
         const qint64 now = clock.nsecsElapsed();
         steps.push_back({now, due, afterHit});
-        const int interval = puzzle.letrastimer->interval();
+        const int interval = letters->interval();
         afterHit = interval > 1;
         due = now + qint64(interval) * 1000000;
-        if (!puzzle.letrastimer->isEnabled())
+        if (!letters->isEnabled())
             loop.quit();
     });
     clock.start();
@@ -120,13 +120,13 @@ int main(int argc, char* argv[]) {
     f.writeSampleBanks();
     f.start();
     f.click(QStringLiteral("Image16"));
-    f.window().palavras->Label9Click();
+    f.click(QStringLiteral("Label9"));
 
     // A letter that the first puzzle shows exactly twice, and one it does not show.
     QMap<QString, int> counts;
     for (int k = 1; k <= LetterPuzzle::CellCount; ++k)
-        if (!f.window().palavras->cell(k)->caption().isEmpty())
-            ++counts[f.window().palavras->cell(k)->caption()];
+        if (!f.window().puzzle().cell(k).letter.isEmpty())
+            ++counts[f.window().puzzle().cell(k).letter];
     QString twice;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         if (it.value() == 2 && it.key() != QStringLiteral(" ")) {

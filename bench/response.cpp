@@ -6,11 +6,12 @@
 #include "quote_bank.h"
 #include "support/fixture.h"
 
-#include "pages/inspection_page.h"
+#include "app/main_window.h"
+#include "app/score_editor.h"
 #include "contest/letter_puzzle.h"
 #include "contest/quote_round.h"
-#include "app/score_editor.h"
-#include "app/main_window.h"
+#include "pages/inspection_page.h"
+#include "pages/puzzle_page.h"
 #include "widgets/edit_box.h"
 #include "widgets/page_book.h"
 #include "widgets/picture.h"
@@ -109,7 +110,7 @@ QWidget* mainWindow(Fixture& f) {
 void BM_grab_only(benchmark::State& state) {
     Fixture& f = sample();
     measure(
-        state, [&] { f.window().pages().activate(QStringLiteral("pergunta")); }, [] {},
+        state, [&] { f.showPage(QStringLiteral("pergunta")); }, [] {},
         [&] { return mainWindow(f); });
 }
 
@@ -120,7 +121,7 @@ void BM_board_tile_to_question(benchmark::State& state) {
     measure(
         state,
         [&] {
-            f.window().pages().activate(QStringLiteral("fase1"));
+            f.showPage(QStringLiteral("fase1"));
             tile = QStringLiteral("f1t%1b%2").arg(n / 4 % 4 + 1).arg(n % 4 + 1);
             ++n;
         },
@@ -134,7 +135,7 @@ void BM_answer_judged(benchmark::State& state) {
     measure(
         state,
         [&] {
-            f.window().pages().activate(QStringLiteral("fase1"));
+            f.showPage(QStringLiteral("fase1"));
             f.click(QStringLiteral("f1t%1b%2").arg(n / 4 % 4 + 1).arg(n % 4 + 1));
             f.click(QStringLiteral("Image%1").arg(n % 4 + 1));
         },
@@ -145,7 +146,7 @@ void BM_team_selected(benchmark::State& state) {
     Fixture& f = sample();
     int n = 0;
     measure(
-        state, [&] { f.window().pages().activate(QStringLiteral("pergunta")); },
+        state, [&] { f.showPage(QStringLiteral("pergunta")); },
         [&] { f.click(QStringLiteral("Image%1").arg(n++ % 4 + 1)); },
         [&] { return mainWindow(f); });
 }
@@ -157,11 +158,13 @@ void advanceQuote(benchmark::State& state, Fixture& f, int before) {
         state,
         [&] {
             if (!entered) {
-                f.window().fase3->Label8Click();
+                f.window().quotes().enter();
                 entered = true;
             }
-            f.window().pages().activate(QStringLiteral("fase3"));
-            f.window().quotes().quoteNo() = before;
+            f.showPage(QStringLiteral("fase3"));
+            // Each measurement shows the next quote: from `before` on, they cost alike.
+            while (f.window().quotes().quoteNo() < before)
+                f.window().quotes().next();
         },
         [&] { f.click(QStringLiteral("tobcap")); }, [&] { return mainWindow(f); });
 }
@@ -181,7 +184,7 @@ void BM_puzzle_set_up(benchmark::State& state) {
     int n = 0;
     static const char* const spots[] = {"Image6", "Image7", "Image8", "Image10"};
     measure(
-        state, [&] { f.window().pages().activate(QStringLiteral("3palavras")); },
+        state, [&] { f.showPage(QStringLiteral("3palavras")); },
         [&] { f.click(QString::fromLatin1(spots[n++ % 4])); }, [&] { return mainWindow(f); });
 }
 
@@ -191,16 +194,17 @@ void BM_scan_step(benchmark::State& state) {
     measure(
         state,
         [&] {
-            LetterPuzzle& puzzle = *f.window().palavras;
-            if (n == 0) {
-                puzzle.Label9Click();
-                puzzle.essatem->setText(QStringLiteral("A"));
+            LetterPuzzle& puzzle = f.window().puzzle();
+            if (n++ == 0) {
+                puzzle.setUp(1);
+                f.widget<EditBox>(QStringLiteral("essatem"))->setText(QStringLiteral("A"));
             }
-            f.window().pages().activate(QStringLiteral("3palavras"));
-            f.window().puzzle().scanCell() = n++ % LetterPuzzle::CellCount + 1;
-            f.window().puzzle().letterFound() = false;
+            f.showPage(QStringLiteral("3palavras"));
+            if (puzzle.scanCell() < 1 || puzzle.scanCell() > LetterPuzzle::CellCount)
+                puzzle.startScan();
         },
-        [&] { f.window().palavras->letrastimerTimer(); }, [&] { return mainWindow(f); });
+        [&] { f.widget<PuzzlePage>(QStringLiteral("3palavras"))->scanStep(); },
+        [&] { return mainWindow(f); });
 }
 
 void BM_score_editor_opened(benchmark::State& state) {
@@ -225,8 +229,8 @@ void BM_big_bank_inspection_first_open(benchmark::State& state) {
 }
 
 void openInspection(Fixture& f) {
-    if (!f.window().banks().holdersAttached()) {
-        f.window().pages().activate(QStringLiteral("lixo"));
+    if (f.widget<TextBox>(QStringLiteral("bqfase3"))->document()->isEmpty()) {
+        f.showPage(QStringLiteral("lixo"));
         QCoreApplication::processEvents();
     }
 }
@@ -237,7 +241,7 @@ void BM_big_bank_inspection_reopened(benchmark::State& state) {
         state,
         [&] {
             openInspection(f);
-            f.window().pages().activate(QStringLiteral("menu"));
+            f.showPage(QStringLiteral("menu"));
         },
         [&] { f.click(QStringLiteral("Image11")); }, [&] { return mainWindow(f); });
 }
@@ -245,7 +249,7 @@ void BM_big_bank_inspection_reopened(benchmark::State& state) {
 void BM_big_bank_inspection_ok(benchmark::State& state) {
     Fixture& f = big();
     measure(
-        state, [&] { f.window().pages().activate(QStringLiteral("lixo")); },
+        state, [&] { f.showPage(QStringLiteral("lixo")); },
         [&] { f.click(QStringLiteral("Button1")); }, [&] { return mainWindow(f); });
 }
 
@@ -255,10 +259,10 @@ void BM_big_bank_inspection_typing(benchmark::State& state) {
     measure(
         state,
         [&] {
-            f.window().pages().activate(QStringLiteral("lixo"));
-            f.window().lixo->bqfase2->setFocus();
+            f.showPage(QStringLiteral("lixo"));
+            f.widget<TextBox>(QStringLiteral("bqfase2"))->setFocus();
         },
-        [&] { QTest::keyClick(f.window().lixo->bqfase2, Qt::Key_X); },
+        [&] { QTest::keyClick(f.widget<TextBox>(QStringLiteral("bqfase2")), Qt::Key_X); },
         [&] { return mainWindow(f); });
 }
 

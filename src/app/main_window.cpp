@@ -96,8 +96,7 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     const auto toMenu = [this] { m_book->showPage(m_menu); };
     connect(m_intro, &IntroPage::toMenu, this, toMenu);
     connect(m_menu, &MenuPage::phaseChosen, this, &MainWindow::enterPhase);
-    connect(m_menu, &MenuPage::inspectionChosen, this,
-            [this] { m_book->showPage(m_inspection); });
+    connect(m_menu, &MenuPage::inspectionChosen, this, [this] { m_book->showPage(m_inspection); });
     for (QuestionBoard* board : {m_phaseOne, m_phaseTwo}) {
         connect(board, &QuestionBoard::questionChosen, this, &MainWindow::showQuestion);
         connect(board, &QuestionBoard::backToMenu, this, toMenu);

@@ -65,4 +65,3 @@ bool QtSoundOutput::isPlaying(const QString& path) const {
     const QSoundEffect* effect = m_effects.value(path);
     return effect && effect->isPlaying();
 }
-

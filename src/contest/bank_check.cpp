@@ -345,8 +345,7 @@ void checkShort(QList<Problem>& out, const QStringList& lines, int perRecord, in
 
 void checkQuestions(QList<Problem>& out, const QStringList& lines, int records) {
     const qsizetype have = lines.size();
-    const int first =
-        have < 1 ? 1 : static_cast<int>((have - 1) / BankLayout::QuestionLines + 1);
+    const int first = have < 1 ? 1 : static_cast<int>((have - 1) / BankLayout::QuestionLines + 1);
     QString effect;
     if (have == BankLayout::keyLine(records))
         effect = QStringLiteral("a pergunta %1 fica sem chave e nenhuma resposta conta como certa")
@@ -368,8 +367,7 @@ void checkQuestions(QList<Problem>& out, const QStringList& lines, int records) 
             add(out, base, which + QStringLiteral("texto em branco"));
         for (int a = 0; a < 4; ++a)
             if (const int k = BankLayout::answerLine(n, a); k < have && isBlank(lines[k]))
-                add(out, k,
-                    which + QStringLiteral("resposta %1 em branco").arg(QChar(u'A' + a)));
+                add(out, k, which + QStringLiteral("resposta %1 em branco").arg(QChar(u'A' + a)));
         const int k = BankLayout::keyLine(n);
         if (k < have && !keys.contains(lines[k])) {
             QString message = which +

@@ -114,8 +114,7 @@ FinalPage::FinalPage(QWidget* parent, FinalRound& round) : QWidget(parent), m_ro
                 this, QStringLiteral("bf%1%2").arg(slot).arg(QLatin1String(kind.suffix)));
             button->setGeometry(left, kind.top, 23, kind.height);
             button->hide();
-            connect(button, &SpeedButton::clicked, this,
-                    guarded([this, slot, sign = kind.sign] {
+            connect(button, &SpeedButton::clicked, this, guarded([this, slot, sign = kind.sign] {
                         m_round.applyBet(slot, sign, m_bets[slot - 1]->text());
                     }));
             m_betButtons[2 * (slot - 1) + k] = button;

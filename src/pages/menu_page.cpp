@@ -27,8 +27,8 @@ MenuPage::MenuPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("menu"));
     for (int phase = 1; phase <= int(std::size(phases)); ++phase) {
         const PhaseEntry& entry = phases[phase - 1];
-        auto* label = new Label(this, QString::fromLatin1(entry.name),
-                                QString::fromUtf8(entry.caption));
+        auto* label =
+            new Label(this, QString::fromLatin1(entry.name), QString::fromUtf8(entry.caption));
         label->setFontFace(QStringLiteral("Lemondrop"), 37, QFont::Bold);
         label->setAutoSize(false);
         label->move(32, entry.y);

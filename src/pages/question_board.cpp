@@ -94,7 +94,8 @@ QuestionBoard::QuestionBoard(QWidget* parent, int bank, const QuestionRound& rou
     for (int c = 1; c <= Boards::Columns; ++c) {
         for (int r = 1; r <= rows; ++r) {
             auto* picture = new Picture(
-                this, QStringLiteral("%1%2b%3").arg(QLatin1String(layout.tilePrefix)).arg(c).arg(r));
+                this,
+                QStringLiteral("%1%2b%3").arg(QLatin1String(layout.tilePrefix)).arg(c).arg(r));
             picture->showEmbedded(PictureStock::TileNeutral);
             picture->setGeometry(QRect(layout.firstTile + QPoint(layout.tileStep.x() * (c - 1),
                                                                  layout.tileStep.y() * (r - 1)),

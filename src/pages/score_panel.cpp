@@ -22,8 +22,7 @@ ScorePanel::ScorePanel(QWidget* parent, const Scores& scores) : QFrame(parent), 
         picture->loadEmbedded(
             QStringLiteral(":/assets/%1.jpg").arg(QLatin1String(teamPictures[slot - 1])));
         picture->setGeometry(left + 2, 8, 153, 89);
-        connect(picture, &Picture::clicked, this,
-                guarded([this, slot] { emit teamChosen(slot); }));
+        connect(picture, &Picture::clicked, this, guarded([this, slot] { emit teamChosen(slot); }));
 
         auto* score = new Label(this, QStringLiteral("score%1").arg(slot), m_scores.text(slot));
         score->setAutoSize(false);
@@ -53,7 +52,6 @@ void ScorePanel::showScore(int slot) {
 
 void ScorePanel::showMark() {
     for (int slot = 1; slot <= Scores::Teams; ++slot)
-        m_frames[slot - 1]->setPen(slot == m_scores.marked() ? QColor(0xFF, 0, 0)
-                                                             : QColor(Qt::white),
-                                   2);
+        m_frames[slot - 1]->setPen(
+            slot == m_scores.marked() ? QColor(0xFF, 0, 0) : QColor(Qt::white), 2);
 }

@@ -16,8 +16,8 @@ FailureReporter& currentReporter() {
 }
 
 void showErrorBox(const QString& message) {
-    QMessageBox box(QMessageBox::Critical, errorBoxTitle(), withFullStop(message),
-                    QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Critical, errorBoxTitle(), withFullStop(message), QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     // Application-modal: every window of the program is disabled while the box is open,
     // and the nested event loop keeps the timers ticking.

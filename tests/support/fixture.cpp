@@ -118,6 +118,10 @@ QString Fixture::page() const {
     return m_window->pages().currentName();
 }
 
+void Fixture::showPage(const QString& name) {
+    m_window->pages().showPage(find(name));
+}
+
 QString Fixture::caption(const QString& name) const {
     return widget<Label>(name)->caption();
 }

@@ -61,6 +61,8 @@ public:
     void editScores(const QStringList& scores);
 
     QString page() const;
+    // Shows the named page directly, as a benchmark's set-up does between its measurements.
+    void showPage(const QString& name);
     QString caption(const QString& name) const;
     QColor textColor(const QString& name) const;
     QString score(int slot) const;
