@@ -1,5 +1,5 @@
 // The reference for start-up and memory: an empty 800 x 600 Qt Widgets window, with the same
-// frame mark as the program (ZENDRILO_FRAME_MARK, src/toolkit/frame_mark.h). With --label
+// frame mark as the program (ZENDRILO_FRAME_MARK, src/app/frame_mark.h). With --label
 // it shows one line of text as well: the least any window with text pays for its fonts.
 #include "app/frame_mark.h"
 
