@@ -122,7 +122,11 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     installFrameMark(this);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The pages go before the models they show.
+    delete m_scoreEditor;
+    delete m_contestArea;
+}
 
 void MainWindow::loadBanks() {
     for (int bank = 1; bank <= Banks::Count; ++bank)

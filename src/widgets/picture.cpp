@@ -36,13 +36,6 @@ void Picture::setPicture(const QImage& picture) {
     update();
 }
 
-void Picture::copyPicture(const Picture& other) {
-    // Not decoded yet, the copy shares the decoding still to come.
-    m_picture = other.m_picture;
-    m_source = other.m_source;
-    update();
-}
-
 const QImage& Picture::picture() const {
     if (!m_source.isEmpty()) {
         const QString source = m_source;

@@ -16,8 +16,6 @@ public:
     // The same, keeping the widget's size.
     void showEmbedded(const QString& resourcePath);
     void setPicture(const QImage& picture);
-    // Copies the other widget's picture by value.
-    void copyPicture(const Picture& other);
     const QImage& picture() const;
     bool hasPicture() const { return !m_source.isEmpty() || !m_picture.isNull(); }
 
