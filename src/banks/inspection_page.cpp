@@ -2,6 +2,7 @@
 
 #include "banks/banks.h"
 #include "shell/contest.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/buttons.h"
 #include "toolkit/edit_box.h"
 #include "toolkit/failure.h"
@@ -13,6 +14,7 @@ namespace {
 
 TextBox* makeHolder(QWidget* page, const char* name, const QRect& geometry) {
     auto* holder = new TextBox(page, QString::fromLatin1(name));
+    holder->setAccessibleName(QStringLiteral("Banco %1.txt").arg(QLatin1String(name)));
     holder->setGeometry(geometry);
     holder->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     holder->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -28,6 +30,7 @@ Picture* makeStockPicture(QWidget* page, const char* name, int x, int y) {
     auto* picture = new Picture(page, QString::fromLatin1(name));
     picture->loadEmbedded(QStringLiteral(":/assets/%1.jpg").arg(QLatin1String(name)));
     picture->move(x, y);
+    setDecorative(picture); // a source to copy from, never clicked
     return picture;
 }
 

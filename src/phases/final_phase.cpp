@@ -61,6 +61,7 @@ FinalPhase::FinalPhase(QWidget* parent, Contest& contest) : QWidget(parent), m_c
     Memo1 = new TextBox(m_statement, QStringLiteral("Memo1"));
     Memo1->setGeometry(8, 6, 753, 241);
     Memo1->setReadOnly(true);
+    Memo1->setAccessibleName(QStringLiteral("Enunciado"));
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setFont(pixelFont(QStringLiteral("Lemondrop"), 21));
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -85,6 +86,7 @@ FinalPhase::FinalPhase(QWidget* parent, Contest& contest) : QWidget(parent), m_c
     Image18 = new Picture(m_solution, QStringLiteral("Image18"));
     Image18->loadEmbedded(QStringLiteral(":/assets/figure.jpg"));
     Image18->move(610, 88);
+    Image18->setAccessibleName(QStringLiteral("Clique duplo: revelar a solução"));
     connect(Image18, &Picture::doubleClicked, this, guarded([this] { Image18DblClick(); }));
 
     finalbook->addTab(m_statement, QStringLiteral("Enunciado"));
@@ -97,6 +99,7 @@ FinalPhase::FinalPhase(QWidget* parent, Contest& contest) : QWidget(parent), m_c
         auto* box = new EditBox(this, QStringLiteral("bet%1").arg(slot), QStringLiteral("0"));
         box->setFont(pixelFont(QStringLiteral("Lemondrop"), 40));
         box->setGeometry(left, betTops[slot - 1], 157, 63);
+        box->setAccessibleName(QStringLiteral("Aposta de ") + teamName(slot));
         m_bets[slot - 1] = box;
     }
     // The buttons come after the boxes so that they lie over the boxes' right edges.
@@ -104,11 +107,14 @@ FinalPhase::FinalPhase(QWidget* parent, Contest& contest) : QWidget(parent), m_c
         const int left = 184 + 192 * (slot - 1);
         auto* add = new SpeedButton(this, QStringLiteral("bf%1c").arg(slot));
         add->setGeometry(left, 336, 23, 33);
+        add->setAccessibleName(QStringLiteral("Somar a aposta ao placar de ") + teamName(slot));
         add->hide();
         connect(add, &SpeedButton::clicked, this,
                 guarded([this, slot] { betButtonClick(slot, 1); }));
         auto* subtract = new SpeedButton(this, QStringLiteral("bf%1e").arg(slot));
         subtract->setGeometry(left, 368, 23, 30);
+        subtract->setAccessibleName(QStringLiteral("Tirar a aposta do placar de ") +
+                                    teamName(slot));
         subtract->hide();
         connect(subtract, &SpeedButton::clicked, this,
                 guarded([this, slot] { betButtonClick(slot, -1); }));

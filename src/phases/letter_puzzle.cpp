@@ -6,6 +6,7 @@
 #include "shell/contest.h"
 #include "shell/game_state.h"
 #include "shell/title_label.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/buttons.h"
 #include "toolkit/cell.h"
 #include "toolkit/edit_box.h"
@@ -73,6 +74,7 @@ LetterPuzzle::LetterPuzzle(QWidget* parent, Contest& contest)
     Shape1->setPen(QColor(0x80, 0, 0));
     Shape1->setFill(QColor(0xFA, 0xA0, 0xA0));
     Shape1->setGeometry(64, 112, 657, 217);
+    setDecorative(Shape1);
 
     for (int row = 1; row <= Rows; ++row) {
         for (int column = 1; column <= Columns; ++column) {
@@ -90,15 +92,18 @@ LetterPuzzle::LetterPuzzle(QWidget* parent, Contest& contest)
     essatem->setMaxLength(1);
     essatem->setFont(letterFont());
     essatem->setGeometry(696, 336, 41, 64);
+    essatem->setAccessibleName(QStringLiteral("Letra"));
 
     Button2 = new PushButton(this, QStringLiteral("Button2"), QStringLiteral("?"));
     Button2->setFont(letterFont());
     Button2->setGeometry(744, 333, 33, 57);
+    Button2->setAccessibleDescription(QStringLiteral("Procurar a letra nas palavras"));
     connect(Button2, &PushButton::clicked, this, guarded([this] { Button2Click(); }));
 
     for (const HotSpot& spot : hotSpots) {
         auto* picture = new Picture(this, QString::fromLatin1(spot.name));
         picture->setGeometry(spot.geometry);
+        picture->setAccessibleName(QStringLiteral("Mostrar o enigma %1").arg(spot.puzzle));
         this->*spot.member = picture;
         connect(picture, &Picture::clicked, this,
                 guarded([this, puzzle = spot.puzzle] { choosePuzzle(puzzle); }));

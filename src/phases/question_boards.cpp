@@ -108,6 +108,16 @@ const QuestionBoard::Table phaseTwo = {
     .clearsStealLast = true,
 };
 
+// What a screen reader reads for a tile: its column's header and its points, and whether the
+// grey picture marks it as played.
+QString tileName(int column, qint32 points, bool played) {
+    QString name =
+        QStringLiteral("%1 %2").arg(QLatin1String(categories[column - 1].header)).arg(points);
+    if (played)
+        name += QStringLiteral(", jogada");
+    return name;
+}
+
 } // namespace
 
 QuestionBoard::QuestionBoard(QWidget* parent, Contest& contest, QuestionPage& question, Board board)
@@ -137,6 +147,7 @@ QuestionBoard::QuestionBoard(QWidget* parent, Contest& contest, QuestionPage& qu
                 this,
                 QStringLiteral("%1%2b%3").arg(QLatin1String(m_table.tilePrefix)).arg(c).arg(r));
             picture->copyPicture(*m_contest.stock.bpneutro);
+            picture->setAccessibleName(tileName(c, m_table.points(r), false));
             picture->setGeometry(QRect(m_table.firstTile + QPoint(m_table.tileStep.x() * (c - 1),
                                                                   m_table.tileStep.y() * (r - 1)),
                                        tileSize));
@@ -171,8 +182,13 @@ void QuestionBoard::TileClick(int index) {
     m_question.ShowQuestion(m_table.bank, state.QuestionNo);
     // The grey picture marks the tile as played for the rest of the contest.
     tile.picture->copyPicture(*m_contest.stock.bpcinza);
+    tile.picture->setAccessibleName(tileName(column(index), tile.points, true));
     if (m_table.clearsStealLast)
         state.StealOpen = false;
+}
+
+int QuestionBoard::column(int index) const {
+    return index / m_table.rows + 1;
 }
 
 void QuestionBoard::Label21Click() {

@@ -38,6 +38,9 @@ private:
         QString category;
     };
 
+    // The column, from 1, of the tile at index.
+    int column(int index) const;
+
     Contest& m_contest;
     QuestionPage& m_question;
     const Table& m_table;

@@ -7,6 +7,7 @@
 #include "shell/contest.h"
 #include "shell/game_state.h"
 #include "shell/title_label.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/failure.h"
 #include "toolkit/label.h"
 #include "toolkit/page_book.h"
@@ -42,6 +43,7 @@ QuestionPage::QuestionPage(QWidget* parent, Contest& contest)
     Image9 = new Picture(this, QStringLiteral("Image9"));
     Image9->loadEmbedded(QStringLiteral(":/assets/card.jpg"));
     Image9->move(24, 64);
+    setDecorative(Image9);
 
     perguntacap = new Label(this, QStringLiteral("perguntacap"));
     perguntacap->setAutoSize(false);
@@ -54,10 +56,11 @@ QuestionPage::QuestionPage(QWidget* parent, Contest& contest)
     for (std::size_t i = 0; i < m_answers.size(); ++i) {
         const AnswerPlace& place = answerPlaces[i];
         auto* background = new Picture(this, QString::fromLatin1(place.background));
-        background->copyPicture(*m_contest.stock.bineutro);
         background->setGeometry(456, place.top, 321, 65);
         m_answers[i].background = background;
         m_answers[i].key = QString::fromLatin1(place.key);
+        m_answers[i].letter = QLatin1Char(place.text[0]);
+        showJudged(m_answers[i], Judged::Neutral);
     }
     for (std::size_t i = 0; i < m_answers.size(); ++i) {
         const AnswerPlace& place = answerPlaces[i];
@@ -88,7 +91,7 @@ void QuestionPage::showPoints() {
 void QuestionPage::ShowQuestion(int bank, int n) {
     showPoints();
     for (const Answer& answer : m_answers)
-        answer.background->copyPicture(*m_contest.stock.bineutro);
+        showJudged(answer, Judged::Neutral);
     const Banks& banks = m_contest.banks;
     perguntacap->setText(banks.line(bank, 6 * n - 5));
     for (int i = 0; i < 4; ++i)
@@ -111,7 +114,7 @@ void QuestionPage::AnswerClick(int answer) {
             }
         }
         m_contest.cues.RequestCue(SoundCues::CueWrong);
-        clicked.background->copyPicture(*m_contest.stock.bicinza);
+        showJudged(clicked, Judged::Wrong);
         return;
     }
     showRight(clicked);
@@ -130,8 +133,26 @@ void QuestionPage::perguntacapClick() {
 
 void QuestionPage::showRight(const Answer& right) {
     for (const Answer& answer : m_answers)
-        answer.background->copyPicture(&answer == &right ? *m_contest.stock.biamarelo
-                                                         : *m_contest.stock.bicinza);
+        showJudged(answer, &answer == &right ? Judged::Right : Judged::Wrong);
+}
+
+void QuestionPage::showJudged(const Answer& answer, Judged judged) {
+    // The background shows the judgement; a screen reader reads it as the background's name.
+    const QString name = QStringLiteral("Resposta ") + answer.letter;
+    switch (judged) {
+    case Judged::Neutral:
+        answer.background->copyPicture(*m_contest.stock.bineutro);
+        answer.background->setAccessibleName(name);
+        break;
+    case Judged::Wrong:
+        answer.background->copyPicture(*m_contest.stock.bicinza);
+        answer.background->setAccessibleName(name + QStringLiteral(", errada"));
+        break;
+    case Judged::Right:
+        answer.background->copyPicture(*m_contest.stock.biamarelo);
+        answer.background->setAccessibleName(name + QStringLiteral(", certa"));
+        break;
+    }
 }
 
 void QuestionPage::Label18Click() {

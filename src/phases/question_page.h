@@ -41,11 +41,15 @@ private:
         Label* text;
         Picture* background;
         QString key; // the key line that makes this answer right
+        QChar letter;
     };
+    enum class Judged { Neutral, Wrong, Right };
 
     void showPoints();
     // The right answer yellow, the other three grey.
     void showRight(const Answer& right);
+    // The answer's background: the neutral, grey or yellow picture of the stock.
+    void showJudged(const Answer& answer, Judged judged);
 
     Contest& m_contest;
     std::array<Answer, 4> m_answers{};

@@ -59,6 +59,7 @@ QuotePhase::QuotePhase(QWidget* parent, Contest& contest) : QWidget(parent), m_c
         const HotSpot& spot = hotSpots[slot - 1];
         auto* picture = new Picture(this, QString::fromLatin1(spot.name));
         picture->setGeometry(spot.x, spot.y, 153, 33);
+        picture->setAccessibleName(QStringLiteral("Dar 30 pontos a ") + teamName(slot));
         connect(picture, &Picture::clicked, this, guarded([this, slot] { hotSpotClick(slot); }));
         spots[slot - 1] = picture;
     }

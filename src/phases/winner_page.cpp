@@ -22,6 +22,7 @@ WinnerPage::WinnerPage(QWidget* parent, Contest& contest) : QWidget(parent), m_c
         auto* picture = new Picture(this, name);
         picture->loadEmbedded(QStringLiteral(":/assets/%1.jpg").arg(name));
         picture->setGeometry(16, 56, 761, 337);
+        picture->setAccessibleName(QStringLiteral("Vencedor: ") + teamName(slot));
         picture->hide();
         m_pictures[slot - 1] = picture;
     }

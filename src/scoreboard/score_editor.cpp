@@ -30,6 +30,7 @@ Tscoreform::Tscoreform(QWidget* parent, Scoreboard& scores)
     for (int slot = 1; slot <= 4; ++slot) {
         auto* edit = new EditBox(this, QStringLiteral("s%1").arg(slot), QStringLiteral("0000"));
         edit->setGeometry(16, 16 + 32 * (slot - 1), 121, 35);
+        edit->setAccessibleName(QStringLiteral("Placar de ") + teamName(slot));
         *boxes[slot - 1] = edit;
     }
     Button1 = new PushButton(this, QStringLiteral("Button1"), QStringLiteral("OK"));

@@ -2,6 +2,7 @@
 
 #include "scoreboard/sound_cues.h"
 #include "shell/game_state.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/failure.h"
 #include "toolkit/label.h"
 #include "toolkit/picture.h"
@@ -74,6 +75,20 @@ qint32 integerValue(const QString& text) {
     throw Failure(QStringLiteral("'%1' is not a valid integer value").arg(text));
 }
 
+QString teamName(int slot) {
+    static const char* const names[] = {"Tarvo", "Quenda", "Melko", "Oxbrin"};
+    return QString::fromLatin1(names[slot - 1]);
+}
+
+namespace {
+
+// The team picture is read by its team, and by whether the host has selected it (the red frame).
+QString teamPictureName(int slot, bool selected) {
+    return selected ? teamName(slot) + QStringLiteral(", selecionado") : teamName(slot);
+}
+
+} // namespace
+
 Scoreboard::Scoreboard(QWidget* parent, GameState& state, SoundCues& cues)
     : QFrame(parent), m_state(state), m_cues(cues) {
     setObjectName(QStringLiteral("scorepanel"));
@@ -86,11 +101,13 @@ Scoreboard::Scoreboard(QWidget* parent, GameState& state, SoundCues& cues)
         auto* frame = new ::Shape(this, QStringLiteral("thl%1").arg(slot));
         frame->setGeometry(left, 6, 157, 93);
         frame->setPen(Qt::white, 2);
+        setDecorative(frame); // its picture is read as selected
 
         auto* picture = new Picture(this, QStringLiteral("Image%1").arg(slot));
         picture->loadEmbedded(
             QStringLiteral(":/assets/%1.jpg").arg(QLatin1String(teamPictures[slot - 1])));
         picture->setGeometry(left + 2, 8, 153, 89);
+        picture->setAccessibleName(teamPictureName(slot, false));
         connect(picture, &Picture::clicked, this, guarded([this, slot] { SelectTeam(slot); }));
 
         auto* score = new Label(this, QStringLiteral("score%1").arg(slot), QStringLiteral("0"));
@@ -110,8 +127,11 @@ Scoreboard::Scoreboard(QWidget* parent, GameState& state, SoundCues& cues)
 
     Image17 = new Picture(this, QStringLiteral("Image17"));
     Image17->setGeometry(5, 101, 49, 49);
+    Image17->setAccessibleName(QStringLiteral("Editar o placar"));
     Image5 = new Picture(this, QStringLiteral("Image5"));
     Image5->setGeometry(736, 104, 49, 49);
+    Image5->setAccessibleName(
+        QStringLiteral("Modo de apresentação; clique duplo: anunciar o vencedor"));
 }
 
 void Scoreboard::AddPoints(int slot, qint64 amount) {
@@ -128,8 +148,10 @@ void Scoreboard::AddPoints(int slot, qint64 amount) {
 
 void Scoreboard::SelectTeam(int slot) {
     m_state.CurrentTeam = slot;
-    for (int n = 1; n <= Slots; ++n)
+    for (int n = 1; n <= Slots; ++n) {
         m_frames[n - 1]->setPen(n == slot ? QColor(0xFF, 0, 0) : QColor(Qt::white), 2);
+        m_pictures[n - 1]->setAccessibleName(teamPictureName(n, n == slot));
+    }
     if (m_state.StealOpen) {
         AddPoints(slot, m_state.Points);
         m_cues.RequestCue(SoundCues::CueRight);
@@ -138,6 +160,8 @@ void Scoreboard::SelectTeam(int slot) {
 }
 
 void Scoreboard::clearFrames() {
-    for (::Shape* frame : m_frames)
-        frame->setPen(Qt::white, 2);
+    for (int n = 1; n <= Slots; ++n) {
+        m_frames[n - 1]->setPen(Qt::white, 2);
+        m_pictures[n - 1]->setAccessibleName(teamPictureName(n, false));
+    }
 }

@@ -19,6 +19,10 @@ std::optional<qint32> parseIntegerText(const QString& text);
 // The same, failing with "'%s' is not a valid integer value".
 qint32 integerValue(const QString& text);
 
+// The name of the team of slot 1 to 4, as its picture shows it: "Tarvo", "Quenda", "Melko",
+// "Oxbrin".
+QString teamName(int slot);
+
 // The score panel: four team slots, each with its frame, its team's picture and its score.
 class Scoreboard : public QFrame {
     Q_OBJECT

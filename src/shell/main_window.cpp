@@ -11,6 +11,7 @@
 #include "scoreboard/sound_cues.h"
 #include "shell/contest.h"
 #include "shell/menu_page.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/failure.h"
 #include "toolkit/fonts.h"
 #include "toolkit/frame_mark.h"
@@ -40,6 +41,7 @@ void fillBackground(QWidget* widget, const QColor& colour) {
 } // namespace
 
 TMainForm::TMainForm(SoundOutput& sound, const QString& appFolder) : m_folder(appFolder) {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Zendrilo"));
     const QColor buttonFace = palette().color(QPalette::Button);

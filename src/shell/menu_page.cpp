@@ -30,6 +30,7 @@ MenuPage::MenuPage(QWidget* parent, Contest& contest) : QWidget(parent), m_conte
     Image11 = new Picture(this, QStringLiteral("Image11"));
     Image11->loadEmbedded(QStringLiteral(":/assets/figure.jpg"));
     Image11->move(632, 240);
+    Image11->setAccessibleName(QStringLiteral("Ver os bancos de perguntas"));
     Label1 = makeTitleLabel(this, "Label1");
     connect(Image11, &Picture::clicked, this, guarded([this] { Image11Click(); }));
 }
@@ -43,6 +44,7 @@ IntroPage::IntroPage(QWidget* parent, Contest& contest) : QWidget(parent), m_con
     Image16 = new Picture(this, QStringLiteral("Image16"));
     Image16->loadEmbedded(QStringLiteral(":/assets/intro.jpg"));
     Image16->move(8, 8);
+    Image16->setAccessibleName(QStringLiteral("Zendrilo: abrir o menu"));
     connect(Image16, &Picture::clicked, this, guarded([this] { Image16Click(); }));
 }
 

@@ -4,6 +4,7 @@
 #include "toolkit/failure.h"
 #include "toolkit/jpeg.h"
 
+#include <QMetaMethod>
 #include <QPainter>
 #include <QTimer>
 
@@ -33,6 +34,11 @@ void Picture::copyPicture(const Picture& other) {
     m_picture = other.m_picture;
     m_source = other.m_source;
     update();
+}
+
+bool Picture::takesClicks() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&Picture::clicked)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&Picture::doubleClicked));
 }
 
 const QImage& Picture::picture() const {
