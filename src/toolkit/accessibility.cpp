@@ -222,6 +222,11 @@ QAccessibleInterface* interfaceFor(const QString& key, QObject* object) {
     if (key != QLatin1String(object->metaObject()->className()) && key != u"QWidget" &&
         key != u"QFrame")
         return nullptr;
+    for (QWidget* above = widget->parentWidget(); above; above = above->parentWidget()) {
+        // A text box's scroll bars and viewport: no part of what it reads.
+        if (qobject_cast<TextBox*>(above))
+            return new ShownWidget(widget, QAccessible::Client);
+    }
     if (auto* label = qobject_cast<Label*>(widget))
         return new CaptionWidget(label);
     if (auto* picture = qobject_cast<Picture*>(widget))
