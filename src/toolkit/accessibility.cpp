@@ -245,6 +245,34 @@ QAccessibleInterface* interfaceFor(const QString& key, QObject* object) {
     return nullptr;
 }
 
+// What a change event tells a screen reader about a widget: its text, name or value.
+bool tellsContents(QAccessible::Event type) {
+    switch (type) {
+    case QAccessible::NameChanged:
+    case QAccessible::DescriptionChanged:
+    case QAccessible::ValueChanged:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A change event carries the new text itself (the whole bank a holder is loaded with, at
+// start): the changes of a widget the host cannot see are not passed on.
+void passOnShown(QAccessibleEvent* event) {
+    const auto* widget = qobject_cast<const QWidget*>(event->object());
+    if (widget && tellsContents(event->type()) && !onShow(widget))
+        return;
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(passOnShown);
+}
+
 } // namespace
 
 void installAccessibleInterfaces() {
@@ -253,6 +281,7 @@ void installAccessibleInterfaces() {
         return;
     installed = true;
     QAccessible::installFactory(interfaceFor);
+    QAccessible::installUpdateHandler(passOnShown);
 }
 
 void setDecorative(QWidget* widget) {

@@ -51,6 +51,14 @@ cells() {
               $1 == "label" && $2 == clue { in_grid = 1 }' "$E2E_SHOTS/$1.tree"
 }
 
+# Everything the program tells the screen reader of its own accord, from its start.
+events=$E2E_SHOTS/events.log
+: >"$events"
+/usr/bin/python3 "$reader" listen "$events" &
+LISTENER=$!
+for _ in $(seq 50); do grep -q listening "$events" && break; sleep 0.1; done
+grep -q listening "$events" || fail "the reader could not listen to the bus"
+
 start_program "$1"
 read_tree intro
 expect_read intro "push button" "Zendrilo: abrir o menu"
@@ -113,11 +121,6 @@ expect_read played "push button" "Tarvo"
 click 600 30 # the title: the menu
 
 # The puzzle: every letter covered, and no covered letter in any name, description or text.
-events=$E2E_SHOTS/events.log
-: >"$events"
-/usr/bin/python3 "$reader" listen "$events" &
-LISTENER=$!
-for _ in $(seq 50); do grep -q listening "$events" && break; sleep 0.1; done
 click 80 274 # "Fase IV - FOrca"
 read_tree puzzle
 expect_read puzzle label "$clue"
@@ -148,6 +151,9 @@ still_covered='(^|\t)[EFOÇXTINÃPU](\t|$)'
 ! grep -P "$still_covered" "$E2E_SHOTS/step2-all.tree" || fail "a covered letter is read: $(grep -P "$still_covered" "$E2E_SHOTS/step2-all.tree")"
 expect_read step2 label 20 # team 1's score: 10 and 5 for each R
 stop_listener
+# The banks are loaded into the hidden inspection page at start: nothing of them was told.
+! grep -F -e 'Zendrilo - banco' -e 'REFORÇO' "$events" ||
+  fail "the bank holders' text was told: $(grep -F 'banco' "$events" | cut -c1-200 | head -3)"
 # Each uncovering was announced with its letter, and nothing sent told a covered letter.
 [ "$(grep -cP '^object:property-change:accessible-name\tR\t' "$events")" -ge 2 ] ||
   fail "the uncovered letters were not announced: $(cat "$events")"
