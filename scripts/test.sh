@@ -34,7 +34,7 @@ cleanup() {
 trap cleanup EXIT
 
 # An X server of our own for the end-to-end tests.
-display=:$(( 90 + RANDOM % 100 ))
+display=${ZENDRILO_TEST_DISPLAY:-:$(( 90 + RANDOM % 100 ))}
 Xvfb "$display" -screen 0 1280x1024x24 -noreset -nolisten tcp >"$servers/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do

@@ -68,9 +68,20 @@ shot 09-final-solution
 
 # The score editor.
 panel 29 125 0.8
-editor=$(xdotool search --onlyvisible --name '^Placar$' | head -1)
-[ -n "$editor" ] && import -window "$editor" "$out/10-score-editor.png"
+editor=
+for _ in $(seq 30); do
+  editor=$(xdotool search --onlyvisible --name '^Placar$' | head -1)
+  [ -n "$editor" ] && break
+  sleep 0.1
+done
+[ -n "$editor" ] || { echo "the score editor did not open" >&2; exit 1; }
+import -window "$editor" "$out/10-score-editor.png"
+# Closed again, so that it stands over nothing that follows.
 xdotool key --window "$editor" Escape
+for _ in $(seq 30); do
+  xdotool search --onlyvisible --name '^Placar$' >/dev/null || break
+  sleep 0.1
+done
 
 # Presentation mode and the winner.
 panel 760 128

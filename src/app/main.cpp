@@ -47,7 +47,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     qInstallMessageHandler(qtHandler);
     QApplication::setApplicationName(QStringLiteral("Zendrilo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Zendrilo"));
+    // No display name: Qt would append it to every other window's title ("Placar — Zendrilo").
     QApplication::setDesktopFileName(QStringLiteral("zendrilo"));
     installFontStandIns();
     setErrorBoxTitle(QStringLiteral("Zendrilo"));

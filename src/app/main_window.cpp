@@ -12,6 +12,7 @@
 #include "pages/quote_page.h"
 #include "pages/score_panel.h"
 #include "pages/winner_page.h"
+#include "widgets/accessibility.h"
 #include "widgets/failure_report.h"
 #include "widgets/fonts.h"
 #include "widgets/page_book.h"
@@ -48,6 +49,7 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     : m_folder(contestFolder(folder)), m_cues(sound, m_folder),
       m_questions(m_banks, m_scores, m_cues), m_quotes(m_banks, m_scores, m_cues),
       m_puzzle(m_banks, m_scores, m_cues), m_final(m_scores, m_cues) {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Zendrilo"));
     const QColor buttonFace = palette().color(QPalette::Button);

@@ -26,6 +26,7 @@ ScoreEditor::ScoreEditor(QWidget* parent, Scores& scores)
     for (int slot = 1; slot <= Scores::Teams; ++slot) {
         auto* edit = new EditBox(this, QStringLiteral("s%1").arg(slot), QStringLiteral("0000"));
         edit->setGeometry(16, 16 + 32 * (slot - 1), 121, 35);
+        edit->setAccessibleName(QStringLiteral("Placar de ") + Scores::teamName(slot));
         m_boxes[slot - 1] = edit;
     }
     auto* ok = new PushButton(this, QStringLiteral("Button1"), QStringLiteral("OK"));

@@ -5,6 +5,11 @@
 
 #include <limits>
 
+QString Scores::teamName(int slot) {
+    static const char* const names[] = {"Tarvo", "Quenda", "Melko", "Oxbrin"};
+    return QString::fromLatin1(names[slot - 1]);
+}
+
 Scores::Scores() {
     m_texts.fill(QStringLiteral("0"));
 }

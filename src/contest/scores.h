@@ -10,6 +10,8 @@ class Scores : public QObject {
     Q_OBJECT
 public:
     static constexpr int Teams = 4;
+    // "Tarvo", "Quenda", "Melko", "Oxbrin", slots 1 to 4.
+    static QString teamName(int slot);
 
     Scores();
 

@@ -1,6 +1,7 @@
 #include "pages/final_page.h"
 
 #include "contest/final_round.h"
+#include "contest/scores.h"
 #include "pages/title_label.h"
 #include "widgets/buttons.h"
 #include "widgets/edit_box.h"
@@ -60,6 +61,7 @@ FinalPage::FinalPage(QWidget* parent, FinalRound& round) : QWidget(parent), m_ro
     auto* problem = new TextBox(m_statement, QStringLiteral("Memo1"));
     problem->setGeometry(8, 6, 753, 241);
     problem->setReadOnly(true);
+    problem->setAccessibleName(QStringLiteral("Enunciado"));
     problem->setFrameShape(QFrame::NoFrame);
     problem->setFont(pixelFont(QStringLiteral("Lemondrop"), 21, QFont::Bold));
     problem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -84,6 +86,7 @@ FinalPage::FinalPage(QWidget* parent, FinalRound& round) : QWidget(parent), m_ro
     auto* figure = new Picture(solution, QStringLiteral("Image18"));
     figure->loadEmbedded(QStringLiteral(":/assets/figure.jpg"));
     figure->move(610, 88);
+    figure->setAccessibleName(QStringLiteral("Clique duplo: revelar a solução"));
     connect(figure, &Picture::doubleClicked, this, guarded([this] { m_round.reveal(); }));
 
     m_book->addTab(m_statement, QStringLiteral("Enunciado"));
@@ -96,6 +99,7 @@ FinalPage::FinalPage(QWidget* parent, FinalRound& round) : QWidget(parent), m_ro
         auto* box = new EditBox(this, QStringLiteral("bet%1").arg(slot), QStringLiteral("0"));
         box->setFont(pixelFont(QStringLiteral("Lemondrop"), 40, QFont::Bold));
         box->setGeometry(left, betTops[slot - 1], 157, 63);
+        box->setAccessibleName(QStringLiteral("Aposta de ") + Scores::teamName(slot));
         m_bets[slot - 1] = box;
     }
     // The buttons come after the boxes so that they lie over the boxes' right edges.
@@ -103,16 +107,19 @@ FinalPage::FinalPage(QWidget* parent, FinalRound& round) : QWidget(parent), m_ro
         const int left = 184 + 192 * (slot - 1);
         struct Kind {
             const char* suffix;
+            const char* what; // what it does, for a screen reader
             int top;
             int height;
             int sign;
         };
-        static constexpr Kind kinds[] = {{"c", 336, 33, 1}, {"e", 368, 30, -1}};
+        static constexpr Kind kinds[] = {{"c", "Somar a aposta ao placar de ", 336, 33, 1},
+                                         {"e", "Tirar a aposta do placar de ", 368, 30, -1}};
         for (std::size_t k = 0; k < std::size(kinds); ++k) {
             const Kind& kind = kinds[k];
             auto* button = new SpeedButton(
                 this, QStringLiteral("bf%1%2").arg(slot).arg(QLatin1String(kind.suffix)));
             button->setGeometry(left, kind.top, 23, kind.height);
+            button->setAccessibleName(QString::fromUtf8(kind.what) + Scores::teamName(slot));
             button->hide();
             connect(button, &SpeedButton::clicked, this, guarded([this, slot, sign = kind.sign] {
                         m_round.applyBet(slot, sign, m_bets[slot - 1]->text());

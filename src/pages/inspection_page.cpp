@@ -1,6 +1,7 @@
 #include "pages/inspection_page.h"
 
 #include "contest/banks.h"
+#include "widgets/accessibility.h"
 #include "widgets/buttons.h"
 #include "widgets/edit_box.h"
 #include "widgets/failure_report.h"
@@ -16,6 +17,7 @@ namespace {
 
 TextBox* makeHolder(QWidget* page, const char* name, const QRect& geometry) {
     auto* holder = new TextBox(page, QString::fromLatin1(name));
+    holder->setAccessibleName(QStringLiteral("Banco %1.txt").arg(QLatin1String(name)));
     holder->setGeometry(geometry);
     holder->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     holder->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -31,6 +33,7 @@ void makeStockPicture(QWidget* page, const char* name, int x, int y) {
     auto* picture = new Picture(page, QString::fromLatin1(name));
     picture->loadEmbedded(QStringLiteral(":/assets/%1.jpg").arg(QLatin1String(name)));
     picture->move(x, y);
+    setDecorative(picture); // the pictures the tiles and answers show, never clicked
 }
 
 } // namespace

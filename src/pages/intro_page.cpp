@@ -8,5 +8,6 @@ IntroPage::IntroPage(QWidget* parent) : QWidget(parent) {
     auto* artwork = new Picture(this, QStringLiteral("Image16"));
     artwork->loadEmbedded(QStringLiteral(":/assets/intro.jpg"));
     artwork->move(8, 8);
+    artwork->setAccessibleName(QStringLiteral("Zendrilo: abrir o menu"));
     connect(artwork, &Picture::clicked, this, guarded([this] { emit toMenu(); }));
 }

@@ -38,6 +38,7 @@ MenuPage::MenuPage(QWidget* parent) : QWidget(parent) {
     auto* figure = new Picture(this, QStringLiteral("Image11"));
     figure->loadEmbedded(QStringLiteral(":/assets/figure.jpg"));
     figure->move(632, 240);
+    figure->setAccessibleName(QStringLiteral("Ver os bancos de perguntas"));
     makeTitleLabel(this, "Label1");
     connect(figure, &Picture::clicked, this, guarded([this] { emit inspectionChosen(); }));
 }

@@ -2,6 +2,7 @@
 
 #include "contest/letter_puzzle.h"
 #include "pages/title_label.h"
+#include "widgets/accessibility.h"
 #include "widgets/buttons.h"
 #include "widgets/cell.h"
 #include "widgets/edit_box.h"
@@ -51,6 +52,7 @@ PuzzlePage::PuzzlePage(QWidget* parent, LetterPuzzle& puzzle) : QWidget(parent),
     frame->setPen(QColor(0x80, 0, 0));
     frame->setFill(QColor(0xFA, 0xA0, 0xA0));
     frame->setGeometry(64, 112, 657, 217);
+    setDecorative(frame);
 
     for (int row = 1; row <= LetterPuzzle::Rows; ++row) {
         for (int column = 1; column <= LetterPuzzle::Columns; ++column) {
@@ -68,10 +70,12 @@ PuzzlePage::PuzzlePage(QWidget* parent, LetterPuzzle& puzzle) : QWidget(parent),
     m_guess->setMaxLength(1);
     m_guess->setFont(letterFont());
     m_guess->setGeometry(696, 336, 41, 64);
+    m_guess->setAccessibleName(QStringLiteral("Letra"));
 
     auto* scan = new PushButton(this, QStringLiteral("Button2"), QStringLiteral("?"));
     scan->setFont(letterFont());
     scan->setGeometry(744, 333, 33, 57);
+    scan->setAccessibleDescription(QStringLiteral("Procurar a letra nas palavras"));
     connect(scan, &PushButton::clicked, this, guarded([this] {
                 m_puzzle.startScan();
                 m_timer->setEnabled(true);
@@ -80,6 +84,7 @@ PuzzlePage::PuzzlePage(QWidget* parent, LetterPuzzle& puzzle) : QWidget(parent),
     for (const HotSpot& spot : hotSpots) {
         auto* picture = new Picture(this, QString::fromLatin1(spot.name));
         picture->setGeometry(spot.geometry);
+        picture->setAccessibleName(QStringLiteral("Mostrar o enigma %1").arg(spot.puzzle));
         connect(picture, &Picture::clicked, this,
                 guarded([this, puzzle = spot.puzzle] { m_puzzle.setUp(puzzle); }));
     }

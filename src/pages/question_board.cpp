@@ -32,6 +32,16 @@ constexpr RowValue phaseTwoRows[] = {{{"Label33", 32, 184}, "30"}};
 
 constexpr QSize tileSize(129, 65);
 
+// What a screen reader reads for a tile: its column's header and its points, and whether the
+// grey picture marks it as played.
+QString tileName(int bank, int column, int row, bool played) {
+    QString name =
+        QStringLiteral("%1 %2").arg(Boards::header(column)).arg(Boards::points(bank, row));
+    if (played)
+        name += QStringLiteral(", jogada");
+    return name;
+}
+
 struct Layout {
     const char* page;
     const char* titleName;
@@ -97,13 +107,14 @@ QuestionBoard::QuestionBoard(QWidget* parent, int bank, const QuestionRound& rou
                 this,
                 QStringLiteral("%1%2b%3").arg(QLatin1String(layout.tilePrefix)).arg(c).arg(r));
             picture->showEmbedded(PictureStock::TileNeutral);
+            picture->setAccessibleName(tileName(bank, c, r, false));
             picture->setGeometry(QRect(layout.firstTile + QPoint(layout.tileStep.x() * (c - 1),
                                                                  layout.tileStep.y() * (r - 1)),
                                        tileSize));
             const int n = Boards::questionAt(rows, c, r);
             connect(picture, &Picture::clicked, this,
                     guarded([this, n] { emit questionChosen(m_bank, n); }));
-            m_tiles.push_back({picture, n});
+            m_tiles.push_back({picture, n, c, r});
         }
     }
 
@@ -114,6 +125,8 @@ QuestionBoard::QuestionBoard(QWidget* parent, int bank, const QuestionRound& rou
 
 void QuestionBoard::showTiles() {
     for (const Tile& tile : m_tiles)
-        if (m_round.played(m_bank, tile.questionNo))
+        if (m_round.played(m_bank, tile.questionNo)) {
             tile.picture->showEmbedded(PictureStock::TilePlayed);
+            tile.picture->setAccessibleName(tileName(m_bank, tile.column, tile.row, true));
+        }
 }

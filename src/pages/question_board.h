@@ -24,6 +24,8 @@ private:
     struct Tile {
         Picture* picture;
         int questionNo;
+        int column;
+        int row;
     };
 
     // Played tiles grey.

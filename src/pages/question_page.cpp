@@ -3,6 +3,7 @@
 #include "contest/question_round.h"
 #include "pages/picture_stock.h"
 #include "pages/title_label.h"
+#include "widgets/accessibility.h"
 #include "widgets/failure_report.h"
 #include "widgets/label.h"
 #include "widgets/picture.h"
@@ -21,6 +22,19 @@ constexpr AnswerPlace answerPlaces[] = {
     {"Ccap", "botaoc", 224},
     {"Dcap", "botaod", 304},
 };
+
+// The judgement an answer's background shows, as a screen reader reads it.
+QString judgement(QuestionRound::Look look) {
+    switch (look) {
+    case QuestionRound::Look::Wrong:
+        return QStringLiteral(", errada");
+    case QuestionRound::Look::Right:
+        return QStringLiteral(", certa");
+    case QuestionRound::Look::Neutral:
+        break;
+    }
+    return {};
+}
 
 const QString& backgroundOf(QuestionRound::Look look) {
     switch (look) {
@@ -48,6 +62,7 @@ QuestionPage::QuestionPage(QWidget* parent, QuestionRound& round)
     auto* card = new Picture(this, QStringLiteral("Image9"));
     card->loadEmbedded(QStringLiteral(":/assets/card.jpg"));
     card->move(24, 64);
+    setDecorative(card);
 
     m_question = new Label(this, QStringLiteral("perguntacap"));
     m_question->setAutoSize(false);
@@ -60,6 +75,7 @@ QuestionPage::QuestionPage(QWidget* parent, QuestionRound& round)
     for (std::size_t i = 0; i < m_answers.size(); ++i) {
         auto* background = new Picture(this, QString::fromLatin1(answerPlaces[i].background));
         background->showEmbedded(PictureStock::AnswerNeutral);
+        background->setAccessibleName(QStringLiteral("Resposta ") + QChar(u'A' + int(i)));
         background->setGeometry(456, answerPlaces[i].top, 321, 65);
         m_answers[i].background = background;
     }
@@ -85,6 +101,8 @@ void QuestionPage::showQuestion() {
     m_question->setText(m_round.question());
     for (int i = 0; i < 4; ++i) {
         m_answers[i].background->showEmbedded(backgroundOf(m_round.look(i)));
+        m_answers[i].background->setAccessibleName(QStringLiteral("Resposta ") + QChar(u'A' + i) +
+                                                   judgement(m_round.look(i)));
         m_answers[i].text->setText(m_round.answer(i));
     }
 }

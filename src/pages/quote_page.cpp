@@ -1,6 +1,7 @@
 #include "pages/quote_page.h"
 
 #include "contest/quote_round.h"
+#include "contest/scores.h"
 #include "pages/title_label.h"
 #include "widgets/failure_report.h"
 #include "widgets/label.h"
@@ -55,6 +56,7 @@ QuotePage::QuotePage(QWidget* parent, QuoteRound& round) : QWidget(parent), m_ro
         const HotSpot& spot = hotSpots[slot - 1];
         auto* picture = new Picture(this, QString::fromLatin1(spot.name));
         picture->setGeometry(spot.x, spot.y, 153, 33);
+        picture->setAccessibleName(QStringLiteral("Dar 30 pontos a ") + Scores::teamName(slot));
         connect(picture, &Picture::clicked, this, guarded([this, slot] { m_round.award(slot); }));
     }
 

@@ -1,6 +1,7 @@
 #include "pages/score_panel.h"
 
 #include "contest/scores.h"
+#include "widgets/accessibility.h"
 #include "widgets/failure_report.h"
 #include "widgets/label.h"
 #include "widgets/picture.h"
@@ -17,11 +18,13 @@ ScorePanel::ScorePanel(QWidget* parent, const Scores& scores) : QFrame(parent), 
         auto* frame = new ::Shape(this, QStringLiteral("thl%1").arg(slot));
         frame->setGeometry(left, 6, 157, 93);
         frame->setPen(Qt::white, 2);
+        setDecorative(frame); // its picture is read as selected
 
         auto* picture = new Picture(this, QStringLiteral("Image%1").arg(slot));
         picture->loadEmbedded(
             QStringLiteral(":/assets/%1.jpg").arg(QLatin1String(teamPictures[slot - 1])));
         picture->setGeometry(left + 2, 8, 153, 89);
+        picture->setAccessibleName(Scores::teamName(slot));
         connect(picture, &Picture::clicked, this, guarded([this, slot] { emit teamChosen(slot); }));
 
         auto* score = new Label(this, QStringLiteral("score%1").arg(slot), m_scores.text(slot));
@@ -31,14 +34,18 @@ ScorePanel::ScorePanel(QWidget* parent, const Scores& scores) : QFrame(parent), 
         score->setGeometry(left + 2, 96, 153, 51);
 
         m_frames[slot - 1] = frame;
+        m_pictures[slot - 1] = picture;
         m_labels[slot - 1] = score;
     }
 
     auto* editor = new Picture(this, QStringLiteral("Image17"));
     editor->setGeometry(5, 101, 49, 49);
+    editor->setAccessibleName(QStringLiteral("Editar o placar"));
     connect(editor, &Picture::clicked, this, guarded([this] { emit editScores(); }));
     auto* presentation = new Picture(this, QStringLiteral("Image5"));
     presentation->setGeometry(736, 104, 49, 49);
+    presentation->setAccessibleName(
+        QStringLiteral("Modo de apresentação; clique duplo: anunciar o vencedor"));
     connect(presentation, &Picture::clicked, this, guarded([this] { emit presentationChosen(); }));
     connect(presentation, &Picture::doubleClicked, this, guarded([this] { emit announce(); }));
 
@@ -51,7 +58,12 @@ void ScorePanel::showScore(int slot) {
 }
 
 void ScorePanel::showMark() {
-    for (int slot = 1; slot <= Scores::Teams; ++slot)
-        m_frames[slot - 1]->setPen(
-            slot == m_scores.marked() ? QColor(0xFF, 0, 0) : QColor(Qt::white), 2);
+    for (int slot = 1; slot <= Scores::Teams; ++slot) {
+        const bool marked = slot == m_scores.marked();
+        m_frames[slot - 1]->setPen(marked ? QColor(0xFF, 0, 0) : QColor(Qt::white), 2);
+        // The red frame, as a screen reader reads it.
+        m_pictures[slot - 1]->setAccessibleName(marked ? Scores::teamName(slot) +
+                                                             QStringLiteral(", selecionado")
+                                                       : Scores::teamName(slot));
+    }
 }

@@ -4,6 +4,7 @@
 #include <array>
 
 class Label;
+class Picture;
 class Scores;
 class Shape;
 
@@ -27,5 +28,6 @@ private:
 
     const Scores& m_scores;
     std::array<::Shape*, 4> m_frames{};
+    std::array<Picture*, 4> m_pictures{};
     std::array<Label*, 4> m_labels{};
 };

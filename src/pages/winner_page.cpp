@@ -19,6 +19,7 @@ WinnerPage::WinnerPage(QWidget* parent, const Scores& scores) : QWidget(parent),
         auto* picture = new Picture(this, name);
         picture->loadEmbedded(QStringLiteral(":/assets/%1.jpg").arg(name));
         picture->setGeometry(16, 56, 761, 337);
+        picture->setAccessibleName(QStringLiteral("Vencedor: ") + Scores::teamName(int(slot) + 1));
         picture->hide();
         m_pictures[slot] = picture;
     }

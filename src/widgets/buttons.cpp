@@ -7,7 +7,6 @@ PushButton::PushButton(QWidget* parent, const QString& name, const QString& capt
 
 SpeedButton::SpeedButton(QWidget* parent, const QString& name) : QToolButton(parent) {
     setObjectName(name);
-    setAccessibleName(name);
     setFocusPolicy(Qt::NoFocus);
     setAutoRaise(false);
 }

@@ -4,13 +4,11 @@
 
 EditBox::EditBox(QWidget* parent, const QString& name, const QString& text) : QLineEdit(parent) {
     setObjectName(name);
-    setAccessibleName(name);
     setText(text);
 }
 
 TextBox::TextBox(QWidget* parent, const QString& name) : QPlainTextEdit(parent) {
     setObjectName(name);
-    setAccessibleName(name);
 }
 
 int TextBox::lineCount() const {

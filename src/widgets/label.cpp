@@ -6,7 +6,6 @@
 Label::Label(QWidget* parent, const QString& name, const QString& caption) : QLabel(parent) {
     setObjectName(name);
     setTextFormat(Qt::PlainText);
-    setAccessibleName(name);
     auto* detector = new ClickDetector(this);
     connect(detector, &ClickDetector::clicked, this, &Label::clicked);
     connect(detector, &ClickDetector::doubleClicked, this, &Label::doubleClicked);

@@ -4,6 +4,7 @@
 #include "widgets/failure_report.h"
 #include "widgets/jpeg.h"
 
+#include <QMetaMethod>
 #include <QPainter>
 #include <QTimer>
 
@@ -34,6 +35,11 @@ void Picture::setPicture(const QImage& picture) {
     m_picture = picture;
     m_source.clear();
     update();
+}
+
+bool Picture::takesClicks() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&Picture::clicked)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&Picture::doubleClicked));
 }
 
 const QImage& Picture::picture() const {

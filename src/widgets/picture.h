@@ -18,6 +18,8 @@ public:
     void setPicture(const QImage& picture);
     const QImage& picture() const;
     bool hasPicture() const { return !m_source.isEmpty() || !m_picture.isNull(); }
+    // Whether a click or double click on it does something.
+    bool takesClicks() const;
 
 signals:
     void clicked();
