@@ -1,5 +1,5 @@
+#include "app/sound_output.h"
 #include "scoreboard/score_editor.h"
-#include "scoreboard/sound_cues.h"
 #include "shell/main_window.h"
 #include "toolkit/fonts.h"
 
@@ -51,7 +51,7 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("zendrilo"));
     installFontStandIns();
 
-    QtSoundOutput sound;
+    SdlSoundOutput sound;
     TMainForm MainForm(sound);
     Tscoreform scoreform(&MainForm, *MainForm.scorepanel);
     const QString folder = MainForm.state.AppFolder;

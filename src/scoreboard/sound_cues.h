@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <memory>
 
-class QSoundEffect;
 class Timer;
 struct GameState;
 
@@ -15,29 +13,6 @@ class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
     virtual void play(const QString& path) = 0;
-};
-
-// The desktop's sound server through Qt Multimedia. Without a server it stays silent.
-class QtSoundOutput : public QObject, public SoundOutput {
-    Q_OBJECT
-public:
-    explicit QtSoundOutput(QObject* parent = nullptr);
-    ~QtSoundOutput() override;
-
-    // Loads the files ahead, so that the first cue sounds without delay.
-    void preload(const QStringList& paths);
-    void play(const QString& path) override;
-    // Whether the file's sound is being heard now.
-    bool isPlaying(const QString& path) const;
-
-private:
-    // How long a cue may still be loading when it is played before it counts as unplayable.
-    static constexpr int LoadingWait = 1000;
-
-    QSoundEffect* effectFor(const QString& path);
-
-    QHash<QString, QSoundEffect*> m_effects;
-    QString m_waitingToPlay;
 };
 
 // The three sound cues: two requested through the sound timer, the letter cue played directly.
