@@ -9,8 +9,9 @@ namespace {
 
 // One channel: a new cue cuts off the one still playing.
 constexpr int Channel = 0;
-// 512 frames at 44.1 kHz: about 12 ms from a cue to the sound server.
-constexpr int DeviceFrames = 512;
+// 1024 frames at 44.1 kHz: a cue reaches the sound server within 23 ms, and a loaded machine
+// has that long to refill the buffer before the sound breaks up.
+constexpr int DeviceFrames = 1024;
 
 qint64 steadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
