@@ -46,8 +46,7 @@ void SdlSoundOutput::open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Zendrilo");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Sound cues");
-    if (SDL_Init(SDL_INIT_AUDIO) == 0 &&
-        Mix_OpenAudio(44100, AUDIO_S16SYS, 2, DeviceFrames) == 0) {
+    if (SDL_Init(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, DeviceFrames) == 0) {
         int rate = 0;
         Uint16 format = 0;
         int channels = 0;

@@ -32,9 +32,8 @@ CueDecoding decodeCue(const QString& path) {
     }
     if (format.channels < 1 || format.channels > CueSound::MaxChannels ||
         format.samplerate < CueSound::MinRate || format.samplerate > CueSound::MaxRate) {
-        result.error = QStringLiteral("%1 channels at %2 Hz")
-                           .arg(format.channels)
-                           .arg(format.samplerate);
+        result.error =
+            QStringLiteral("%1 channels at %2 Hz").arg(format.channels).arg(format.samplerate);
         sf_close(file);
         return result;
     }
