@@ -115,6 +115,7 @@ int main(int argc, char* argv[]) {
 
     const qint64 created = steadyNs();
     SdlSoundOutput sound;
+    sound.start();
     if (!sound.waitUntilOpen(5000)) {
         std::fputs("bench_sound_latency: no sound server to play to\n", stderr);
         return 1;

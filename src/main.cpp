@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -54,9 +55,14 @@ int main(int argc, char* argv[]) {
     SdlSoundOutput sound;
     TMainForm MainForm(sound);
     Tscoreform scoreform(&MainForm, *MainForm.scorepanel);
-    const QString folder = MainForm.state.AppFolder;
-    sound.preload({folder + QStringLiteral("erro.wav"), folder + QStringLiteral("acerto.wav"),
-                   folder + QStringLiteral("letra.wav")});
     MainForm.show();
+    // The cues are decoded and the sound device opens once the window is up: the connection to
+    // the sound server takes nothing from the start-up.
+    const QString folder = MainForm.state.AppFolder;
+    QTimer::singleShot(0, &MainForm, [&sound, folder] {
+        sound.preload({folder + QStringLiteral("erro.wav"), folder + QStringLiteral("acerto.wav"),
+                       folder + QStringLiteral("letra.wav")});
+        sound.start();
+    });
     return app.exec();
 }

@@ -2,13 +2,12 @@
 
 #include <QApplication>
 #include <SDL.h>
-#include <SDL_mixer.h>
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace {
 
-// One channel: a new cue cuts off the one still playing.
-constexpr int Channel = 0;
 // 1024 frames at 44.1 kHz: a cue reaches the sound server within 23 ms, and a loaded machine
 // has that long to refill the buffer before the sound breaks up.
 constexpr int DeviceFrames = 1024;
@@ -21,42 +20,47 @@ qint64 steadyNs() {
 
 } // namespace
 
-SdlSoundOutput::SdlSoundOutput() {
-    m_opener = std::thread([this] { open(); });
+SdlSoundOutput::SdlSoundOutput() = default;
+
+void SdlSoundOutput::start() {
+    if (m_opener.joinable())
+        return;
+    m_opening = true;
+    m_opener = std::thread([this] { openDevice(); });
 }
 
 SdlSoundOutput::~SdlSoundOutput() {
-    m_opener.join();
-    if (m_open) {
-        Mix_HaltChannel(-1);
-        Mix_SetPostMix(nullptr, nullptr);
-    }
-    for (Entry& entry : m_entries)
-        if (entry.chunk) {
-            SDL_free(entry.chunk->abuf);
-            Mix_FreeChunk(entry.chunk);
-        }
+    if (m_opener.joinable())
+        m_opener.join();
     if (m_open)
-        Mix_CloseAudio();
+        SDL_CloseAudioDevice(m_device);
     SDL_Quit();
 }
 
-void SdlSoundOutput::open() {
+void SdlSoundOutput::openDevice() {
     // The program handles its own signals; SDL must not swallow a SIGTERM.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Zendrilo");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Sound cues");
-    if (SDL_Init(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, DeviceFrames) == 0) {
-        int rate = 0;
-        Uint16 format = 0;
-        int channels = 0;
-        Mix_QuerySpec(&rate, &format, &channels);
-        m_rate = rate;
-        m_format = format;
-        m_channels = channels;
-        Mix_AllocateChannels(1);
-        Mix_SetPostMix(&SdlSoundOutput::afterMix, this);
-        m_open = true;
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = DeviceFrames;
+    want.callback = &SdlSoundOutput::fill;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    if (SDL_Init(SDL_INIT_AUDIO) == 0) {
+        // SDL converts to whatever the server takes: the cues are made in this format.
+        m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (m_device != 0) {
+            m_rate = have.freq;
+            m_format = have.format;
+            m_channels = have.channels;
+            m_silence = have.silence;
+            SDL_PauseAudioDevice(m_device, 0);
+            m_open = true;
+        }
     }
     m_opening = false;
 }
@@ -68,64 +72,81 @@ bool SdlSoundOutput::waitUntilOpen(int timeoutMs) {
     return m_open;
 }
 
-bool SdlSoundOutput::isPlaying() const {
-    return m_open && Mix_Playing(Channel) != 0;
-}
-
-void SdlSoundOutput::afterMix(void* self, unsigned char*, int) {
+// The device's callback, on SDL's audio thread, under the device's lock.
+void SdlSoundOutput::fill(void* self, unsigned char* stream, int length) {
     auto* output = static_cast<SdlSoundOutput*>(self);
-    if (output->m_cueWaiting.exchange(false))
-        output->m_cueStart = steadyNs();
+    size_t copied = 0;
+    if (output->m_playing && output->m_position < output->m_playing->size()) {
+        copied = std::min(size_t(length), output->m_playing->size() - output->m_position);
+        std::memcpy(stream, output->m_playing->data() + output->m_position, copied);
+        output->m_position += copied;
+        if (output->m_cueWaiting) {
+            output->m_cueWaiting = false;
+            output->m_cueStart = steadyNs();
+        }
+    }
+    std::memset(stream + copied, output->m_silence, size_t(length) - copied);
 }
 
-Mix_Chunk* SdlSoundOutput::convert(const CueSound& sound) const {
+bool SdlSoundOutput::isPlaying() const {
+    if (!m_open)
+        return false;
+    SDL_LockAudioDevice(m_device);
+    const bool playing = m_playing && m_position < m_playing->size();
+    SDL_UnlockAudioDevice(m_device);
+    return playing;
+}
+
+void SdlSoundOutput::stop() {
+    if (!m_open)
+        return;
+    std::shared_ptr<const Samples> cut;
+    SDL_LockAudioDevice(m_device);
+    m_playing.swap(cut);
+    m_position = 0;
+    m_cueWaiting = false;
+    SDL_UnlockAudioDevice(m_device);
+    // The samples cut off are released here, off the audio thread.
+}
+
+std::shared_ptr<const SdlSoundOutput::Samples>
+SdlSoundOutput::convert(const CueSound& sound) const {
     SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, Uint8(sound.channels), sound.rate,
                                                  m_format, Uint8(m_channels), m_rate);
     if (!stream)
         return nullptr;
-    SDL_AudioStreamPut(stream, sound.samples.data(), int(sound.samples.size() * sizeof(float)));
-    SDL_AudioStreamFlush(stream);
-    const int length = SDL_AudioStreamAvailable(stream);
-    Mix_Chunk* chunk = nullptr;
-    if (length > 0) {
-        auto* buffer = static_cast<Uint8*>(SDL_malloc(size_t(length)));
-        if (buffer && SDL_AudioStreamGet(stream, buffer, length) == length) {
-            chunk = Mix_QuickLoad_RAW(buffer, Uint32(length));
-            if (!chunk)
-                SDL_free(buffer);
-        } else {
-            SDL_free(buffer);
-        }
+    std::shared_ptr<Samples> samples;
+    if (SDL_AudioStreamPut(stream, sound.samples.data(),
+                           int(sound.samples.size() * sizeof(float))) == 0 &&
+        SDL_AudioStreamFlush(stream) == 0) {
+        samples = std::make_shared<Samples>(size_t(SDL_AudioStreamAvailable(stream)));
+        samples->resize(size_t(SDL_AudioStreamGet(stream, samples->data(), int(samples->size()))));
     }
     SDL_FreeAudioStream(stream);
-    return chunk;
+    if (samples && samples->empty())
+        samples.reset();
+    return samples;
 }
 
 const SdlSoundOutput::Entry& SdlSoundOutput::entryFor(const QString& path) {
     const CueFileStamp stamp = CueFileStamp::of(path);
     auto found = m_entries.find(path);
     if (found != m_entries.end() && found->stamp == stamp) {
-        if (found->playable && !found->chunk && m_open) {
-            found->chunk = convert(found->decoded);
+        if (found->playable && !found->converted && m_open) {
+            found->converted = convert(found->decoded);
             found->decoded = {};
         }
         return *found;
     }
     if (found == m_entries.end())
         found = m_entries.insert(path, Entry{});
-    if (found->chunk) {
-        // Quick-loaded chunks do not own their samples.
-        Mix_HaltChannel(-1);
-        SDL_free(found->chunk->abuf);
-        Mix_FreeChunk(found->chunk);
-        found->chunk = nullptr;
-    }
     found->stamp = stamp;
+    found->converted.reset();
+    found->decoded = {};
     CueDecoding decoded = decodeCue(path);
     found->playable = decoded.sound.has_value();
-    found->decoded = {};
     if (decoded.sound && m_open)
-        found->chunk = convert(*decoded.sound);
+        found->converted = convert(*decoded.sound);
     else if (decoded.sound)
         found->decoded = std::move(*decoded.sound);
     return *found;
@@ -134,16 +155,19 @@ const SdlSoundOutput::Entry& SdlSoundOutput::entryFor(const QString& path) {
 void SdlSoundOutput::play(const QString& path) {
     const Entry& entry = entryFor(path);
     if (!entry.playable) {
-        if (m_open)
-            Mix_HaltChannel(-1);
+        stop();
         QApplication::beep();
         return;
     }
-    if (!entry.chunk)
+    if (!m_open || !entry.converted)
         return;
-    Mix_HaltChannel(-1);
-    if (Mix_PlayChannel(Channel, entry.chunk, 0) == Channel)
-        m_cueWaiting = true;
+    std::shared_ptr<const Samples> cue = entry.converted;
+    SDL_LockAudioDevice(m_device);
+    m_playing.swap(cue);
+    m_position = 0;
+    m_cueWaiting = true;
+    SDL_UnlockAudioDevice(m_device);
+    // cue now holds the sound cut off, released here rather than on the audio thread.
 }
 
 void SdlSoundOutput::preload(const QStringList& paths) {

@@ -13,6 +13,7 @@ private slots:
         const QString right = folder + QStringLiteral("acerto.wav");
         const QString letter = folder + QStringLiteral("letra.wav");
         SdlSoundOutput output;
+        output.start();
         if (!output.waitUntilOpen(5000))
             QFAIL("the sound server cannot play the cues");
 
