@@ -71,11 +71,18 @@ for i in 0 1 2 3; do echo "$((start + i * 1000000000)) $letter" >>"$plan"; done
 sleep 5
 click $(at_page 630 30) # menu
 click $(at_page 82 209) # "Fase III - Tolvask ou Brenmyr?"
-# Ten reveals 50 ms apart, 24 px from each other so that no two make a double click.
+# Ten reveals 50 ms apart, 24 px from each other so that no two make a double click, sent by
+# one xdotool so that a loaded machine does not space them out; the plan spreads them evenly
+# over the time xdotool took.
+burst=()
 for i in $(seq 10); do
-  cue $(at_page $((348 + 24 * (i % 2))) 100) $right
-  sleep 0.05
+  read -r x y <<<"$(at_page $((348 + 24 * (i % 2))) 100)"
+  burst+=(mousemove --window "$E2E_WINDOW" "$x" "$y" click 1 sleep 0.05)
 done
+start=$(now)
+xdotool "${burst[@]}"
+end=$(now)
+for i in $(seq 0 9); do echo "$((start + i * (end - start) / 10)) $right" >>"$plan"; done
 sleep 1.5
 stop_recording
 

@@ -106,7 +106,17 @@ def expected(plan):
                 timeline.append([label, length, t])
             timeline[-1][2] = t + length
             t += length
-    return [[label, round(seconds / WINDOW)] for label, seconds, _ in timeline]
+    # A part shorter than a window cannot be told apart from the cues around it: the runs on
+    # either side of it join.
+    out = []
+    for label, seconds, _ in timeline:
+        if seconds < WINDOW:
+            continue
+        if out and out[-1][0] == label:
+            out[-1][1] += seconds
+        else:
+            out.append([label, seconds])
+    return [[label, round(seconds / WINDOW)] for label, seconds in out]
 
 
 def check(path, plan, tolerance=2):
