@@ -5,30 +5,22 @@
 # reveals 50 ms apart where each cuts the one before and the last is heard whole. Each cue file
 # is a pure pitch of its own (the right cue two: its second half shows where a cue was cut), and
 # the null sink's recording must hold the pitches in order, each for as many 50 ms windows as
-# the cues sent allow. Long: the release pass alone runs it.
+# the cues sent allow (the burst is recorded and checked apart). Long: the release pass alone
+# runs it.
 source "$(dirname "$0")/lib.sh"
-need parecord pactl sox python3
-pactl info >/dev/null 2>&1 || fail "no sound server to play to"
-pitch=$(dirname "$0")/pitch.py
+source "$(dirname "$0")/sound_lib.sh"
+pitch=$PITCH
 exe=$1
 
-tone() { sox -n -r 44100 -c 1 -b 16 "$E2E_WORK/$1" synth "${@:2}" vol 0.5; }
-tone acerto.wav 0.25 sine 1000 : synth 0.25 sine 2000
-tone erro.wav 0.6 sine 600
-tone letra.wav 0.3 sine 1500
+tone "$E2E_WORK/a1.wav" 0.25 1000 -r 44100 -c 1 -b 16
+tone "$E2E_WORK/a2.wav" 0.25 2000 -r 44100 -c 1 -b 16
+sox "$E2E_WORK/a1.wav" "$E2E_WORK/a2.wav" "$E2E_WORK/acerto.wav"
+tone "$E2E_WORK/erro.wav" 0.6 600 -r 44100 -c 1 -b 16
+tone "$E2E_WORK/letra.wav" 0.3 1500 -r 44100 -c 1 -b 16
 right="1000:0.25 2000:0.25" wrong="600:0.6" letter="1500:0.3"
 # A puzzle whose first word is four A's.
 printf 'puzzles\r\nclue\r\nAAAA-\r\n-\r\n-\r\n' >"$E2E_WORK/bqfase4.txt"
-
-record() {
-  parecord -d nullsink.monitor --file-format=wav --format=s16le --channels=1 --rate=8000 "$1" &
-  E2E_RECORDER=$!
-}
-stop_recording() { kill "$E2E_RECORDER" 2>/dev/null; wait "$E2E_RECORDER" 2>/dev/null; }
-# The first stream after the server starts loses its first seconds: throw one away.
-record "$E2E_WORK/warm-up.wav"
-sleep 3
-stop_recording
+warm_up
 
 plan=$E2E_WORK/plan
 : >"$plan"
@@ -69,22 +61,34 @@ start=$(now)
 xdotool mousemove --window "$E2E_WINDOW" $(at_page 760 361) click 1
 for i in 0 1 2 3; do echo "$((start + i * 1000000000)) $letter" >>"$plan"; done
 sleep 5
+stop_recording
+python3 "$pitch" check "$E2E_WORK/cues.wav" "$plan" || fail "the cues heard are not the cues played"
+
 click $(at_page 630 30) # menu
 click $(at_page 82 209) # "Fase III - Tolvask ou Brenmyr?"
 # Ten reveals 50 ms apart, 24 px from each other so that no two make a double click, sent by
-# one xdotool so that a loaded machine does not space them out; the plan spreads them evenly
-# over the time xdotool took.
+# one xdotool. Each cuts the one before: the first pitch of the right cue sounds from the first
+# reveal to the last plus its own 0.25 s, at least 14 windows, and its second pitch only once,
+# whole, after the last reveal. A cue that went on under the next would sound its second pitch
+# in the middle; cues dropped would shorten the first.
 burst=()
 for i in $(seq 10); do
   read -r x y <<<"$(at_page $((348 + 24 * (i % 2))) 100)"
   burst+=(mousemove --window "$E2E_WINDOW" "$x" "$y" click 1 sleep 0.05)
 done
+record "$E2E_WORK/burst.wav"
+sleep 1
 start=$(now)
 xdotool "${burst[@]}"
 end=$(now)
-for i in $(seq 0 9); do echo "$((start + i * (end - start) / 10)) $right" >>"$plan"; done
-sleep 1.5
+sleep 1
 stop_recording
-
-python3 "$pitch" check "$E2E_WORK/cues.wav" "$plan" || fail "the cues heard are not the cues played"
+heard=$(python3 "$pitch" heard "$E2E_WORK/burst.wav" 1000 2000 | paste -sd' ')
+longest=$(( (end - start) / 50000000 + 5 + 2 ))
+read -r first n1 second n2 rest <<<"$heard"
+[ "$first" = 1000 ] && [ "$second" = 2000 ] && [ -z "$rest" ] ||
+  fail "the burst was heard as $heard, not as one run of 1000 Hz and one of 2000 Hz"
+[ "$n1" -ge 12 ] && [ "$n1" -le "$longest" ] ||
+  fail "the burst's 1000 Hz lasted $n1 windows, not 14 to $((longest - 2))"
+[ "$n2" -ge 4 ] && [ "$n2" -le 6 ] || fail "the last cue's 2000 Hz lasted $n2 windows, not 5"
 finish

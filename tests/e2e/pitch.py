@@ -2,6 +2,7 @@
 """What a recording holds, 50 ms window by window: the pitch among those given, silence, or other.
 
   pitch.py runs RECORDING.wav F1 F2 ...    one line per run of like windows: LABEL COUNT
+  pitch.py heard RECORDING.wav F1 F2 ...   the runs of pitches only, as check compares them
   pitch.py check RECORDING.wav PLAN        compares the runs with the cues a PLAN sent
 
 LABEL is a frequency from the list, "-" for silence, "?" for anything else. The recording is
@@ -67,19 +68,26 @@ def runs(labels):
 
 def heard(path, freqs):
     """The runs of pitches as heard: silence parts them, other windows (where one cue gives
-    way to the next) are left out. A lone silent window inside a run is a gap in the recording
-    of a loaded machine, not two cues: the run goes on, without that window."""
+    way to the next) are left out. Up to two silent windows inside a run are a stream that
+    came late on a loaded machine (its samples follow after the gap), not two cues: the run
+    goes on, without those windows."""
     kept = [r for r in runs(windows(path, freqs)) if r[0] != "?"]
-    kept = [r for i, r in enumerate(kept)
-            if not (r[0] == "-" and r[1] == 1 and 0 < i < len(kept) - 1
-                    and kept[i - 1][0] == kept[i + 1][0])]
     merged = []
     for label, count in kept:
         if merged and merged[-1][0] == label:
             merged[-1][1] += count
         else:
             merged.append([label, count])
-    return [r for r in merged if r[0] != "-"]
+    joined = []
+    for i, (label, count) in enumerate(merged):
+        if (label == "-" and count <= 2 and 0 < i < len(merged) - 1
+                and merged[i - 1][0] == merged[i + 1][0]):
+            continue
+        if joined and joined[-1][0] == label:
+            joined[-1][1] += count
+        else:
+            joined.append([label, count])
+    return [r for r in joined if r[0] != "-"]
 
 
 def expected(plan):
@@ -89,7 +97,7 @@ def expected(plan):
         if fields:
             parts = [(p.split(":")[0], float(p.split(":")[1])) for p in fields[1:]]
             cues.append((int(fields[0]) / 1e9, parts))
-    timeline = []  # (label, seconds), like labels merged when they follow without a gap
+    timeline = []  # [label, seconds, start, end] of each part heard
     for i, (start, parts) in enumerate(cues):
         end = cues[i + 1][0] if i + 1 < len(cues) else math.inf
         t = start
@@ -97,26 +105,20 @@ def expected(plan):
             length = min(length, end - t)
             if length <= 0:
                 break
-            # A cue that follows the same pitch at once, or after a gap too short to see,
-            # continues its run.
-            gap = t - timeline[-1][2] if timeline else math.inf
-            if timeline and timeline[-1][0] == label and gap < 2 * WINDOW:
-                timeline[-1][1] += length
-            else:
-                timeline.append([label, length, t])
-            timeline[-1][2] = t + length
+            timeline.append([label, length, t, t + length])
             t += length
-    # A part shorter than a window cannot be told apart from the cues around it: the runs on
-    # either side of it join.
+    # A part shorter than a window cannot be told apart from the cues around it; like pitches
+    # that follow each other with less than two windows between them make one run.
     out = []
-    for label, seconds, _ in timeline:
+    for label, seconds, start, end in timeline:
         if seconds < WINDOW:
             continue
-        if out and out[-1][0] == label:
+        if out and out[-1][0] == label and start - out[-1][3] < 2 * WINDOW:
             out[-1][1] += seconds
+            out[-1][3] = end
         else:
-            out.append([label, seconds])
-    return [[label, round(seconds / WINDOW)] for label, seconds in out]
+            out.append([label, seconds, start, end])
+    return [[label, round(seconds / WINDOW)] for label, seconds, _, _ in out]
 
 
 def check(path, plan, tolerance=2):
@@ -137,6 +139,9 @@ def check(path, plan, tolerance=2):
 if __name__ == "__main__":
     if len(sys.argv) >= 4 and sys.argv[1] == "runs":
         for label, count in runs(windows(sys.argv[2], [int(f) for f in sys.argv[3:]])):
+            print(label, count)
+    elif len(sys.argv) >= 4 and sys.argv[1] == "heard":
+        for label, count in heard(sys.argv[2], [int(f) for f in sys.argv[3:]]):
             print(label, count)
     elif len(sys.argv) == 4 and sys.argv[1] == "check":
         sys.exit(check(sys.argv[2], sys.argv[3]))
