@@ -12,12 +12,12 @@ source "$(dirname "$0")/sound_lib.sh"
 pitch=$PITCH
 exe=$1
 
-tone "$E2E_WORK/a1.wav" 0.25 1000 -r 44100 -c 1 -b 16
-tone "$E2E_WORK/a2.wav" 0.25 2000 -r 44100 -c 1 -b 16
+tone "$E2E_WORK/a1.wav" 0.2 1000 -r 44100 -c 1 -b 16
+tone "$E2E_WORK/a2.wav" 0.2 2000 -r 44100 -c 1 -b 16
 sox "$E2E_WORK/a1.wav" "$E2E_WORK/a2.wav" "$E2E_WORK/acerto.wav"
 tone "$E2E_WORK/erro.wav" 0.6 600 -r 44100 -c 1 -b 16
 tone "$E2E_WORK/letra.wav" 0.3 1500 -r 44100 -c 1 -b 16
-right="1000:0.25 2000:0.25" wrong="600:0.6" letter="1500:0.3"
+right="1000:0.2 2000:0.2" wrong="600:0.6" letter="1500:0.3"
 # A puzzle whose first word is four A's.
 printf 'puzzles\r\nclue\r\nAAAA-\r\n-\r\n-\r\n' >"$E2E_WORK/bqfase4.txt"
 warm_up
@@ -68,7 +68,7 @@ click $(at_page 630 30) # menu
 click $(at_page 82 209) # "Fase III - Tolvask ou Brenmyr?"
 # Ten reveals 50 ms apart, 24 px from each other so that no two make a double click, sent by
 # one xdotool. Each cuts the one before: the first pitch of the right cue sounds from the first
-# reveal to the last plus its own 0.25 s, at least 14 windows, and its second pitch only once,
+# reveal to the last plus its own 0.2 s, at least 13 windows, and its second pitch only once,
 # whole, after the last reveal. A cue that went on under the next would sound its second pitch
 # in the middle; cues dropped would shorten the first.
 burst=()
@@ -84,11 +84,11 @@ end=$(now)
 sleep 1
 stop_recording
 heard=$(python3 "$pitch" heard "$E2E_WORK/burst.wav" 1000 2000 | paste -sd' ')
-longest=$(( (end - start) / 50000000 + 5 + 2 ))
+longest=$(( (end - start) / 50000000 + 4 + 2 ))
 read -r first n1 second n2 rest <<<"$heard"
 [ "$first" = 1000 ] && [ "$second" = 2000 ] && [ -z "$rest" ] ||
   fail "the burst was heard as $heard, not as one run of 1000 Hz and one of 2000 Hz"
-[ "$n1" -ge 12 ] && [ "$n1" -le "$longest" ] ||
-  fail "the burst's 1000 Hz lasted $n1 windows, not 14 to $((longest - 2))"
-[ "$n2" -ge 4 ] && [ "$n2" -le 6 ] || fail "the last cue's 2000 Hz lasted $n2 windows, not 5"
+[ "$n1" -ge 11 ] && [ "$n1" -le "$longest" ] ||
+  fail "the burst's 1000 Hz lasted $n1 windows, not 13 to $((longest - 2))"
+[ "$n2" -ge 3 ] && [ "$n2" -le 5 ] || fail "the last cue's 2000 Hz lasted $n2 windows, not 4"
 finish

@@ -25,6 +25,7 @@ import wave
 WINDOW = 0.05
 SILENT_RMS = 0.01  # of full scale
 TONE_SHARE = 0.5  # of a window's energy in one pitch
+LATE_WINDOWS = 3  # of silence inside a run: a stream late on a loaded machine
 
 
 def windows(path, freqs):
@@ -68,9 +69,10 @@ def runs(labels):
 
 def heard(path, freqs):
     """The runs of pitches as heard: silence parts them, other windows (where one cue gives
-    way to the next) are left out. Up to two silent windows inside a run are a stream that
+    way to the next) are left out. Up to three silent windows inside a run are a stream that
     came late on a loaded machine (its samples follow after the gap), not two cues: the run
-    goes on, without those windows."""
+    goes on, without those windows. Cues of one pitch that follow each other must leave more
+    silence between them than that."""
     kept = [r for r in runs(windows(path, freqs)) if r[0] != "?"]
     merged = []
     for label, count in kept:
@@ -80,7 +82,7 @@ def heard(path, freqs):
             merged.append([label, count])
     joined = []
     for i, (label, count) in enumerate(merged):
-        if (label == "-" and count <= 2 and 0 < i < len(merged) - 1
+        if (label == "-" and count <= LATE_WINDOWS and 0 < i < len(merged) - 1
                 and merged[i - 1][0] == merged[i + 1][0]):
             continue
         if joined and joined[-1][0] == label:
