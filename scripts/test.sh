@@ -34,7 +34,7 @@ cleanup() {
 trap cleanup EXIT
 
 # An X server of our own for the end-to-end tests.
-display=:$(( 90 + RANDOM % 100 ))
+display=${ZENDRILO_TEST_DISPLAY:-:$(( 90 + RANDOM % 100 ))}
 Xvfb "$display" -screen 0 1280x1024x24 -noreset -nolisten tcp >"$servers/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do
@@ -62,7 +62,8 @@ status=0
 summary=()
 for preset in "${presets[@]}"; do
   echo "== tests ($preset)"
-  # The package is built from the release build only; a sanitized one would need the sanitizer runtime.
+  # The package is built from the release build only; a sanitized one would need the sanitizer
+  # runtime. The longest sound test (label release-only) runs in the release pass alone.
   exclude=()
   [ "$preset" = asan ] && exclude=(-LE "package|release-only")
   ctest --test-dir "build/$preset" --output-on-failure -j2 "${exclude[@]}" 2>&1 | tee "$servers/ctest-$preset.log"

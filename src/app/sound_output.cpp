@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -23,15 +24,22 @@ qint64 steadyNs() {
 SdlSoundOutput::SdlSoundOutput() = default;
 
 void SdlSoundOutput::start() {
-    if (m_opener.joinable())
+    if (m_opener)
         return;
     m_opening = true;
-    m_opener = std::thread([this] { openDevice(); });
+    m_opener = SDL_CreateThread(
+        [](void* self) {
+            static_cast<SdlSoundOutput*>(self)->openDevice();
+            return 0;
+        },
+        "sound device", this);
+    if (!m_opener)
+        m_opening = false;
 }
 
 SdlSoundOutput::~SdlSoundOutput() {
-    if (m_opener.joinable())
-        m_opener.join();
+    if (m_opener)
+        SDL_WaitThread(m_opener, nullptr);
     if (m_open)
         SDL_CloseAudioDevice(m_device);
     SDL_Quit();

@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <atomic>
 #include <memory>
-#include <thread>
 #include <vector>
 
 // The cues on the desktop's sound server through SDL's audio device, decoded by libsndfile.
@@ -54,7 +53,8 @@ private:
     void stop();
     static void fill(void* self, unsigned char* stream, int length);
 
-    std::thread m_opener;
+    // SDL's own thread, so that SDL frees what it keeps per thread when the thread ends.
+    struct SDL_Thread* m_opener = nullptr;
     std::atomic<bool> m_opening{false};
     std::atomic<bool> m_open{false};
     unsigned m_device = 0;
