@@ -134,7 +134,8 @@ int main(int argc, char* argv[]) {
 
     click(window, "Image16"); // intro to menu
     click(window, "Label8");  // "Fase III - Tolvask ou Brenmyr?"
-    summary("direct cue (quote reveal, acerto.wav)", cueLatencies(sound, window, "Label16", clicks));
+    summary("direct cue (quote reveal, acerto.wav)",
+            cueLatencies(sound, window, "Label16", clicks));
     click(window, "Label14"); // back to the menu
     click(window, "Label6");  // "Fase I - Diretas"
     click(window, "f1t1b1");
