@@ -66,6 +66,18 @@ pictures=$(sed -n 's/^pictures on show after start-up: \([0-9]*\) bytes/\1/p' "$
 echo "== letter scan pacing (in process, offscreen)"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_pacing" --rounds "$rounds"
 
+echo "== sound: from the host's click to the sound server (100 clicks each)"
+# A sound server of its own, with a null sink, in this run's XDG_RUNTIME_DIR.
+if pulseaudio -D --system=false --exit-idle-time=-1 -n \
+     --load="module-null-sink sink_name=nullsink" --load=module-native-protocol-unix \
+     >"$work/pulse.log" 2>&1; then
+  PULSE_SINK=nullsink QT_QPA_PLATFORM=offscreen "$build/bench/bench_sound_latency" \
+    --clicks=100 --folder="$work/sample"
+  pulseaudio --kill >/dev/null 2>&1
+else
+  echo "  no sound server could be started: $(tail -1 "$work/pulse.log")"
+fi
+
 echo "== start-up and memory (X11 on $DISPLAY, $runs runs each)"
 "$build/bench/bench_startup" --runs "$runs" --pictures-on-show "${pictures:-0}" \
   --reference "$build/bench/bench_minimal_window" \

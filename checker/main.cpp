@@ -1,4 +1,5 @@
 #include "contest/bank_check.h"
+#include "cue_check.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -18,6 +19,10 @@ const char* const Help =
     "e a sua chave é a linha 7.\n"
     "Uma linha termina em CR LF, em CR sozinho ou em LF sozinho, como o programa conta.\n"
     "Um arquivo que não pode ser lido aparece como ARQUIVO: mensagem, sem número de linha.\n"
+    "\n"
+    "Confere também os sons erro.wav, acerto.wav e letra.wav da mesma pasta: que existam, que o\n"
+    "programa saiba tocá-los e que não sejam silenciosos; mostra a duração de cada um. Um som\n"
+    "com mais de 30 s é tocado só até os 30 s.\n"
     "\n"
     "Opções:\n"
     "  --fix-encoding  para cada banco salvo em UTF-8, grava ao lado dele uma cópia em\n"
@@ -94,8 +99,13 @@ int main(int argc, char* argv[]) {
             break;
         }
     }
+    for (const CueReport& cue : checkCues(folder)) {
+        print(QStringLiteral("%1: %2").arg(cue.path, cue.message));
+        problems += cue.problem;
+        files += cue.problem;
+    }
     if (problems == 0) {
-        print(QStringLiteral("Nenhum problema nos quatro bancos."));
+        print(QStringLiteral("Nenhum problema nos quatro bancos nem nos três sons."));
         return 0;
     }
     print(QStringLiteral("%1 %2 em %3 %4.")

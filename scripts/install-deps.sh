@@ -5,10 +5,10 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake make pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
   libgl-dev libjpeg62-turbo-dev
-  # sound on the desktop's sound server
-  gstreamer1.0-plugins-base gstreamer1.0-pulseaudio
+  # the cues: decoded by libsndfile, played through SDL on the desktop's sound server
+  libsndfile1-dev libsdl2-dev libsndfile1 libsdl2-2.0-0 libpulse0
   # the faces that stand in for the window's fonts
   fonts-comfortaa fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fonts-noto-core
   # tests: a real X server, clicks, screenshots, a sound server and its recorder

@@ -62,9 +62,10 @@ status=0
 summary=()
 for preset in "${presets[@]}"; do
   echo "== tests ($preset)"
-  # The package is built from the release build only; a sanitized one would need the sanitizer runtime.
+  # The package is built from the release build only; a sanitized one would need the sanitizer
+  # runtime. The longest sound test (label release-only) runs in the release pass alone.
   exclude=()
-  [ "$preset" = asan ] && exclude=(-LE package)
+  [ "$preset" = asan ] && exclude=(-LE "package|release-only")
   ctest --test-dir "build/$preset" --output-on-failure -j2 "${exclude[@]}" 2>&1 | tee "$servers/ctest-$preset.log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   summary+=("$preset: $(grep -E 'tests passed|tests failed' "$servers/ctest-$preset.log" | tail -1)")

@@ -7,14 +7,16 @@ status=0
 allowed() { # FOLDER: the project folders its files may include
   case $1 in
     src/base) echo "base" ;;
+    src/audio) echo "base audio" ;;
     src/contest) echo "base contest" ;;
     src/widgets) echo "base widgets" ;;
     src/pages) echo "base contest widgets pages" ;;
-    src/app) echo "base contest widgets pages app" ;;
-    checker | tests/fuzz) echo "base contest" ;;
+    src/app) echo "base audio contest widgets pages app" ;;
+    checker) echo "base audio contest" ;;
+    tests/fuzz) echo "base contest" ;;
   esac
 }
-for folder in src/base src/contest src/widgets src/pages src/app checker tests/fuzz; do
+for folder in src/base src/audio src/contest src/widgets src/pages src/app checker tests/fuzz; do
   ok=$(allowed "$folder")
   while IFS=: read -r file line include; do
     target=$(sed -E 's/^#include "([^/"]+)\/.*/\1/' <<<"$include")
@@ -27,7 +29,7 @@ for folder in src/base src/contest src/widgets src/pages src/app checker tests/f
 done
 # The contest's rules and the failure are Qt Core only: no window class below the widgets.
 if grep -Hn -E '^#include <Q(Widget|Label|Pixmap|Image|Color|Font|Painter|Application|GuiApplication)' \
-     src/base/* src/contest/* >&2; then
+     src/base/* src/audio/* src/contest/* >&2; then
   echo "layers: the lines above bring a window class into the contest" >&2
   status=1
 fi

@@ -1,6 +1,7 @@
 #include "contest/bank_check.h"
 #include "contest/banks.h"
 #include "contest/windows1252.h"
+#include "cue_check.h"
 #include "support/fixture.h"
 
 #include <QDir>
@@ -73,12 +74,17 @@ QByteArray replacedOnce(QByteArray bytes, const QByteArray& from, const QByteArr
 
 const QByteArray Bom("\xEF\xBB\xBF");
 
-// A folder holding the valid contest, one file replaced.
+const QStringList CueFiles{QStringLiteral("erro.wav"), QStringLiteral("acerto.wav"),
+                           QStringLiteral("letra.wav")};
+
+// A folder holding the valid contest and the sample cues, one file replaced.
 class Contest {
 public:
     explicit Contest(int bank = 0, const QByteArray& bytes = {}) {
         for (int b = 1; b <= Banks::Count; ++b)
             write(b, b == bank ? bytes : bankBytes(validBank(b)));
+        for (const QString& cue : CueFiles)
+            QFile::copy(QStringLiteral(ZENDRILO_SOURCE_DIR "/content/") + cue, dir.filePath(cue));
     }
     QString path(int bank) const { return dir.filePath(Banks::fileName(bank)); }
     void write(int bank, const QByteArray& bytes) const {
@@ -422,8 +428,9 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
-        QTest::newRow("clean") << 0 << QByteArray() << 0 << "Nenhum problema nos quatro bancos."
-                               << "Nenhum problema nos quatro bancos.";
+        QTest::newRow("clean") << 0 << QByteArray() << 0
+                               << "%1/acerto.wav: som de 0,70 s (44100 Hz, mono)"
+                               << "Nenhum problema nos quatro bancos nem nos três sons.";
         QTest::newRow("one problem")
             << 1 << withLine(1, 6, "2 ") << 1
             << "%1/bqfase1.txt:7: pergunta 1: chave \"2 \" (bytes 32 20) não é exatamente \"2\": "
@@ -458,13 +465,116 @@ private slots:
             first.contains(QStringLiteral("%1")) ? first.arg(contest.dir.path()) : first;
         QVERIFY2(!lines.filter(wanted).isEmpty(), qPrintable(run.out));
         QCOMPARE(lines.last(), last);
+        // Then one line for each of the three cues.
         if (exitCode == 0)
-            QCOMPARE(lines.size(), 1);
-        if (QTest::currentDataTag() == QByteArrayLiteral("problems in two files")) {
             QCOMPARE(lines.size(), 4);
+        if (QTest::currentDataTag() == QByteArrayLiteral("problems in two files")) {
+            QCOMPARE(lines.size(), 7);
             QVERIFY(lines[0].startsWith(contest.path(2) + QStringLiteral(":7: pergunta 1: chave")));
             QVERIFY(lines[1].startsWith(contest.path(4) + QStringLiteral(":3: ")));
         }
+    }
+
+    // The three cue files, read as the program reads them: what plays shows its duration, what
+    // will not sound as meant is a problem.
+    void cues_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sample") << "sample"
+                                << "som de 0,60 s (44100 Hz, mono)";
+        QTest::newRow("stereo float") << "stereo float"
+                                      << "som de 0,25 s (48000 Hz, estéreo)";
+        QTest::newRow("silent") << "silent"
+                                << "som de 0,50 s (8000 Hz, mono), mas silencioso: nada se ouve";
+        QTest::newRow("missing") << "missing"
+                                 << "arquivo não encontrado: o programa toca o som padrão do "
+                                    "sistema no lugar dele";
+        QTest::newRow("folder") << "folder"
+                                << "não é um arquivo: o programa toca o som padrão do sistema "
+                                   "no lugar dele";
+        QTest::newRow("empty") << "empty"
+                               << "não é um som que o programa saiba tocar: o programa toca o som "
+                                  "padrão do sistema no lugar dele";
+        QTest::newRow("not a wave") << "not a wave"
+                                    << "não é um som que o programa saiba tocar: o programa toca o "
+                                       "som padrão do sistema no lugar dele";
+        QTest::newRow("header only") << "header only"
+                                     << "não é um som que o programa saiba tocar: o programa toca "
+                                        "o som padrão do sistema no lugar dele";
+        QTest::newRow("too long") << "too long"
+                                  << "som de mais de 30 s: o programa toca só os primeiros 30 s";
+    }
+    void cues() {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        Contest contest;
+        const QString path = contest.dir.filePath(QStringLiteral("erro.wav"));
+        QFile::remove(path);
+        // A wave header: PCM or float, the data size announced, then the samples given.
+        const auto wave = [](int format, int channels, int rate, int bits, qint64 dataSize,
+                             const QByteArray& data) {
+            QByteArray h("RIFF");
+            const auto u32 = [&h](quint32 v) {
+                for (int i = 0; i < 4; ++i)
+                    h.append(char(v >> (8 * i)));
+            };
+            const auto u16 = [&h](quint16 v) { h.append(char(v)).append(char(v >> 8)); };
+            u32(quint32(36 + dataSize));
+            h.append("WAVEfmt ");
+            u32(16);
+            u16(quint16(format));
+            u16(quint16(channels));
+            u32(quint32(rate));
+            u32(quint32(rate * channels * bits / 8));
+            u16(quint16(channels * bits / 8));
+            u16(quint16(bits));
+            h.append("data");
+            u32(quint32(dataSize));
+            return h + data;
+        };
+        QFile file(path);
+        if (kind == "sample") {
+            QVERIFY(QFile::copy(QStringLiteral(ZENDRILO_SOURCE_DIR "/content/erro.wav"), path));
+        } else if (kind == "stereo float") {
+            QByteArray samples;
+            for (int i = 0; i < 48000 / 4 * 2; ++i) {
+                const float v = (i / 2) % 48 < 24 ? 0.5f : -0.5f;
+                samples.append(reinterpret_cast<const char*>(&v), sizeof v);
+            }
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(wave(3, 2, 48000, 32, samples.size(), samples));
+        } else if (kind == "silent") {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(wave(1, 1, 8000, 16, 8000, QByteArray(8000, 0)));
+        } else if (kind == "folder") {
+            QVERIFY(QDir(contest.dir.path()).mkdir(QStringLiteral("erro.wav")));
+        } else if (kind == "empty") {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (kind == "not a wave") {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("RIFF, but not a wave at all\n");
+        } else if (kind == "header only") {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(wave(1, 1, 44100, 16, 88200, {}));
+        } else if (kind == "too long") {
+            // 31 s announced and there, mostly as a hole in the file.
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(wave(1, 1, 8000, 8, 31 * 8000, QByteArray(100, char(0xFF))));
+            QVERIFY(file.resize(44 + 31 * 8000));
+        }
+        file.close();
+
+        const QList<CueReport> reports = checkCues(contest.dir.path());
+        QCOMPARE(reports.size(), 3);
+        QCOMPARE(reports[0].path, path);
+        QVERIFY2(reports[0].message.startsWith(message), qPrintable(reports[0].message));
+        QCOMPARE(reports[0].problem, kind != "sample" && kind != "stereo float");
+        QVERIFY2(!reports[1].problem && !reports[2].problem, qPrintable(reports[1].message));
+
+        // The terminal says the same, and a problem fails the check.
+        const Run run = runChecker({contest.dir.path()});
+        QVERIFY2(run.out.contains(path + QStringLiteral(": ") + message), qPrintable(run.out));
+        QCOMPARE(run.exitCode, reports[0].problem ? 1 : 0);
     }
 
     void currentFolderIsTheDefault() {

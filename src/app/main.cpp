@@ -1,10 +1,11 @@
 #include "app/font_stand_ins.h"
 #include "app/main_window.h"
-#include "app/qt_sound_output.h"
+#include "app/sound_output.h"
 #include "widgets/failure_report.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -52,11 +53,16 @@ int main(int argc, char* argv[]) {
     installFontStandIns();
     setErrorBoxTitle(QStringLiteral("Zendrilo"));
 
-    QtSoundOutput sound;
+    SdlSoundOutput sound;
     MainWindow window(sound);
-    const QString folder = window.folder();
-    sound.preload({folder + QStringLiteral("erro.wav"), folder + QStringLiteral("acerto.wav"),
-                   folder + QStringLiteral("letra.wav")});
     window.show();
+    // The cues are decoded and the sound device opens once the window is up: the connection to
+    // the sound server takes nothing from the start-up.
+    const QString folder = window.folder();
+    QTimer::singleShot(0, &window, [&sound, folder] {
+        sound.preload({folder + QStringLiteral("erro.wav"), folder + QStringLiteral("acerto.wav"),
+                       folder + QStringLiteral("letra.wav")});
+        sound.start();
+    });
     return app.exec();
 }

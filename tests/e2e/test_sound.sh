@@ -1,48 +1,47 @@
 #!/usr/bin/env bash
-# Real sound: the program's cues reach the sound server. scripts/test.sh starts a PulseAudio
-# server with a null sink; a recording of the sink's monitor must hold the cues.
+# Real sound, with the cue file as it is at each cue: the quote reveal plays "acerto.wav" at its
+# pitch; replaced (same size, another pitch) it plays the new sound from the next reveal on;
+# removed it gives the system's default sound (one bell, nothing recorded); added again it plays.
 source "$(dirname "$0")/lib.sh"
-need parecord pactl sox
-pactl info >/dev/null 2>&1 || fail "no sound server to play to"
+source "$(dirname "$0")/sound_lib.sh"
 
-record() { # FILE: records the sink until stopped
-  parecord -d nullsink.monitor --file-format=wav "$1" &
-  E2E_RECORDER=$!
-}
-stop_recording() { kill "$E2E_RECORDER" 2>/dev/null; wait "$E2E_RECORDER" 2>/dev/null; }
-# Seconds of sound in a recording, silence at both ends cut off.
-sounding() {
-  sox "$1" -n silence 1 0.005 0.5% reverse silence 1 0.005 0.5% reverse stat 2>&1 |
-    awk '/^Length/ {print $3}'
-}
-rms() { sox "$1" -n stat 2>&1 | awk '/^RMS +amplitude/ {print $3}'; }
+start_bells
+warm_up
+tone "$E2E_WORK/acerto.wav" 0.4 1000 -r 44100 -c 1 -b 16
+start_program "$1"
+click $(at_page 400 200) # intro to menu
+click $(at_page 82 209)  # "Fase III - Tolvask ou Brenmyr?"
+record "$E2E_WORK/cues.wav"
+sleep 1
 
-# The first stream after the server starts loses its first seconds: throw one away.
-record "$E2E_WORK/warm-up.wav"
-sleep 3
+reveal() { # the bells expected
+  local before
+  before=$(bell_count)
+  xdotool mousemove --window "$E2E_WINDOW" $(at_page 360 100) click 1
+  sleep 1.2
+  [ "$(bell_count)" = $((before + $1)) ] || fail "$row: $(($(bell_count) - before)) bells, expected $1"
+}
+
+row=first
+cue_sent 1000:0.4
+reveal 0
+row=replaced
+size=$(stat -c %s "$E2E_WORK/acerto.wav")
+tone "$E2E_WORK/new.wav" 0.4 2000 -r 44100 -c 1 -b 16
+[ "$(stat -c %s "$E2E_WORK/new.wav")" = "$size" ] || fail "the new sound is not the old one's size"
+cp "$E2E_WORK/new.wav" "$E2E_WORK/acerto.wav"
+cue_sent 2000:0.4
+reveal 0
+cue_sent 2000:0.4
+reveal 0
+row=removed
+rm "$E2E_WORK/acerto.wav"
+reveal 1
+row=added
+tone "$E2E_WORK/acerto.wav" 0.4 1500 -r 48000 -c 2 -b 24
+cue_sent 1500:0.4
+reveal 0
 stop_recording
 
-page() { click $(($1 + 1)) $(($2 + 1)) "${3:-}"; }
-
-start_program "$1"
-page 400 200 # intro to menu
-
-# The quote phase's reveal plays "acerto.wav" directly. A sound server that has just started
-# may drop a new stream's first moments, so the host reveals again (which plays the cue
-# again) before the test gives up.
-page 60 210
-level=0
-for attempt in 1 2 3; do
-  record "$E2E_WORK/reveal.wav"
-  sleep 1
-  page 360 100 1.5
-  stop_recording
-  level=$(rms "$E2E_WORK/reveal.wav")
-  awk -v l="$level" 'BEGIN {exit !(l > 0.005)}' && break
-done
-awk -v l="$level" 'BEGIN {exit !(l > 0.005)}' || fail "no sound arrived from the reveal (RMS $level)"
-# The monitor records only while something plays, so the length is the sound's own.
-length=$(sounding "$E2E_WORK/reveal.wav")
-awk -v s="$length" 'BEGIN {exit !(s > 0.2 && s < 1.2)}' || fail "the reveal sounded for $length s"
-
+python3 "$PITCH" check "$E2E_WORK/cues.wav" "$E2E_WORK/plan" || fail "the reveals did not sound as the file was"
 finish

@@ -1,8 +1,8 @@
 // The program's sound output on the real sound server (scripts/test.sh starts one with a
-// null sink): a new sound cuts off the one still playing.
-#include "app/qt_sound_output.h"
+// null sink): a new sound cuts off the one still playing. What is heard is checked by recording
+// the sink in tests/e2e/test_sound.sh.
+#include "app/sound_output.h"
 
-#include <QSoundEffect>
 #include <QTest>
 
 class TestSoundOutput : public QObject {
@@ -12,24 +12,20 @@ private slots:
         const QString folder = QStringLiteral(ZENDRILO_SOURCE_DIR "/content/");
         const QString right = folder + QStringLiteral("acerto.wav");
         const QString letter = folder + QStringLiteral("letra.wav");
-        QtSoundOutput output;
-        output.preload({right, letter});
-        QSoundEffect probe;
-        probe.setSource(QUrl::fromLocalFile(right));
-        QTRY_VERIFY_WITH_TIMEOUT(probe.status() != QSoundEffect::Loading, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(probe.status() != QSoundEffect::Null, 5000);
-        if (probe.status() != QSoundEffect::Ready)
+        SdlSoundOutput output;
+        output.start();
+        if (!output.waitUntilOpen(5000))
             QFAIL("the sound server cannot play the cues");
 
         output.play(right);
-        QTRY_VERIFY_WITH_TIMEOUT(output.isPlaying(right), 3000);
+        QVERIFY(output.isPlaying());
         QTest::qWait(100); // the right cue lasts 0.7 s
         output.play(letter);
-        QVERIFY(!output.isPlaying(right));
-        QTRY_VERIFY_WITH_TIMEOUT(output.isPlaying(letter), 3000);
-        // The letter cue ends on its own; the right cue does not come back.
-        QTRY_VERIFY_WITH_TIMEOUT(!output.isPlaying(letter), 3000);
-        QVERIFY(!output.isPlaying(right));
+        QVERIFY(output.isPlaying());
+        // The letter cue (0.3 s) ends on its own, and the right cue does not come back.
+        QTRY_VERIFY_WITH_TIMEOUT(!output.isPlaying(), 3000);
+        QTest::qWait(300);
+        QVERIFY(!output.isPlaying());
     }
 };
 
