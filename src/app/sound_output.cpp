@@ -123,16 +123,34 @@ SdlSoundOutput::convert(const CueSound& sound) const {
                                                  m_format, Uint8(m_channels), m_rate);
     if (!stream)
         return nullptr;
-    std::shared_ptr<Samples> samples;
-    if (SDL_AudioStreamPut(stream, sound.samples.data(),
-                           int(sound.samples.size() * sizeof(float))) == 0 &&
-        SDL_AudioStreamFlush(stream) == 0) {
-        samples = std::make_shared<Samples>(size_t(SDL_AudioStreamAvailable(stream)));
-        samples->resize(size_t(SDL_AudioStreamGet(stream, samples->data(), int(samples->size()))));
+    auto samples = std::make_shared<Samples>();
+    // The converted length, so that the samples are not moved as they grow.
+    const int frameBytes = SDL_AUDIO_BITSIZE(m_format) / 8 * m_channels;
+    samples->reserve(size_t(double(sound.frames()) * m_rate / sound.rate + 64) *
+                     size_t(frameBytes));
+    // A second at a time: the stream's own buffers stay small however long the cue.
+    const size_t step = size_t(sound.rate) * size_t(sound.channels);
+    bool failed = false;
+    const auto take = [&] {
+        const int available = SDL_AudioStreamAvailable(stream);
+        if (available <= 0)
+            return;
+        const size_t at = samples->size();
+        samples->resize(at + size_t(available));
+        const int got = SDL_AudioStreamGet(stream, samples->data() + at, available);
+        samples->resize(at + size_t(std::max(got, 0)));
+    };
+    for (size_t at = 0; at < sound.samples.size() && !failed; at += step) {
+        const size_t count = std::min(step, sound.samples.size() - at);
+        failed =
+            SDL_AudioStreamPut(stream, sound.samples.data() + at, int(count * sizeof(float))) != 0;
+        take();
     }
+    if (!failed && SDL_AudioStreamFlush(stream) == 0)
+        take();
     SDL_FreeAudioStream(stream);
-    if (samples && samples->empty())
-        samples.reset();
+    if (failed || samples->empty())
+        return nullptr;
     return samples;
 }
 

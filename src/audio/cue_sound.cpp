@@ -44,6 +44,9 @@ CueDecoding decodeCue(const QString& path) {
     CueSound sound;
     sound.channels = format.channels;
     sound.rate = format.samplerate;
+    // Room for what the header announces, up to the cap: no reallocation on the way.
+    if (format.frames > 0)
+        sound.samples.reserve(size_t(std::min(format.frames, cap)) * size_t(format.channels));
     constexpr sf_count_t Block = 4096;
     std::vector<float> block(size_t(Block) * size_t(format.channels));
     sf_count_t total = 0;

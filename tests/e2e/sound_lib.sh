@@ -7,6 +7,9 @@
 need parecord pactl sox python3 xkbevd
 pactl info >/dev/null 2>&1 || fail "no sound server to play to"
 PITCH=$(dirname "${BASH_SOURCE[0]}")/pitch.py
+E2E_RECORDER= E2E_BELL_LISTENER=
+# A test that fails leaves neither its recorder nor its bell listener behind.
+trap 'kill $E2E_RECORDER $E2E_BELL_LISTENER 2>/dev/null' EXIT
 
 # A pure tone: tone FILE SECONDS FREQUENCY [sox output options].
 tone() { sox -n "${@:4}" "$1" synth "$2" sine "$3" vol 0.5; }
@@ -30,7 +33,6 @@ start_bells() {
   : >"$E2E_BELLS"
   xkbevd -cfg "$E2E_WORK/xkbevd.cf" -display "$DISPLAY" >"$E2E_WORK/xkbevd.log" 2>&1 &
   E2E_BELL_LISTENER=$!
-  trap 'kill $E2E_BELL_LISTENER 2>/dev/null' EXIT
   sleep 1
 }
 bell_count() { wc -l <"$E2E_BELLS"; }

@@ -53,32 +53,32 @@ elif kind == "big":
 PY
 }
 
-# name | how the file is made | pitch, or "bell"
+# name | how the file is made (@F@ the file, @P@ its pitch, @W@ the work folder) | pitch, or "bell"
 rows=(
-  "PCM 8 bit|tone F 0.4 P -r 22050 -c 1 -b 8 -e unsigned-integer|500"
-  "PCM 16 bit|tone F 0.4 P -r 44100 -c 1 -b 16|700"
-  "PCM 24 bit|tone F 0.4 P -r 44100 -c 1 -b 24|900"
-  "PCM 32 bit|tone F 0.4 P -r 44100 -c 1 -b 32|1100"
-  "float 32 bit|tone F 0.4 P -r 44100 -c 1 -b 32 -e floating-point|1300"
-  "float 64 bit|tone F 0.4 P -r 44100 -c 1 -b 64 -e floating-point|1500"
-  "mu-law|tone F 0.4 P -r 8000 -c 1 -e mu-law|1700"
-  "A-law|tone F 0.4 P -r 8000 -c 1 -e a-law|1900"
-  "IMA ADPCM|tone F 0.4 P -r 22050 -c 1 -e ima-adpcm|2100"
-  "MS ADPCM|tone F 0.4 P -r 22050 -c 2 -e ms-adpcm|2300"
-  "stereo 44.1 kHz|tone F 0.4 P -r 44100 -c 2 -b 16|2500"
-  "8 kHz|tone F 0.4 P -r 8000 -c 1 -b 16|2700"
-  "96 kHz stereo|tone F 0.4 P -r 96000 -c 2 -b 24|2900"
-  "LIST, cue and fact chunks|tone $w/t.wav 0.4 P -r 44100 -c 1 -b 16 && wav_tool chunks $w/t.wav F|3100"
-  "WAVE_FORMAT_EXTENSIBLE|tone $w/t.wav 0.4 P -r 48000 -c 2 -b 24 && wav_tool extensible $w/t.wav F|3300"
-  "1 GiB|tone $w/t.wav 0.4 P -r 96000 -c 2 -b 32 -e floating-point && wav_tool big $w/t.wav F|3500"
-  "empty|: >F|bell"
-  "cut off in the header|tone $w/t.wav 0.4 P -r 44100 -c 1 -b 16 && head -c 30 $w/t.wav >F|bell"
-  "no samples|tone $w/t.wav 0.4 P -r 44100 -c 1 -b 16 && head -c 44 $w/t.wav >F|bell"
-  "not a wave|printf 'RIFF, but not a wave at all\n' >F|bell"
-  "unknown encoding|tone $w/t.wav 0.4 P -r 44100 -c 1 -b 16 && wav_tool unknown $w/t.wav F|bell"
-  "a folder|mkdir F|bell"
+  "PCM 8 bit|tone @F@ 0.4 @P@ -r 22050 -c 1 -b 8 -e unsigned-integer|500"
+  "PCM 16 bit|tone @F@ 0.4 @P@ -r 44100 -c 1 -b 16|700"
+  "PCM 24 bit|tone @F@ 0.4 @P@ -r 44100 -c 1 -b 24|900"
+  "PCM 32 bit|tone @F@ 0.4 @P@ -r 44100 -c 1 -b 32|1100"
+  "float 32 bit|tone @F@ 0.4 @P@ -r 44100 -c 1 -b 32 -e floating-point|1300"
+  "float 64 bit|tone @F@ 0.4 @P@ -r 44100 -c 1 -b 64 -e floating-point|1500"
+  "mu-law|tone @F@ 0.4 @P@ -r 8000 -c 1 -e mu-law|1700"
+  "A-law|tone @F@ 0.4 @P@ -r 8000 -c 1 -e a-law|1900"
+  "IMA ADPCM|tone @F@ 0.4 @P@ -r 22050 -c 1 -e ima-adpcm|2100"
+  "MS ADPCM|tone @F@ 0.4 @P@ -r 22050 -c 2 -e ms-adpcm|2300"
+  "stereo 44.1 kHz|tone @F@ 0.4 @P@ -r 44100 -c 2 -b 16|2500"
+  "8 kHz|tone @F@ 0.4 @P@ -r 8000 -c 1 -b 16|2700"
+  "96 kHz stereo|tone @F@ 0.4 @P@ -r 96000 -c 2 -b 24|2900"
+  "LIST, cue and fact chunks|tone @W@/t.wav 0.4 @P@ -r 44100 -c 1 -b 16 && wav_tool chunks @W@/t.wav @F@|3100"
+  "WAVE_FORMAT_EXTENSIBLE|tone @W@/t.wav 0.4 @P@ -r 48000 -c 2 -b 24 && wav_tool extensible @W@/t.wav @F@|3300"
+  "1 GiB|tone @W@/t.wav 0.4 @P@ -r 96000 -c 2 -b 32 -e floating-point && wav_tool big @W@/t.wav @F@|3500"
+  "empty|: >@F@|bell"
+  "cut off in the header|tone @W@/t.wav 0.4 @P@ -r 44100 -c 1 -b 16 && head -c 30 @W@/t.wav >@F@|bell"
+  "no samples|tone @W@/t.wav 0.4 @P@ -r 44100 -c 1 -b 16 && head -c 44 @W@/t.wav >@F@|bell"
+  "not a wave|printf 'RIFF, but not a wave at all\n' >@F@|bell"
+  "unknown encoding|tone @W@/t.wav 0.4 @P@ -r 44100 -c 1 -b 16 && wav_tool unknown @W@/t.wav @F@|bell"
+  "a folder|mkdir @F@|bell"
   "missing|:|bell"
-  "PCM 16 bit again|tone F 0.4 P -r 44100 -c 1 -b 16|3700"
+  "PCM 16 bit again|tone @F@ 0.4 @P@ -r 44100 -c 1 -b 16|3700"
 )
 
 start_bells
@@ -93,8 +93,9 @@ peak_before=$(memory)
 for row in "${rows[@]}"; do
   IFS='|' read -r name make pitch <<<"$row"
   rm -rf "$w/acerto.wav"
-  make=${make//F/$w/acerto.wav}
-  eval "${make//P/${pitch/bell/1000}}" || fail "$name: the file could not be made"
+  make=${make//@F@/$w/acerto.wav}
+  make=${make//@P@/${pitch/bell/1000}}
+  eval "${make//@W@/$w}" || fail "$name: the file could not be made"
   before=$(bell_count)
   [ "$pitch" = bell ] || cue_sent "$pitch:0.4"
   xdotool mousemove --window "$E2E_WINDOW" $(at_page 360 100) click 1
@@ -107,6 +108,7 @@ for row in "${rows[@]}"; do
 done
 stop_recording
 peak=$(memory)
+echo "peak memory grew by $((peak - peak_before)) KiB"
 [ $((peak - peak_before)) -lt 102400 ] || fail "the peak memory grew by $((peak - peak_before)) KiB"
 [ "$(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | wc -l)" = 1 ] || fail "a second window opened"
 
