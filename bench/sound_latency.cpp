@@ -6,8 +6,8 @@
 // Needs a PulseAudio server (bench/run.sh starts one with a null sink).
 //
 //   bench_sound_latency [--clicks=N] [--folder=CONTEST]
+#include "app/main_window.h"
 #include "app/sound_output.h"
-#include "shell/main_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,7 +27,7 @@ qint64 steadyNs() {
         .count();
 }
 
-void click(TMainForm& window, const char* name) {
+void click(MainWindow& window, const char* name) {
     for (QWidget* w : window.findChildren<QWidget*>(QString::fromLatin1(name)))
         if (w->window() == &window) {
             QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
@@ -48,7 +48,7 @@ void summary(const char* what, std::vector<double> ms) {
 }
 
 // Clicks the widget and waits, running the event loop, for its cue's first buffer.
-std::vector<double> cueLatencies(SdlSoundOutput& sound, TMainForm& window, const char* name,
+std::vector<double> cueLatencies(SdlSoundOutput& sound, MainWindow& window, const char* name,
                                  int clicks) {
     std::vector<double> ms;
     for (int i = 0; i < clicks; ++i) {
@@ -126,7 +126,7 @@ int main(int argc, char* argv[]) {
     // (measured: the mixer's callbacks stall up to 0.6 s, then come every 23 ms); the host's
     // first cue comes later than that, so the clicks wait it out.
     QTest::qWait(2000);
-    TMainForm window(sound, folder);
+    MainWindow window(sound, folder);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
