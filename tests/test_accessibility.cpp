@@ -1,5 +1,5 @@
-#include "app/score_editor.h"
 #include "app/main_window.h"
+#include "app/score_editor.h"
 #include "support/fixture.h"
 #include "widgets/cell.h"
 #include "widgets/label.h"

@@ -1,9 +1,9 @@
 // Bank files as they may come to the host: each of the four banks in every shape a file can
 // take, shown through the host's clicks on the page that shows its first item and on the
 // inspection page. (Banks that cannot be opened: test_banks, unopenableBank.)
+#include "app/main_window.h"
 #include "contest/banks.h"
 #include "contest/windows1252.h"
-#include "app/main_window.h"
 #include "support/fixture.h"
 #include "widgets/cell.h"
 #include "widgets/edit_box.h"

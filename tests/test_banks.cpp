@@ -1,7 +1,7 @@
+#include "app/main_window.h"
 #include "contest/banks.h"
 #include "contest/windows1252.h"
 #include "pages/inspection_page.h"
-#include "app/main_window.h"
 #include "support/fixture.h"
 #include "widgets/edit_box.h"
 #include "widgets/label.h"

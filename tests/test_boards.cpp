@@ -1,7 +1,7 @@
-#include "pages/inspection_page.h"
-#include "contest/scores.h"
-#include "contest/cues.h"
 #include "app/main_window.h"
+#include "contest/cues.h"
+#include "contest/scores.h"
+#include "pages/inspection_page.h"
 #include "support/fixture.h"
 #include "widgets/label.h"
 #include "widgets/picture.h"
@@ -212,7 +212,6 @@ private slots:
         QCOMPARE(shownAnswer(f), QString());
         QCOMPARE(greyTiles(f, 1), QStringList{QStringLiteral("f1t2b4")});
     }
-
 };
 
 QTEST_MAIN(TestBoards)

@@ -1,5 +1,5 @@
-#include "contest/final_round.h"
 #include "app/main_window.h"
+#include "contest/final_round.h"
 #include "support/fixture.h"
 #include "widgets/buttons.h"
 #include "widgets/edit_box.h"

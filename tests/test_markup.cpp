@@ -1,8 +1,8 @@
 // No bank line, edited score or bet is ever read as markup: every label that shows such text,
 // brought on screen by the host's clicks, holds the literal text and paints it as text.
+#include "app/main_window.h"
 #include "contest/banks.h"
 #include "contest/windows1252.h"
-#include "app/main_window.h"
 #include "support/fixture.h"
 #include "widgets/failure_report.h"
 #include "widgets/label.h"

@@ -1,5 +1,5 @@
-#include "contest/scores.h"
 #include "app/main_window.h"
+#include "contest/scores.h"
 #include "support/fixture.h"
 #include "widgets/label.h"
 #include "widgets/picture.h"

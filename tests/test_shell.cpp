@@ -1,6 +1,6 @@
+#include "app/main_window.h"
 #include "contest/banks.h"
 #include "contest/scores.h"
-#include "app/main_window.h"
 #include "support/fixture.h"
 #include "widgets/label.h"
 #include "widgets/page_book.h"

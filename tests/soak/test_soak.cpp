@@ -7,12 +7,12 @@
 //
 // ZENDRILO_SOAK_SEED and ZENDRILO_SOAK_ACTIONS repeat a run exactly.
 
-#include "contest/letter_puzzle.h"
-#include "app/score_editor.h"
-#include "contest/integer_text.h"
-#include "contest/scores.h"
-#include "contest/cues.h"
 #include "app/main_window.h"
+#include "app/score_editor.h"
+#include "contest/cues.h"
+#include "contest/integer_text.h"
+#include "contest/letter_puzzle.h"
+#include "contest/scores.h"
 #include "support/fixture.h"
 #include "widgets/buttons.h"
 #include "widgets/edit_box.h"
@@ -482,10 +482,10 @@ public:
         // What the editor's OK writes, read after the program's own handler has run.
         QObject::connect(m_f.widget<QAbstractButton>(QStringLiteral("Button1"), true),
                          &QAbstractButton::clicked, [this] {
-            for (int slot = 1; slot <= Scores::Teams; ++slot)
-                m_typedScore[slot - 1] = score(slot);
-            m_editorWrote = true;
-        });
+                             for (int slot = 1; slot <= Scores::Teams; ++slot)
+                                 m_typedScore[slot - 1] = score(slot);
+                             m_editorWrote = true;
+                         });
         for (int slot = 1; slot <= Scores::Teams; ++slot)
             m_lastScore[slot - 1] = score(slot);
     }
