@@ -1,5 +1,5 @@
-#include "pages/winner_page.h"
 #include "app/main_window.h"
+#include "pages/winner_page.h"
 #include "support/fixture.h"
 #include "widgets/label.h"
 #include "widgets/picture.h"
