@@ -66,6 +66,9 @@ pictures=$(sed -n 's/^pictures on show after start-up: \([0-9]*\) bytes/\1/p' "$
 echo "== letter scan pacing (in process, offscreen)"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_pacing" --rounds "$rounds"
 
+echo "== audience screen: one repaint at 1920 x 1080 (in process, offscreen)"
+"$build/bench/bench_audience" "$clicks"
+
 echo "== sound: from the host's click to the sound server (100 clicks each)"
 # A sound server of its own, with a null sink, in this run's XDG_RUNTIME_DIR.
 if pulseaudio -D --system=false --exit-idle-time=-1 -n \

@@ -14,6 +14,8 @@ packages=(
   # tests: a real X server, clicks, screenshots, a sound server and its recorder
   xvfb xauth x11-utils xdotool wmctrl imagemagick openbox pulseaudio pulseaudio-utils sox
   clang-format strace x11-xkb-utils
+  # tests: the offscreen platform's screens plugged and unplugged at run time (Qt's private API)
+  qt6-base-private-dev
   # tests: what a screen reader reads, on an accessibility bus of their own
   at-spi2-core python3-pyatspi dbus dbus-x11
   # the fuzz targets (libFuzzer) and readable sanitizer reports

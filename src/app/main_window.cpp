@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/audience_screen.h"
 #include "app/frame_mark.h"
 #include "app/score_editor.h"
 #include "pages/final_page.h"
@@ -125,6 +126,7 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
 }
 
 MainWindow::~MainWindow() {
+    delete m_audience;
     // The pages go before the models they show.
     delete m_scoreEditor;
     delete m_contestArea;
@@ -175,7 +177,9 @@ void MainWindow::backToBoard() {
 }
 
 void MainWindow::announceWinner() {
-    if (m_winner->announce(isFrameless(this)))
+    // The audience screen open is presentation enough: the host's window need not turn black.
+    const bool audienceOpen = m_audience && m_audience->isVisible();
+    if (m_winner->announce(isFrameless(this) || audienceOpen))
         m_book->showPage(m_winner);
 }
 
@@ -183,6 +187,19 @@ void MainWindow::enterPresentation() {
     fillBackground(this, Qt::black);
     removeFrameInPlace(this);
     centreContestArea();
+}
+
+AudienceScreen* MainWindow::openAudienceScreen(int screenIndex) {
+    if (!m_audience)
+        m_audience = new AudienceScreen(m_contestArea, m_inspection);
+    m_audience->open(this, screenIndex);
+    return m_audience;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_audience)
+        m_audience->close();
+    QWidget::closeEvent(event);
 }
 
 void MainWindow::centreContestArea() {

@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+class AudienceScreen;
 class FinalPage;
 class InspectionPage;
 class IntroPage;
@@ -49,8 +50,14 @@ public:
     // Presentation mode: black, frameless, the contest area centred in the window.
     void enterPresentation();
 
+    // Opens the audience screen on the screen of that index (negative: the first screen that is
+    // not this window's) and returns it; it closes with this window.
+    AudienceScreen* openAudienceScreen(int screenIndex = -1);
+    AudienceScreen* audienceScreen() const { return m_audience; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void loadBanks();
@@ -83,4 +90,5 @@ private:
     WinnerPage* m_winner;
     ScorePanel* m_scorePanel;
     ScoreEditor* m_scoreEditor;
+    AudienceScreen* m_audience = nullptr;
 };

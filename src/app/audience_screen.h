@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+class QScreen;
+
+// A second window, for the audience: the host's contest area, drawn at the scale that fills the
+// window and centred on black. It only watches: it repaints when the contest area repaints,
+// ignores clicks and keys, and while the private page is on show (the inspection page, with the
+// bank texts) it keeps the picture it showed before.
+class AudienceScreen : public QWidget {
+    Q_OBJECT
+public:
+    // area: the host's contest area; privatePage: a page inside it the audience must not see.
+    AudienceScreen(QWidget* area, const QWidget* privatePage);
+    ~AudienceScreen() override;
+
+    // Full screen on the screen of that index, or on the first screen that is not the host
+    // window's when the index is negative or names no screen; with one screen, a window the
+    // host can drag to wherever the audience looks.
+    void open(QWidget* host, int screenIndex = -1);
+
+    // The picture it shows of the contest area (without the black around it).
+    QImage frame() const { return m_frame; }
+    // Where that picture lies in the window.
+    QRect frameRect() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void watch(QObject* object);
+    void renderFrame();
+    QScreen* chooseScreen() const;
+    void place();
+    void screensChanged();
+
+    QPointer<QWidget> m_area;
+    QPointer<const QWidget> m_privatePage;
+    QPointer<QWidget> m_host;
+    int m_screenIndex = -1;
+    QImage m_frame;
+    bool m_stale = true;
+    bool m_rendering = false;
+};

@@ -1,0 +1,299 @@
+#include "app/audience_screen.h"
+#include "app/main_window.h"
+#include "support/fixture.h"
+#include "widgets/window_frame.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScreen>
+#include <QTest>
+#include <qpa/qplatformnativeinterface.h>
+
+namespace {
+
+// The offscreen platform's screens: the host's laptop and the projector beside it.
+QJsonObject screenEntry(const QString& name, const QRect& geometry) {
+    return QJsonObject{{"name", name},
+                       {"x", geometry.x()},
+                       {"y", geometry.y()},
+                       {"width", geometry.width()},
+                       {"height", geometry.height()},
+                       {"logicalDpi", 96},
+                       {"logicalBaseDpi", 96},
+                       {"dpr", 1}};
+}
+
+const QRect laptop(0, 0, 1280, 1024);
+const QRect projector(1280, 0, 1920, 1080);
+
+QJsonObject screens(const QList<QRect>& geometries) {
+    QJsonArray list;
+    for (int i = 0; i < geometries.size(); ++i)
+        list.append(screenEntry(QStringLiteral("screen%1").arg(i), geometries.at(i)));
+    return QJsonObject{{"screens", list}};
+}
+
+// Plugs and unplugs the offscreen platform's screens at run time (its own call, as Qt 6.4's
+// offscreen plugin offers it: the new list of screens and the platform's native interface).
+void setScreens(const QList<QRect>& geometries) {
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    using SetConfiguration = void (*)(QJsonObject, QPlatformNativeInterface*);
+    auto set = reinterpret_cast<SetConfiguration>(
+        native->nativeResourceForIntegration(QByteArrayLiteral("setConfiguration")));
+    if (!set)
+        QFAIL("the offscreen platform cannot change its screens");
+    set(screens(geometries), native);
+}
+
+// Counts the audience screen's repaints.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+QImage audiencePicture(AudienceScreen* audience) {
+    return audience->grab(audience->frameRect()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage hostPicture(Fixture& f) {
+    return f.find(QStringLiteral("aapanel"))
+        ->grab()
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The mean difference per channel between two pictures, the larger brought to the smaller's size.
+double meanDifference(const QImage& large, const QImage& small) {
+    const QImage a = large.scaled(small.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_RGB32);
+    qint64 sum = 0;
+    for (int y = 0; y < small.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(small.constScanLine(y));
+        for (int x = 0; x < small.width(); ++x)
+            sum += qAbs(qRed(p[x]) - qRed(q[x])) + qAbs(qGreen(p[x]) - qGreen(q[x])) +
+                   qAbs(qBlue(p[x]) - qBlue(q[x]));
+    }
+    return double(sum) / (3.0 * small.width() * small.height());
+}
+
+// The audience screen has repainted after the host's action.
+bool repainted(PaintCounter& counter, int before) {
+    return QTest::qWaitFor([&] { return counter.paints > before; }, 1000);
+}
+
+AudienceScreen* openOnMenu(Fixture& f) {
+    f.writeSampleBanks();
+    f.start();
+    f.click(QStringLiteral("Image16"));
+    AudienceScreen* audience = f.window().openAudienceScreen();
+    if (!QTest::qWaitForWindowExposed(audience))
+        throw std::runtime_error("the audience screen was not shown");
+    return audience;
+}
+
+} // namespace
+
+class TestAudience : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { setScreens({laptop, projector}); }
+
+    // The host's steps through a contest, and after each the audience sees what the host sees.
+    void followsTheHost() {
+        Fixture f;
+        AudienceScreen* audience = openOnMenu(f);
+        PaintCounter counter(audience);
+        QVERIFY(audience->isFullScreen());
+        QCOMPARE(audience->frameRect(), QRect(204, 0, 1511, 1080));
+
+        const QList<std::pair<const char*, std::function<void()>>> steps = {
+            {"menu", [] {}},
+            {"board", [&] { f.click("Label6"); }},
+            {"question", [&] { f.click("f1t2b4"); }},
+            {"answer", [&] { f.click("perguntacap"); }},
+            {"tile greyed", [&] { f.click("Label18"); }},
+            {"scores",
+             [&] {
+                 f.editScores({"10", "200", "-30", "4000"});
+             }},
+        };
+        QImage previous;
+        for (const auto& [name, act] : steps) {
+            const int before = counter.paints;
+            act();
+            if (!previous.isNull())
+                QVERIFY2(repainted(counter, before), name);
+            const QImage seen = audiencePicture(audience);
+            const QImage host = hostPicture(f);
+            const double difference = meanDifference(seen, host);
+            QVERIFY2(difference < 6,
+                     qPrintable(QStringLiteral("%1: %2").arg(name).arg(difference)));
+            // The step changed the picture, so a picture left behind would be caught.
+            if (!previous.isNull())
+                QVERIFY2(meanDifference(previous, host) > 0.5, name);
+            previous = seen;
+        }
+        // Nothing changes, nothing is drawn (once the repaint the test's own grab of the host
+        // called for is done).
+        QCoreApplication::processEvents();
+        const int idle = counter.paints;
+        QTest::qWait(300);
+        QCOMPARE(counter.paints, idle);
+    }
+
+    // The inspection page's bank texts are the host's alone.
+    void keepsItsPictureDuringInspection() {
+        Fixture f;
+        AudienceScreen* audience = openOnMenu(f);
+        PaintCounter counter(audience);
+        const QImage menu = audiencePicture(audience);
+        f.click("Image11");
+        QCOMPARE(f.page(), QStringLiteral("lixo"));
+        QTest::qWait(100);
+        QCOMPARE(audiencePicture(audience), menu);
+        // Full screen on a screen of another size, it still shows the menu.
+        audience->resize(1000, 700);
+        QTest::qWait(50);
+        const QImage kept = audiencePicture(audience);
+        QVERIFY(meanDifference(menu, kept) < 1);
+        QVERIFY(meanDifference(kept, hostPicture(f)) > 6);
+        f.click("Button1");
+        QCOMPARE(f.page(), QStringLiteral("menu"));
+        QVERIFY(repainted(counter, counter.paints));
+        QVERIFY(meanDifference(audiencePicture(audience), hostPicture(f)) < 6);
+    }
+
+    void ignoresClicksAndKeys() {
+        Fixture f;
+        AudienceScreen* audience = openOnMenu(f);
+        const qreal scale = audience->frameRect().width() / 792.0;
+        // Where the menu's phase labels and the inspection figure are shown to the audience.
+        for (const char* name : {"Label6", "Label13", "Image11"}) {
+            QWidget* w = f.find(QString::fromLatin1(name));
+            const QPoint centre = w->mapTo(f.find("aapanel"), w->rect().center());
+            const QPoint shown =
+                audience->frameRect().topLeft() + (QPointF(centre) * scale).toPoint();
+            QTest::mouseClick(audience, Qt::LeftButton, {}, shown);
+            QTest::mouseDClick(audience, Qt::LeftButton, {}, shown);
+        }
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Escape, Qt::Key_F1, Qt::Key_1})
+            QTest::keyClick(audience, key);
+        QCOMPARE(f.page(), QStringLiteral("menu"));
+        QVERIFY(audience->isVisible());
+        QVERIFY(audience->isFullScreen());
+        QVERIFY(!isFrameless(&f.window()));
+    }
+
+    // With the audience screen open the winner is announced from the host's window as it is.
+    void announcesTheWinner_data() {
+        QTest::addColumn<bool>("audienceOpen");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("audience screen open") << true << "winner";
+        QTest::newRow("audience screen closed") << false << "menu";
+    }
+    void announcesTheWinner() {
+        QFETCH(bool, audienceOpen);
+        QFETCH(QString, page);
+        Fixture f;
+        AudienceScreen* audience = openOnMenu(f);
+        if (!audienceOpen)
+            audience->close();
+        f.editScores({"10", "200", "30", "40"});
+        const QColor background = f.window().palette().color(QPalette::Window);
+        QWidget* hotSpot = f.find("Image5");
+        QTest::mouseDClick(hotSpot, Qt::LeftButton, {}, hotSpot->rect().center());
+        QCOMPARE(f.page(), page);
+        QCOMPARE(!f.find("wquenda")->isHidden(), audienceOpen);
+        QVERIFY(!isFrameless(&f.window()));
+        QCOMPARE(f.window().palette().color(QPalette::Window), background);
+        QVERIFY(f.failures.isEmpty());
+    }
+
+    void closesWithTheHostWindow() {
+        Fixture f;
+        AudienceScreen* audience = openOnMenu(f);
+        f.window().close();
+        QVERIFY(!audience->isVisible());
+    }
+
+    void choosesItsScreen_data() {
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<bool>("fullScreen");
+        QTest::newRow("the screen beside the host's")
+            << QList<QRect>{laptop, projector} << -1 << projector << true;
+        QTest::newRow("screen 0 asked for")
+            << QList<QRect>{laptop, projector} << 0 << laptop << true;
+        QTest::newRow("a screen that is not there")
+            << QList<QRect>{laptop, projector} << 5 << projector << true;
+        QTest::newRow("one screen: a window")
+            << QList<QRect>{laptop} << -1 << QRect(0, 0, 800, 600) << false;
+    }
+    void choosesItsScreen() {
+        QFETCH(QList<QRect>, screens);
+        QFETCH(int, index);
+        QFETCH(QRect, geometry);
+        QFETCH(bool, fullScreen);
+        setScreens(screens);
+        Fixture f;
+        f.start();
+        AudienceScreen* audience = f.window().openAudienceScreen(index);
+        QVERIFY(QTest::qWaitForWindowExposed(audience));
+        QCOMPARE(audience->isFullScreen(), fullScreen);
+        QCOMPARE(audience->size(), geometry.size());
+        // A window of its own has the frame the platform gives it.
+        QCOMPARE(fullScreen ? audience->pos() : audience->frameGeometry().topLeft(),
+                 geometry.topLeft());
+    }
+
+    // The projector unplugged and plugged in again.
+    void unpluggedAndPluggedIn() {
+        Fixture f;
+        AudienceScreen* audience = openOnMenu(f);
+        QCOMPARE(audience->geometry(), projector);
+        setScreens({laptop});
+        QTRY_VERIFY(!audience->isFullScreen());
+        QVERIFY(audience->isVisible());
+        QCOMPARE(audience->screen(), QGuiApplication::primaryScreen());
+        QVERIFY(laptop.contains(audience->geometry()));
+        f.click("Label6");
+        QTRY_VERIFY(meanDifference(audiencePicture(audience), hostPicture(f)) < 6);
+
+        setScreens({laptop, projector});
+        QTRY_VERIFY(audience->isFullScreen());
+        QCOMPARE(audience->geometry(), projector);
+        f.click("Label21");
+        QTRY_VERIFY(meanDifference(audiencePicture(audience), hostPicture(f)) < 6);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    // Two screens from the start, written where the offscreen platform reads them.
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QJsonDocument(screens({laptop, projector})).toJson()) < 0)
+        return 1;
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestAudience test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_audience.moc"
