@@ -124,8 +124,10 @@ QuestionBoard::QuestionBoard(QWidget* parent, int bank, const QuestionRound& rou
 }
 
 void QuestionBoard::showTiles() {
-    for (const Tile& tile : m_tiles)
-        if (m_round.played(m_bank, tile.questionNo)) {
+    // A tile turns grey once; the round's later changes leave it as it is.
+    for (Tile& tile : m_tiles)
+        if (!tile.shownPlayed && m_round.played(m_bank, tile.questionNo)) {
+            tile.shownPlayed = true;
             tile.picture->showEmbedded(PictureStock::TilePlayed);
             tile.picture->setAccessibleName(tileName(m_bank, tile.column, tile.row, true));
         }

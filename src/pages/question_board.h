@@ -26,6 +26,7 @@ private:
         int questionNo;
         int column;
         int row;
+        bool shownPlayed = false;
     };
 
     // Played tiles grey.
