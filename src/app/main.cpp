@@ -1,4 +1,4 @@
-#include "app/audience_screen.h"
+#include "app/audience_option.h"
 #include "app/font_stand_ins.h"
 #include "app/main_window.h"
 #include "app/sound_output.h"
@@ -38,22 +38,6 @@ void startUpMessage(QtMsgType type, const QMessageLogContext& context, const QSt
     std::_Exit(1);
 }
 
-// --audience opens the audience screen on the first screen that is not the window's,
-// --audience=N on screen N (counted from 0). Returns -2 without the option, -1 for the default.
-int audienceOption(const QStringList& arguments) {
-    int screen = -2;
-    for (const QString& argument : arguments) {
-        if (argument == QLatin1String("--audience")) {
-            screen = -1;
-        } else if (argument.startsWith(QLatin1String("--audience="))) {
-            bool ok = false;
-            const int n = argument.mid(int(sizeof "--audience=") - 1).toInt(&ok);
-            screen = ok && n >= 0 ? n : -1;
-        }
-    }
-    return screen;
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -73,8 +57,12 @@ int main(int argc, char* argv[]) {
     SdlSoundOutput sound;
     MainWindow window(sound);
     window.show();
-    if (const int screen = audienceOption(QCoreApplication::arguments()); screen != -2)
-        window.openAudienceScreen(screen);
+    if (const AudienceOption audience = audienceOption(QCoreApplication::arguments());
+        audience.requested) {
+        if (!audience.warning.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(audience.warning));
+        window.openAudienceScreen(audience.screen);
+    }
     // The cues are decoded and the sound device opens once the window is up: the connection to
     // the sound server takes nothing from the start-up.
     const QString folder = window.folder();

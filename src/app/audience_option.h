@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the command line asks of the audience screen.
+struct AudienceOption {
+    // Whether the audience screen opens at all.
+    bool requested = false;
+    // The screen it opens on, counted from 0; -1 for the first screen that is not the host
+    // window's.
+    int screen = -1;
+    // For the host, when a value was not a screen number and the default screen is taken.
+    QString warning;
+};
+
+// Reads --audience (the default screen) and --audience=N (screen N) from the program's
+// arguments (the first, the program itself, is skipped). Given more than once, the last one
+// counts. A value that is not a screen number (empty, negative, not a number) opens the audience
+// screen on the default screen, with a warning.
+AudienceOption audienceOption(const QStringList& arguments);
