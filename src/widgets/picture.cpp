@@ -4,9 +4,51 @@
 #include "widgets/failure_report.h"
 #include "widgets/jpeg.h"
 
+#include <QHash>
 #include <QMetaMethod>
 #include <QPainter>
+#include <QResource>
 #include <QTimer>
+#include <cmath>
+
+namespace {
+
+// Above this scale the painter enlarges the picture enough for the 2x artwork to show.
+constexpr qreal largeArtworkScale = 1.2;
+
+// ":/assets/name.jpg" -> ":/assets/name@2x.jpg"
+QString largeArtworkPath(const QString& resourcePath) {
+    const qsizetype dot = resourcePath.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString()
+                   : resourcePath.left(dot) + QLatin1String("@2x") + resourcePath.mid(dot);
+}
+
+// The picture made at twice the size of the embedded one, or a null image when there is none
+// or it cannot be read (the 1x picture is shown then). Decoded once and shared, as the 1x ones.
+QImage largeArtwork(const QString& resourcePath) {
+    static QHash<QString, bool> usable;
+    const QString path = largeArtworkPath(resourcePath);
+    auto it = usable.find(path);
+    if (it == usable.end())
+        it = usable.insert(path, !path.isEmpty() && QResource(path).isValid());
+    if (!*it)
+        return {};
+    try {
+        return embeddedPicture(path);
+    } catch (const Failure&) {
+        *it = false;
+        return {};
+    }
+}
+
+// How much the painter enlarges what it draws, device pixel ratio included.
+qreal paintScale(const QPainter& painter) {
+    const QTransform t = painter.combinedTransform();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    return std::hypot(t.m11(), t.m12()) * ratio;
+}
+
+} // namespace
 
 Picture::Picture(QWidget* parent, const QString& name) : QWidget(parent) {
     setObjectName(name);
@@ -19,21 +61,24 @@ void Picture::loadEmbedded(const QString& resourcePath) {
     const QSize size = embeddedPictureSize(resourcePath);
     m_picture = QImage();
     m_source = resourcePath;
+    m_embedded = resourcePath;
     resize(size);
     update();
 }
 
 void Picture::showEmbedded(const QString& resourcePath) {
-    if (m_source == resourcePath)
+    if (m_embedded == resourcePath)
         return;
     m_picture = QImage();
     m_source = resourcePath;
+    m_embedded = resourcePath;
     update();
 }
 
 void Picture::setPicture(const QImage& picture) {
     m_picture = picture;
     m_source.clear();
+    m_embedded.clear();
     update();
 }
 
@@ -63,5 +108,11 @@ void Picture::paintEvent(QPaintEvent*) {
     if (shown->isNull())
         return;
     QPainter painter(this);
+    if (!m_embedded.isEmpty() && paintScale(painter) > largeArtworkScale) {
+        if (const QImage large = largeArtwork(m_embedded); !large.isNull()) {
+            painter.drawImage(QRectF(QPointF(0, 0), QSizeF(shown->size())), large);
+            return;
+        }
+    }
     painter.drawImage(0, 0, *shown);
 }

@@ -11,7 +11,9 @@ public:
 
     // An embedded JPEG (":/assets/name.jpg"); the widget takes the picture's size at once. The
     // picture is decoded when it is first painted or read, so that pictures on pages not yet
-    // shown cost nothing at start-up.
+    // shown cost nothing at start-up. Painted enlarged (the audience screen draws the window
+    // through a scaled painter), it draws the same picture made at twice the size
+    // (":/assets/name@2x.jpg") where there is one, decoded the first time it is drawn so.
     void loadEmbedded(const QString& resourcePath);
     // The same, keeping the widget's size.
     void showEmbedded(const QString& resourcePath);
@@ -32,4 +34,6 @@ private:
     mutable QImage m_picture;
     // The embedded picture still to be decoded.
     mutable QString m_source;
+    // The embedded picture on show; empty for a picture given as an image.
+    QString m_embedded;
 };

@@ -24,6 +24,9 @@
 namespace {
 
 QString g_out;
+// The pictures are drawn in their 1x coordinates; at scale 2 every canvas has twice the pixels
+// and the painter draws into it at twice the size, so the 2x pictures are drawn, not enlarged.
+int g_scale = 1;
 QString g_rounded = QStringLiteral("Comfortaa"); // rounded display face
 QString g_sans = QStringLiteral("DejaVu Sans");  // bold fallback / symbols
 
@@ -53,12 +56,23 @@ QFont font(const QString& family, int px, int weight = QFont::Bold) {
 }
 
 QImage canvas(int w, int h, QColor fill = Qt::white) {
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage img(w * g_scale, h * g_scale, QImage::Format_ARGB32_Premultiplied);
+    // A painter on it works in 1x coordinates.
+    img.setDevicePixelRatio(g_scale);
     img.fill(fill);
     return img;
 }
 
-void save(const QImage& img, const QString& name) {
+// "intro.jpg", or at scale 2 "intro@2x.jpg".
+QString scaledName(const QString& name) {
+    if (g_scale == 1)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return name.left(dot) + QStringLiteral("@%1x").arg(g_scale) + name.mid(dot);
+}
+
+void save(const QImage& img, const QString& plainName) {
+    const QString name = scaledName(plainName);
     const QString path = g_out + QLatin1Char('/') + name;
     bool ok;
     if (name.endsWith(QLatin1String(".png")))
@@ -981,18 +995,24 @@ int main(int argc, char** argv) {
     QDir().mkpath(g_out + QStringLiteral("/icons"));
     loadFonts();
 
-    makeIntro();
-    makeFigure();
-    makeCard();
-    makeBar(QStringLiteral("bineutro.jpg"), 321, 65, kPink);
-    makeBar(QStringLiteral("bicinza.jpg"), 321, 65, kGrey);
-    makeBar(QStringLiteral("biamarelo.jpg"), 321, 65, kYellow);
-    makeBar(QStringLiteral("bpneutro.jpg"), 129, 65, kPink);
-    makeBar(QStringLiteral("bpcinza.jpg"), 129, 65, kGrey);
-    for (const Team& t : kTeams) {
-        makeTeamLogo(t);
-        makeWinner(t);
+    // Every picture at its own size, then at twice its size for the audience screen.
+    for (const int scale : {1, 2}) {
+        g_scale = scale;
+        makeIntro();
+        makeFigure();
+        makeCard();
+        makeBar(QStringLiteral("bineutro.jpg"), 321, 65, kPink);
+        makeBar(QStringLiteral("bicinza.jpg"), 321, 65, kGrey);
+        makeBar(QStringLiteral("biamarelo.jpg"), 321, 65, kYellow);
+        makeBar(QStringLiteral("bpneutro.jpg"), 129, 65, kPink);
+        makeBar(QStringLiteral("bpcinza.jpg"), 129, 65, kGrey);
+        for (const Team& t : kTeams) {
+            makeTeamLogo(t);
+            makeWinner(t);
+        }
     }
+    // The icons come in sizes of their own.
+    g_scale = 1;
     for (int s : {48, 128, 256})
         makeIcon(s);
     return 0;
