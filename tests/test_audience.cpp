@@ -47,19 +47,42 @@ void setScreens(const QList<QRect>& geometries) {
     set(screens(geometries), native);
 }
 
-// Counts the audience screen's repaints.
+// Counts the audience screen's repaints and keeps what they painted.
 class PaintCounter : public QObject {
 public:
     explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
     int paints = 0;
+    QRegion painted;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
         return false;
     }
 };
+
+// The largest difference of one channel between two pictures of the same size, and how many
+// pixels differ by more than `tolerance` in some channel.
+std::pair<int, int> pixelDifference(const QImage& a, const QImage& b, int tolerance) {
+    const QImage p = a.convertToFormat(QImage::Format_RGB32);
+    const QImage q = b.convertToFormat(QImage::Format_RGB32);
+    int largest = 0, count = 0;
+    for (int y = 0; y < p.height(); ++y) {
+        const auto* u = reinterpret_cast<const QRgb*>(p.constScanLine(y));
+        const auto* v = reinterpret_cast<const QRgb*>(q.constScanLine(y));
+        for (int x = 0; x < p.width(); ++x) {
+            const int d =
+                std::max({qAbs(qRed(u[x]) - qRed(v[x])), qAbs(qGreen(u[x]) - qGreen(v[x])),
+                          qAbs(qBlue(u[x]) - qBlue(v[x]))});
+            largest = std::max(largest, d);
+            count += d > tolerance;
+        }
+    }
+    return {largest, count};
+}
 
 QImage audiencePicture(AudienceScreen* audience) {
     return audience->grab(audience->frameRect()).toImage().convertToFormat(QImage::Format_RGB32);
@@ -150,6 +173,61 @@ private slots:
         const int idle = counter.paints;
         QTest::qWait(300);
         QCOMPARE(counter.paints, idle);
+    }
+
+    // After each of the host's actions, the picture the audience screen has brought up to date
+    // part by part is the one a full drawing of the contest area gives; where the action
+    // changed only part of the host's window, only that part of the audience's is painted.
+    void partialRepaintsMatchAFullOne() {
+        Fixture f;
+        AudienceScreen* audience = openOnMenu(f);
+        PaintCounter counter(audience);
+        const QRect whole = audience->rect();
+        struct Step {
+            const char* name;
+            std::function<void()> act;
+            bool inPlace; // the page stays, part of it changes
+        };
+        const QList<Step> steps = {
+            {"board", [&] { f.click("Label6"); }, false},
+            {"question", [&] { f.click("f1t2b4"); }, false},
+            {"team chosen", [&] { f.click("Image2"); }, true},
+            {"another team", [&] { f.click("Image3"); }, true},
+            {"answer A", [&] { f.click("Acap"); }, true},
+            {"answer C", [&] { f.click("Ccap"); }, true},
+            {"answer D", [&] { f.click("Dcap"); }, true},
+            {"tile greyed", [&] { f.click("Label18"); }, false},
+            {"scores",
+             [&] {
+                 f.editScores({"10", "200", "-30", "4000"});
+             },
+             true},
+            {"puzzle", [&] { f.click("Label21"), f.click("Label9"); }, false},
+            {"letter scan",
+             [&] {
+                 f.type("essatem", "A");
+                 f.click("Button2");
+                 QTest::qWait(400);
+             },
+             true},
+        };
+        for (const Step& step : steps) {
+            QCoreApplication::processEvents();
+            const int before = counter.paints;
+            counter.painted = QRegion();
+            step.act();
+            QVERIFY2(repainted(counter, before), step.name);
+            QCoreApplication::processEvents();
+            const auto [largest, count] =
+                pixelDifference(audience->frame(), audience->freshFrame(), 16);
+            QVERIFY2(count == 0 && largest <= 24,
+                     qPrintable(QStringLiteral("%1: %2 pixels differ, by %3 at most")
+                                    .arg(step.name)
+                                    .arg(count)
+                                    .arg(largest)));
+            if (step.inPlace)
+                QVERIFY2(!(QRegion(whole) - counter.painted).isEmpty(), step.name);
+        }
     }
 
     // The inspection page's bank texts are the host's alone.

@@ -2,6 +2,7 @@
 
 #include <QChildEvent>
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -45,18 +46,29 @@ bool AudienceScreen::eventFilter(QObject* watched, QEvent* event) {
         watch(static_cast<QChildEvent*>(event)->child());
         break;
     case QEvent::Paint:
-    case QEvent::UpdateRequest:
         // The host's repaint is what the audience sees next; this window's own drawing of the
         // area paints the same widgets and must not call for another.
-        if (!m_rendering) {
-            m_stale = true;
-            update();
+        if (!m_rendering && m_area) {
+            const auto* widget = static_cast<QWidget*>(watched);
+            const QPoint offset = widget == m_area ? QPoint() : widget->mapTo(m_area, QPoint());
+            areaChanged(static_cast<QPaintEvent*>(event)->region().translated(offset));
         }
         break;
     default:
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void AudienceScreen::areaChanged(const QRegion& changed) {
+    const QRegion inArea = changed & m_area->rect();
+    if (inArea.isEmpty())
+        return;
+    m_changed += inArea;
+    // Only the part of this window that shows it is painted again, on the next frame.
+    const QPoint origin = frameRect().topLeft();
+    for (const QRect& rect : inArea)
+        update(frameRectOf(rect).translated(origin));
 }
 
 QRect AudienceScreen::frameRect() const {
@@ -69,34 +81,89 @@ QRect AudienceScreen::frameRect() const {
     return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 
+QRect AudienceScreen::frameRectOf(const QRect& changed) const {
+    const QRect target = frameRect();
+    if (target.isEmpty())
+        return {};
+    const qreal sx = qreal(target.width()) / m_area->width();
+    const qreal sy = qreal(target.height()) / m_area->height();
+    // Two pixels around it: the edges of what is drawn there spill over by one at most.
+    constexpr int margin = 2;
+    const QRect scaled =
+        QRectF(changed.x() * sx, changed.y() * sy, changed.width() * sx, changed.height() * sy)
+            .toAlignedRect()
+            .adjusted(-margin, -margin, margin, margin);
+    return scaled & QRect(QPoint(), target.size());
+}
+
+QRegion AudienceScreen::renderInto(QImage& frame, const QRegion& changed) const {
+    const QRect target = frameRect();
+    const qreal sx = qreal(target.width()) / m_area->width();
+    const qreal sy = qreal(target.height()) / m_area->height();
+    // Many small rectangles cost more in setting up than the pixels between them.
+    constexpr int mostRects = 8;
+    QRegion parts;
+    if (changed.rectCount() > mostRects)
+        parts = frameRectOf(changed.boundingRect());
+    else
+        for (const QRect& rect : changed)
+            parts += frameRectOf(rect);
+    QPainter painter(&frame);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+    m_rendering = true;
+    for (const QRect& part : parts) {
+        // Everything that draws into these pixels: the part's own widgets and those within a
+        // pixel of it. No clip to the part: Qt's clipping of the widgets under a scaled painter
+        // leaves seams where a clip of its own meets theirs; the pixels drawn around the part
+        // are drawn from the same widgets.
+        const QRect source =
+            QRectF(part.x() / sx, part.y() / sy, part.width() / sx, part.height() / sy)
+                .toAlignedRect()
+                .adjusted(-1, -1, 1, 1) &
+            m_area->rect();
+        painter.save();
+        painter.fillRect(part, Qt::black);
+        // Text and shapes are drawn at this scale, not enlarged from the host's pixels.
+        painter.scale(sx, sy);
+        m_area->render(&painter, source.topLeft(), source,
+                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        painter.restore();
+    }
+    m_rendering = false;
+    return parts;
+}
+
+QImage AudienceScreen::freshFrame() const {
+    const QRect target = frameRect();
+    if (target.isEmpty())
+        return {};
+    const qreal ratio = devicePixelRatioF();
+    QImage frame(target.size() * ratio, QImage::Format_RGB32);
+    frame.setDevicePixelRatio(ratio);
+    renderInto(frame, m_area->rect());
+    return frame;
+}
+
 void AudienceScreen::renderFrame() {
     const QRect target = frameRect();
     if (target.isEmpty())
         return;
     const qreal ratio = devicePixelRatioF();
-    QImage frame(target.size() * ratio, QImage::Format_RGB32);
-    frame.setDevicePixelRatio(ratio);
-    frame.fill(Qt::black);
-    {
-        // Text and shapes are drawn at this scale, not enlarged from the host's pixels.
-        QPainter painter(&frame);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                               QPainter::SmoothPixmapTransform);
-        painter.scale(qreal(target.width()) / m_area->width(),
-                      qreal(target.height()) / m_area->height());
-        m_rendering = true;
-        m_area->render(&painter, QPoint(), QRegion(),
-                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        m_rendering = false;
+    if (m_stale || m_frame.size() != target.size() * ratio) {
+        m_frame = freshFrame();
+    } else if (!m_changed.isEmpty()) {
+        // The rest of the picture is what the host's window still shows.
+        renderInto(m_frame, m_changed);
     }
-    m_frame = frame;
+    m_changed = QRegion();
     m_stale = false;
 }
 
 void AudienceScreen::paintEvent(QPaintEvent*) {
     // While the private page is on show the audience keeps the last picture it was shown.
     const bool hidden = m_privatePage && !m_privatePage->isHidden();
-    if (m_stale && !hidden && m_area)
+    if (!hidden && m_area)
         renderFrame();
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
@@ -115,6 +182,7 @@ void AudienceScreen::paintEvent(QPaintEvent*) {
 void AudienceScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_stale = true;
+    update();
 }
 
 void AudienceScreen::open(QWidget* host, int screenIndex) {

@@ -24,6 +24,9 @@ public:
 
     // The picture it shows of the contest area (without the black around it).
     QImage frame() const { return m_frame; }
+    // The picture of the whole contest area drawn afresh at the same scale, leaving the one on
+    // show as it is.
+    QImage freshFrame() const;
     // Where that picture lies in the window.
     QRect frameRect() const;
 
@@ -34,7 +37,15 @@ protected:
 
 private:
     void watch(QObject* object);
+    // Draws the parts of the contest area in `changed` (the area's coordinates) into the
+    // picture, and returns where they lie in the picture.
+    QRegion renderInto(QImage& frame, const QRegion& changed) const;
     void renderFrame();
+    // The host repainted `changed` of the contest area (the area's coordinates).
+    void areaChanged(const QRegion& changed);
+    // The part of the picture that shows the contest area's `changed`, with a margin for the
+    // edges that antialiasing draws across.
+    QRect frameRectOf(const QRect& changed) const;
     QScreen* chooseScreen() const;
     void place();
     void screensChanged();
@@ -44,6 +55,9 @@ private:
     QPointer<QWidget> m_host;
     int m_screenIndex = -1;
     QImage m_frame;
+    // The whole picture is to be drawn again (new size, first paint).
     bool m_stale = true;
-    bool m_rendering = false;
+    // What the host repainted since the picture was last drawn (the area's coordinates).
+    QRegion m_changed;
+    mutable bool m_rendering = false;
 };
