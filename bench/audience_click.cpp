@@ -1,0 +1,162 @@
+// The host's click up to the host's repainted window, with the audience screen open and without,
+// on the offscreen platform (a 1280 x 800 laptop and a 1920 x 1080 projector). Two programs run
+// side by side, one with the audience screen open, and their clicks alternate, so that both meet
+// the same load of the machine. After each click of the program with the audience screen, the
+// audience's own repaint that follows is timed apart: from the host's repainted window to the
+// audience's.
+//
+//   bench_audience_click [clicks]
+#include "support/fixture.h"
+
+#include "app/audience_screen.h"
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct Times {
+    std::vector<double> wall, cpu;
+};
+
+// Seconds pass between two clicks of a host, and the caches of the processor hold other things
+// by then: both programs meet each click so, not only the one whose audience screen has just
+// been drawn.
+void evictCaches() {
+    static std::vector<char> other(32 << 20);
+    for (size_t i = 0; i < other.size(); i += 64)
+        other[i] = char(other[i] + 1);
+}
+
+// One program on the sample contest, on a question of phase I.
+struct Program {
+    Fixture f;
+    AudienceScreen* audience = nullptr;
+    int tile = 0;
+
+    explicit Program(bool withAudience) {
+        f.writeSampleBanks();
+        f.start();
+        f.click(QStringLiteral("Image16"));
+        f.click(QStringLiteral("Label6"));
+        if (withAudience) {
+            audience = f.window().openAudienceScreen();
+            if (!QTest::qWaitForWindowExposed(audience))
+                std::fputs("the audience screen was not shown\n", stderr);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // The next tile of the board, the board entered afresh once every tile has been played.
+    QString nextTile() {
+        if (tile == 16) {
+            f.click(QStringLiteral("Label21"));
+            f.click(QStringLiteral("Label6"));
+            tile = 0;
+        }
+        const int n = tile++;
+        return QStringLiteral("f1t%1b%2").arg(n / 4 + 1).arg(n % 4 + 1);
+    }
+
+    // The click and the host's window repainted at once, as its next frame would.
+    void timeClick(const QString& name, Times& host) {
+        QCoreApplication::processEvents();
+        evictCaches();
+        const double cpu = threadCpuMs();
+        const auto start = Clock::now();
+        f.click(name);
+        QCoreApplication::sendPostedEvents(&f.window(), QEvent::UpdateRequest);
+        host.wall.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        host.cpu.push_back(threadCpuMs() - cpu);
+    }
+
+    // The audience screen's repaint that the host's repaint called for.
+    void timeAudience(Times& times) {
+        if (!audience)
+            return;
+        const double cpu = threadCpuMs();
+        const auto start = Clock::now();
+        QCoreApplication::sendPostedEvents(audience, QEvent::UpdateRequest);
+        times.wall.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        times.cpu.push_back(threadCpuMs() - cpu);
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const QString config =
+        QDir::temp().filePath(QStringLiteral("zendrilo-bench-click-screens.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(R"({"screens": [
+      {"name": "laptop", "x": 0, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96,
+       "logicalBaseDpi": 96, "dpr": 1},
+      {"name": "projector", "x": 1280, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96,
+       "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    QApplication app(argc, argv);
+    const int clicks = argc > 1 ? std::max(4, atoi(argv[1])) : 200;
+
+    Program with(true), without(false);
+    // The host's actions: in place (a team chosen, an answer judged) and a change of page.
+    const char* const kinds[] = {"team chosen", "answer judged", "board to question"};
+    std::map<std::string, Times> hostWith, hostWithout, follow;
+    for (int i = 0; i < clicks; ++i) {
+        for (Program* p : {&with, &without}) {
+            auto& host = p->audience ? hostWith : hostWithout;
+            // A new question for each round of four answers.
+            if (p->f.page() == QLatin1String("pergunta"))
+                p->f.click(QStringLiteral("Label18"));
+            p->timeClick(p->nextTile(), host[kinds[2]]);
+            p->timeAudience(follow[kinds[2]]);
+            p->timeClick(QStringLiteral("Image%1").arg(i % 4 + 1), host[kinds[0]]);
+            p->timeAudience(follow[kinds[0]]);
+            p->timeClick(QStringLiteral("%1cap").arg(QChar(u'A' + i % 4)), host[kinds[1]]);
+            p->timeAudience(follow[kinds[1]]);
+            QCoreApplication::processEvents();
+        }
+    }
+    std::printf("host's click to its repainted window, %d clicks each, median ms (CPU ms of "
+                "this thread):\n",
+                clicks);
+    for (const char* kind : kinds) {
+        const Times& a = hostWithout[kind];
+        const Times& b = hostWith[kind];
+        const Times& c = follow[kind];
+        std::printf("  %-18s without %.2f (%.2f), with the audience screen %.2f (%.2f): %.2fx "
+                    "(CPU %.2fx); the audience's repaint after it %.2f (%.2f)\n",
+                    kind, median(a.wall), median(a.cpu), median(b.wall), median(b.cpu),
+                    median(b.wall) / median(a.wall), median(b.cpu) / median(a.cpu), median(c.wall),
+                    median(c.cpu));
+    }
+    QFile::remove(config);
+    return 0;
+}
