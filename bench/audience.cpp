@@ -14,7 +14,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
+
+namespace {
+
+// CPU time of this thread: without the time other processes took the core.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     const QString config = QDir::temp().filePath(QStringLiteral("zendrilo-bench-screens.json"));
@@ -40,22 +52,26 @@ int main(int argc, char* argv[]) {
     if (!QTest::qWaitForWindowExposed(audience))
         return 1;
     QWidget* area = f.find(QStringLiteral("aapanel"));
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (int i = 0; i < repaints; ++i) {
         area->repaint();
+        const double cpuStart = threadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         audience->repaint();
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
+        cpu.push_back(threadCpuMs() - cpuStart);
         QCoreApplication::processEvents();
     }
     std::sort(ms.begin(), ms.end());
+    std::sort(cpu.begin(), cpu.end());
     std::printf("audience repaint at %dx%d (picture %dx%d), %d repaints: median %.2f ms, "
-                "90th %.2f ms, max %.2f ms\n",
+                "90th %.2f ms, max %.2f ms; CPU time of this thread: median %.2f ms, 90th "
+                "%.2f ms\n",
                 audience->width(), audience->height(), audience->frameRect().width(),
                 audience->frameRect().height(), repaints, ms[ms.size() / 2], ms[ms.size() * 9 / 10],
-                ms.back());
+                ms.back(), cpu[cpu.size() / 2], cpu[cpu.size() * 9 / 10]);
     QFile::remove(config);
     return 0;
 }

@@ -68,6 +68,7 @@ QT_QPA_PLATFORM=offscreen "$build/bench/bench_pacing" --rounds "$rounds"
 
 echo "== audience screen: one repaint at 1920 x 1080 (in process, offscreen)"
 "$build/bench/bench_audience" "$clicks"
+"$build/bench/bench_audience_click" "$clicks"
 
 echo "== sound: from the host's click to the sound server (100 clicks each)"
 # A sound server of its own, with a null sink, in this run's XDG_RUNTIME_DIR.
