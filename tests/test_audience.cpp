@@ -1,12 +1,15 @@
 #include "app/audience_screen.h"
 #include "app/main_window.h"
 #include "support/fixture.h"
+#include "widgets/jpeg.h"
+#include "widgets/picture.h"
 #include "widgets/window_frame.h"
 
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <qpa/qplatformnativeinterface.h>
@@ -113,6 +116,28 @@ double meanDifference(const QImage& large, const QImage& small) {
 // The audience screen has repainted after the host's action.
 bool repainted(PaintCounter& counter, int before) {
     return QTest::qWaitFor([&] { return counter.paints > before; }, 1000);
+}
+
+// A picture widget drawn through a painter enlarged by `scale`, as the audience screen draws the
+// contest area.
+QImage drawnAt(Picture& picture, qreal scale) {
+    QImage image((QSizeF(picture.size()) * scale).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
+    picture.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// A picture drawn into a rectangle of `size`, smoothly.
+QImage fitted(const QImage& picture, const QSize& size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(), size), picture);
+    return image;
 }
 
 AudienceScreen* openOnMenu(Fixture& f) {
@@ -228,6 +253,56 @@ private slots:
             if (step.inPlace)
                 QVERIFY2(!(QRegion(whole) - counter.painted).isEmpty(), step.name);
         }
+    }
+
+    // Drawn enlarged, a picture shows the artwork made at twice its size; at the window's own
+    // size, the same pixels as ever.
+    void picturesUseTheirLargeArtwork_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("copied"); // shown as a copy of the stock's, as tiles are
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<bool>("large");
+        for (const char* name : {"intro", "bpcinza", "team3"}) {
+            for (const qreal scale : {1.0, 1.2, 1.25, 1.91, 2.0}) {
+                for (const bool copied : {false, true}) {
+                    QTest::addRow("%s at %.2f%s", name, scale, copied ? ", copied" : "")
+                        << QString::fromLatin1(name) << copied << scale << (scale > 1.2);
+                }
+            }
+        }
+    }
+    void picturesUseTheirLargeArtwork() {
+        QFETCH(QString, name);
+        QFETCH(bool, copied);
+        QFETCH(qreal, scale);
+        QFETCH(bool, large);
+        const QString path = QStringLiteral(":/assets/%1.jpg").arg(name);
+        const QImage small = embeddedPicture(path);
+        const QImage twice = embeddedPicture(QStringLiteral(":/assets/%1@2x.jpg").arg(name));
+        QCOMPARE(twice.size(), small.size() * 2);
+        Picture picture(nullptr, QStringLiteral("picture"));
+        if (copied) {
+            picture.resize(small.size());
+            picture.showEmbedded(path);
+        } else {
+            picture.loadEmbedded(path);
+        }
+        const QImage drawn = drawnAt(picture, scale);
+        if (scale == 1.0) {
+            QCOMPARE(drawn, small.convertToFormat(QImage::Format_RGB32));
+            return;
+        }
+        if (scale == 2.0) {
+            QCOMPARE(drawn, twice.convertToFormat(QImage::Format_RGB32));
+            return;
+        }
+        // Between the two sizes: which of the two it was drawn from.
+        const double fromTwice = meanDifference(drawn, fitted(twice, drawn.size()));
+        const double fromSmall = meanDifference(drawn, fitted(small, drawn.size()));
+        QVERIFY2(large ? fromTwice < fromSmall : fromSmall < fromTwice,
+                 qPrintable(QStringLiteral("from the 2x artwork %1, from the 1x %2")
+                                .arg(fromTwice)
+                                .arg(fromSmall)));
     }
 
     // The inspection page's bank texts are the host's alone.

@@ -41,11 +41,12 @@ QImage largeArtwork(const QString& resourcePath) {
     }
 }
 
-// How much the painter enlarges what it draws, device pixel ratio included.
+// How much the painter enlarges what it draws on its device. A widget drawn by
+// QWidget::render() paints through the caller's painter, whose scale is in the device
+// transform, not in the widget painter's own.
 qreal paintScale(const QPainter& painter) {
-    const QTransform t = painter.combinedTransform();
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    return std::hypot(t.m11(), t.m12()) * ratio;
+    const QTransform t = painter.deviceTransform();
+    return std::hypot(t.m11(), t.m12());
 }
 
 } // namespace
