@@ -130,14 +130,10 @@ QImage drawnAt(Picture& picture, qreal scale) {
     return image;
 }
 
-// A picture drawn into a rectangle of `size`, smoothly.
+// A picture brought to `size`, smoothly.
 QImage fitted(const QImage& picture, const QSize& size) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(QPoint(), size), picture);
-    return image;
+    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 AudienceScreen* openOnMenu(Fixture& f) {

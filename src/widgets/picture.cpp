@@ -4,6 +4,7 @@
 #include "widgets/failure_report.h"
 #include "widgets/jpeg.h"
 
+#include <QCache>
 #include <QHash>
 #include <QMetaMethod>
 #include <QPainter>
@@ -47,6 +48,21 @@ QImage largeArtwork(const QString& resourcePath) {
 qreal paintScale(const QPainter& painter) {
     const QTransform t = painter.deviceTransform();
     return std::hypot(t.m11(), t.m12());
+}
+
+// The 2x artwork brought to the size it is drawn at on the device, so that each repaint copies
+// it instead of scaling it again. Shared by the widgets that show the same picture (the board's
+// tiles); a bounded cache, since a screen of another size wants other sizes.
+QImage largeArtworkAt(const QString& resourcePath, const QImage& large, const QSize& size) {
+    static QCache<QString, QImage> scaled(24 * 1024); // KiB
+    const QString key =
+        QStringLiteral("%1 %2x%3").arg(resourcePath).arg(size.width()).arg(size.height());
+    if (const QImage* found = scaled.object(key))
+        return *found;
+    auto* image = new QImage(large.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const QImage result = *image;
+    scaled.insert(key, image, qMax<qsizetype>(1, image->sizeInBytes() / 1024));
+    return result;
 }
 
 } // namespace
@@ -111,6 +127,20 @@ void Picture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!m_embedded.isEmpty() && paintScale(painter) > largeArtworkScale) {
         if (const QImage large = largeArtwork(m_embedded); !large.isNull()) {
+            const QTransform toDevice = painter.deviceTransform();
+            if (toDevice.type() <= QTransform::TxScale) {
+                // Where it lies on the device, on whole pixels: there it is copied unscaled.
+                const QRectF exact = toDevice.mapRect(QRectF(QPointF(0, 0), QSizeF(shown->size())));
+                const QPoint topLeft(qRound(exact.left()), qRound(exact.top()));
+                const QSize size(qRound(exact.right()) - topLeft.x(),
+                                 qRound(exact.bottom()) - topLeft.y());
+                if (!size.isEmpty()) {
+                    painter.setWorldTransform(QTransform::fromTranslate(topLeft.x(), topLeft.y()) *
+                                              toDevice.inverted());
+                    painter.drawImage(0, 0, largeArtworkAt(m_embedded, large, size));
+                    return;
+                }
+            }
             painter.drawImage(QRectF(QPointF(0, 0), QSizeF(shown->size())), large);
             return;
         }
