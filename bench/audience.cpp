@@ -2,44 +2,24 @@
 // contest area repaints (not timed), then the audience screen draws it at its scale (timed).
 //
 //   bench_audience [repaints]
+#include "audience_screens.h"
 #include "support/fixture.h"
 
 #include "app/audience_screen.h"
 #include "app/main_window.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
-namespace {
-
-// CPU time of this thread: without the time other processes took the core.
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-} // namespace
-
 int main(int argc, char* argv[]) {
-    const QString config = QDir::temp().filePath(QStringLiteral("zendrilo-bench-screens.json"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
+    const QString config = useLaptopAndProjector(QStringLiteral("zendrilo-bench-screens.json"));
+    if (config.isEmpty())
         return 1;
-    file.write(R"({"screens": [
-      {"name": "laptop", "x": 0, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96,
-       "logicalBaseDpi": 96, "dpr": 1},
-      {"name": "projector", "x": 1280, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96,
-       "logicalBaseDpi": 96, "dpr": 1}]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
     QApplication app(argc, argv);
     const int repaints = argc > 1 ? std::max(1, atoi(argv[1])) : 300;
 

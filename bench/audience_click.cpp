@@ -6,19 +6,18 @@
 // audience's.
 //
 //   bench_audience_click [clicks]
+#include "audience_screens.h"
 #include "support/fixture.h"
 
 #include "app/audience_screen.h"
 #include "app/main_window.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <map>
 #include <vector>
@@ -26,12 +25,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -111,17 +104,9 @@ struct Program {
 
 int main(int argc, char* argv[]) {
     const QString config =
-        QDir::temp().filePath(QStringLiteral("zendrilo-bench-click-screens.json"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
+        useLaptopAndProjector(QStringLiteral("zendrilo-bench-click-screens.json"));
+    if (config.isEmpty())
         return 1;
-    file.write(R"({"screens": [
-      {"name": "laptop", "x": 0, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96,
-       "logicalBaseDpi": 96, "dpr": 1},
-      {"name": "projector", "x": 1280, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96,
-       "logicalBaseDpi": 96, "dpr": 1}]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
     QApplication app(argc, argv);
     const int clicks = argc > 1 ? std::max(4, atoi(argv[1])) : 200;
 
