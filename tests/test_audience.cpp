@@ -223,7 +223,8 @@ private slots:
                  f.editScores({"10", "200", "-30", "4000"});
              },
              true},
-            {"puzzle", [&] { f.click("Label21"), f.click("Label9"); }, false},
+            {"final", [&] { f.click("Label21"), f.click("Label13"); }, false},
+            {"puzzle", [&] { f.click("Label34"), f.click("Label9"); }, false},
             {"letter scan",
              [&] {
                  f.type("essatem", "A");
