@@ -215,12 +215,14 @@ settle 0.8
 both winner
 [ "$(xdotool getwindowgeometry "$E2E_WINDOW" | tail -2)" = "$host_geometry" ] ||
   fail "the host's window moved or changed its size"
-[ "$(xprop -id "$E2E_WINDOW" _MOTIF_WM_HINTS)" = "$host_hints" ] ||
-  fail "the host's window lost its frame: $(xprop -id "$E2E_WINDOW" _MOTIF_WM_HINTS)"
 # The winner page: the artwork (at (16, 56), 761 x 337) on both windows.
 expect_same_colour winner 380 300 "the winner's banner"
 expect_same_colour winner 170 200 "the winner's cup"
 d=$(difference winner)
 echo "winner: mean difference $d"
 [ "$d" -lt 12 ] || fail "winner: the audience screen differs from the host's window by $d"
+# The double click's first click is a click on the presentation hot spot: the host's window
+# must keep its frame all the same.
+[ "$(xprop -id "$E2E_WINDOW" _MOTIF_WM_HINTS)" = "$host_hints" ] ||
+  fail "the host's window lost its frame: $(xprop -id "$E2E_WINDOW" _MOTIF_WM_HINTS)"
 finish
