@@ -99,10 +99,15 @@ EditorWindow::EditorWindow(const QString& folder) {
 
     statusBar()->setObjectName(QStringLiteral("estado"));
     connect(m_undo, &QUndoStack::cleanChanged, this,
-            [this](bool clean) { setWindowModified(!clean || m_contest.needsSave()); });
+            [this](bool clean) { setWindowModified(!clean); });
     setWindowTitle(Title + QStringLiteral(" — ") + QDir::toNativeSeparators(folder) +
                    QStringLiteral("[*]"));
     resize(860, 880);
+}
+
+EditorWindow::~EditorWindow() {
+    // The undo stack outlives the document it edits; it has nothing more to say.
+    m_undo->disconnect(this);
 }
 
 bool EditorWindow::openFolder(const QString& folder) {
@@ -142,7 +147,7 @@ void EditorWindow::showEdit(int bank, int line, bool listChanged) {
         m_puzzles->showPuzzle((line - 1) / PuzzleLines + 1);
         break;
     }
-    setWindowModified(m_contest.needsSave());
+    setWindowModified(!m_undo->isClean());
 }
 
 void EditorWindow::refreshAll() {

@@ -17,6 +17,7 @@ class EditorWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit EditorWindow(const QString& folder);
+    ~EditorWindow() override;
 
     ContestDocument& contest() { return m_contest; }
     QUndoStack* undoStack() const { return m_undo; }
