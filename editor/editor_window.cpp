@@ -103,6 +103,8 @@ EditorWindow::EditorWindow(const QString& folder) {
     setWindowTitle(Title + QStringLiteral(" — ") + QDir::toNativeSeparators(folder) +
                    QStringLiteral("[*]"));
     resize(860, 880);
+    // Ready to type the first question.
+    m_phaseOne->focusText();
 }
 
 EditorWindow::~EditorWindow() {

@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -157,6 +158,10 @@ QuestionForm::QuestionForm(QWidget* parent, ContestDocument& contest, int bank)
 void QuestionForm::showQuestion(int n) {
     m_n = n;
     refresh();
+}
+
+void QuestionForm::focusText() {
+    m_text->box()->setFocus();
 }
 
 void QuestionForm::refresh() {

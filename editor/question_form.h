@@ -33,6 +33,8 @@ public:
     void showQuestion(int n);
     // Shows the document's lines again, with their checks.
     void refresh();
+    // Puts the keyboard in the question's text.
+    void focusText();
 
 signals:
     void lineEdited(int bank, int line, const QString& text);
