@@ -1,10 +1,13 @@
 // zendrilo-editor [FOLDER]: edits the four banks of a contest folder (the current one when
-// none is given).
+// none is given and it holds a bank; otherwise the author picks one).
 #include "app/font_stand_ins.h"
+#include "contest/bank_layout.h"
 #include "editor_window.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -19,7 +22,22 @@ int main(int argc, char** argv) {
         return args[0] == QStringLiteral("--help") ? 0 : 2;
     }
     installFontStandIns();
-    EditorWindow window(args.isEmpty() ? QDir::currentPath() : args[0]);
+    QString folder = args.isEmpty() ? QDir::currentPath() : args[0];
+    // Started without a folder (from the desktop's menu, say) where there is no contest: the
+    // author picks one.
+    const auto holdsBanks = [](const QString& folder) {
+        for (int bank = 1; bank <= BankLayout::BankCount; ++bank)
+            if (QFileInfo::exists(QDir(folder).filePath(BankLayout::fileName(bank))))
+                return true;
+        return false;
+    };
+    if (args.isEmpty() && !holdsBanks(folder)) {
+        const QString chosen = QFileDialog::getExistingDirectory(
+            nullptr, QStringLiteral("Abrir a pasta de um concurso"), folder);
+        if (!chosen.isEmpty())
+            folder = chosen;
+    }
+    EditorWindow window(folder);
     window.show();
     return app.exec();
 }
