@@ -52,14 +52,11 @@ PuzzleForm::PuzzleForm(QWidget* parent, ContestDocument& contest)
     }
 
     // The puzzle page, every letter uncovered; clicks on it play nothing here.
-    auto* preview = new QWidget(this);
-    preview->setObjectName(QStringLiteral("previa4"));
-    preview->setFixedSize(790, 406);
-    preview->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QWidget* preview = PreviewModels::newPageArea(this, QStringLiteral("previa4"));
     m_puzzle = new LetterPuzzle(m_models.banks, m_models.scores, m_models.cues);
     m_puzzle->setParent(this);
     auto* page = new PuzzlePage(preview, *m_puzzle);
-    page->setGeometry(0, 0, 790, 406);
+    page->setGeometry(preview->rect());
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_banner);

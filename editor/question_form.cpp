@@ -136,14 +136,11 @@ QuestionForm::QuestionForm(QWidget* parent, ContestDocument& contest, int bank)
     form->addStretch();
 
     // The question page itself, as the room sees it; clicks on it judge nothing here.
-    auto* preview = new QWidget(this);
-    preview->setObjectName(QStringLiteral("previa%1").arg(bank));
-    preview->setFixedSize(790, 406);
-    preview->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QWidget* preview = PreviewModels::newPageArea(this, QStringLiteral("previa%1").arg(bank));
     m_round = new QuestionRound(m_models.banks, m_models.scores, m_models.cues);
     m_round->setParent(this);
     auto* page = new QuestionPage(preview, *m_round);
-    page->setGeometry(0, 0, 790, 406);
+    page->setGeometry(preview->rect());
 
     auto* top = new QHBoxLayout;
     top->addWidget(board, 0, Qt::AlignTop);

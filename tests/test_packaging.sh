@@ -79,16 +79,9 @@ grep -qx 'Exec=zendrilo-editor' "$root/usr/share/applications/zendrilo-editor.de
   fail "the editor's desktop entry does not start zendrilo-editor"
 mkdir -p "$E2E_WORK/contest"
 cp "$root"/usr/lib/zendrilo/bqfase*.txt "$E2E_WORK/contest/"
-"$root/usr/bin/zendrilo-editor" "$E2E_WORK/contest" >"$E2E_WORK/editor.log" 2>&1 &
+"$root/usr/bin/zendrilo-editor" "$E2E_WORK/contest" >"$E2E_WORK/program.log" 2>&1 &
 E2E_PID=$!
-E2E_WINDOW=
-for _ in $(seq 100); do
-  E2E_WINDOW=$(xdotool search --onlyvisible --pid "$E2E_PID" --name 'editor de concurso' 2>/dev/null | head -1)
-  [ -n "$E2E_WINDOW" ] && break
-  kill -0 "$E2E_PID" 2>/dev/null || fail "the editor ended: $(cat "$E2E_WORK/editor.log")"
-  sleep 0.1
-done
-[ -n "$E2E_WINDOW" ] || fail "no editor window appeared"
+wait_for_window 'editor de concurso'
 [ "$(readlink -f "/proc/$E2E_PID/exe")" = "$(readlink -f "$root/usr/lib/zendrilo/zendrilo-editor")" ] ||
   fail "the launcher started $(readlink -f "/proc/$E2E_PID/exe")"
 finish

@@ -76,21 +76,10 @@ BankDocument::BankDocument(int bank, QByteArray bytes) : m_bank(bank), m_state(S
         bytes.truncate(nul);
     }
     m_bytes = std::move(bytes);
-    const char* const begin = m_bytes.constData();
-    const char* const end = begin + m_bytes.size();
-    const char* p = begin;
     // The same line ends as the program's: CR LF, a lone CR, a lone LF.
-    while (p != end) {
-        const char* start = p;
-        p += std::strcspn(p, "\r\n");
-        const char* textEnd = p;
-        if (p != end && *p == '\r')
-            ++p;
-        if (p != end && *p == '\n')
-            ++p;
-        m_lines.push_back(
-            {quint32(start - begin), quint32(textEnd - begin), quint32(p - begin), -1, true});
-    }
+    forEachLine(m_bytes, [this](qsizetype start, qsizetype end, qsizetype next) {
+        m_lines.push_back({quint32(start), quint32(end), quint32(next), -1, true});
+    });
 }
 
 BankDocument BankDocument::open(int bank, const QString& path) {

@@ -38,17 +38,9 @@ mkdir -p "$contest"
 for f in bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt; do cp "$(dirname "$exe")/$f" "$contest/"; done
 cp "$contest/bqfase1.txt" "$E2E_WORK/sample1.txt"
 
-"$editor" "$contest" >"$E2E_WORK/editor.log" 2>&1 &
+"$editor" "$contest" >"$E2E_WORK/program.log" 2>&1 &
 E2E_PID=$!
-E2E_WINDOW=
-for _ in $(seq 100); do
-  E2E_WINDOW=$(xdotool search --onlyvisible --pid "$E2E_PID" --name 'editor de concurso' 2>/dev/null | head -1)
-  [ -n "$E2E_WINDOW" ] && break
-  kill -0 "$E2E_PID" 2>/dev/null || fail "the editor ended: $(cat "$E2E_WORK/editor.log")"
-  sleep 0.1
-done
-[ -n "$E2E_WINDOW" ] || fail "no editor window appeared"
-settle
+wait_for_window 'editor de concurso'
 
 # The editor opens on question 1 of phase I, ready to type its text. Keys go to the window
 # with the keyboard focus (its shortcuts want it active).
