@@ -38,13 +38,17 @@ PuzzleForm::PuzzleForm(QWidget* parent, ContestDocument& contest)
 
     auto* form = new QFormLayout;
     m_clue = new LineField(this, QStringLiteral("dica"), QStringLiteral("Dica do enigma"));
-    form->addRow(QStringLiteral("Dica"), m_clue);
+    auto* clueLabel = new QLabel(QStringLiteral("Dica"), this);
+    clueLabel->setObjectName(QStringLiteral("rotuloDica"));
+    form->addRow(clueLabel, m_clue);
     connect(m_clue, &LineField::edited, this,
             [this](const QString& text) { emit lineEdited(PuzzleBank, clueLine(m_n), text); });
     for (int w = 1; w <= Words; ++w) {
         auto* word = new LineField(this, QStringLiteral("palavra%1").arg(w),
                                    QStringLiteral("Palavra %1").arg(w), LineField::Kind::Word);
-        form->addRow(QStringLiteral("Palavra %1").arg(w), word);
+        auto* label = new QLabel(QStringLiteral("Palavra %1").arg(w), this);
+        label->setObjectName(QStringLiteral("rotuloPalavra%1").arg(w));
+        form->addRow(label, word);
         m_words[std::size_t(w - 1)] = word;
         connect(word, &LineField::edited, this, [this, w](const QString& text) {
             emit lineEdited(PuzzleBank, wordLine(m_n, w), text);

@@ -6,6 +6,7 @@
 #include "contest/banks.h"
 #include "contest/contest_document.h"
 #include "contest/windows1252.h"
+#include "file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,17 +27,6 @@ QByteArray crlfBytes(const QStringList& lines) {
     for (const QString& line : lines)
         out += cp1252(line) + "\r\n";
     return out;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 QString questionText(int bank, int n) {

@@ -1,4 +1,5 @@
 // The contest editor driven through its widgets, as an author drives it.
+#include "../contest/file_bytes.h"
 #include "app/font_stand_ins.h"
 #include "contest/bank_check.h"
 #include "contest/bank_layout.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -75,17 +77,6 @@ void type(QLineEdit* edit, const QString& text) {
 void click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton, {},
                       QPoint(std::min(10, widget->width() / 2), widget->height() / 2));
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 QString questionText(int bank, int n) {
@@ -371,6 +362,40 @@ private slots:
             QVERIFY(window.close());
             QCOMPARE(asked, QString());
         }
+    }
+
+    // Every widget has an id, and every edit box a name that says what it holds, for the tests,
+    // tools and screen readers that find them.
+    void namesEveryWidget() {
+        QTemporaryDir dir;
+        EditorWindow window(dir.path());
+        window.show();
+        // What Qt builds inside its own widgets is Qt's: the scroll bars of a scroll area
+        // (inside its "qt_" containers), the status bar's size grip and the menu bar's menu for
+        // the menus that do not fit.
+        const auto qtOwn = [](QWidget* widget) {
+            if (widget->inherits("QSizeGrip"))
+                return true;
+            if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->title().isEmpty())
+                return true;
+            for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+                if (up->objectName().startsWith(QStringLiteral("qt_")))
+                    return true;
+            return false;
+        };
+        QStringList unnamed;
+        for (QWidget* widget : window.findChildren<QWidget*>())
+            if (widget->objectName().isEmpty() && !qtOwn(widget))
+                unnamed << QString::fromLatin1(widget->metaObject()->className()) +
+                               QStringLiteral(" in ") + widget->parentWidget()->objectName();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+        QStringList silent;
+        for (QLineEdit* edit : window.findChildren<QLineEdit*>())
+            if (edit->accessibleName().isEmpty())
+                silent << edit->objectName();
+        QVERIFY2(silent.isEmpty(), qPrintable(silent.join(QStringLiteral(", "))));
+        QCOMPARE(box(window, 1, QStringLiteral("respostaC"))->accessibleName(),
+                 QStringLiteral("Resposta C"));
     }
 
     // A bank the program refuses is shown with the checker's words, and never written.
