@@ -45,6 +45,26 @@ QString wordText(int n, int w) {
     return QStringLiteral("REFORÇO%1%2").arg(QChar(u'A' + n)).arg(w);
 }
 
+// A complete bank in Windows-1252 with CR LF, line k given as these bytes.
+QByteArray fullBank(int bank, int k = -1, const QByteArray& line = {}) {
+    QStringList lines{QStringLiteral("Banco %1 - cabeçalho").arg(bank)};
+    if (bank == PhaseOneBank || bank == PhaseTwoBank)
+        for (int n = 1; n <= (bank == PhaseOneBank ? PhaseOneQuestions : PhaseTwoQuestions); ++n)
+            lines << questionText(bank, n) << answerText(bank, n, 0) << answerText(bank, n, 1)
+                  << answerText(bank, n, 2) << answerText(bank, n, 3) << keyOf(n % 4);
+    else if (bank == QuoteBank)
+        for (int n = 1; n <= 5; ++n)
+            lines << quoteText(n) << (n % 2 ? Tolvask : Brenmyr);
+    else
+        for (int n = 1; n <= Puzzles; ++n)
+            lines << clueText(n) << wordLineFor(wordText(n, 1)) << wordLineFor(wordText(n, 2))
+                  << wordLineFor(wordText(n, 3));
+    QByteArray out;
+    for (int i = 0; i < lines.size(); ++i)
+        out += (i == k ? line : cp1252(lines[i])) + "\r\n";
+    return out;
+}
+
 // Bank fixtures the program reads, each with something an editor must not disturb.
 QByteArray oddBank() {
     return QByteArray("heading  \n") + "Q1 text \r\n" + "A1\r" + "B1\n" + "C1\r\n" + "D1\r\n" +
@@ -162,6 +182,20 @@ private slots:
             << 4 << QByteArray("h\r\nDica\r\nPAVLOV\r\nAB-CD\r\n-\r\n");
         QTest::newRow("lines past the records") << 4 << QByteArray(17, '\n') + "unread\r\n   \r\n";
         QTest::newRow("only CR") << 2 << QByteArray("a\rb\rc\r");
+        QTest::newRow("key with a no-break space") << 1 << fullBank(1, keyLine(3), "3\xA0");
+        QTest::newRow("key with a tab") << 2 << fullBank(2, keyLine(8), "4\t");
+        QTest::newRow("author with a trailing space")
+            << 3 << fullBank(3, authorLine(2), "Brenmyr ");
+        QTest::newRow("another author") << 3 << fullBank(3, authorLine(5), "Kant");
+        QTest::newRow("quote over 4096 characters")
+            << 3 << fullBank(3, quoteLine(4), QByteArray(5000, 'q'));
+        QTest::newRow("saved as UTF-8")
+            << 1 << fullBank(1, questionLine(2), "Fun\xC3\xA7\xC3\xA3o?");
+        QTest::newRow("UTF-8 with an arrow") << 4 << fullBank(4, clueLine(1), "A \xE2\x86\x92 B");
+        QTest::newRow("mostly LF, one CR")
+            << 4 << QByteArray(fullBank(4)).replace("\r\n", "\n").replace("Dica 2", "Dica\r2");
+        QTest::newRow("bank 1 ends at question 10")
+            << 1 << fullBank(1).left(fullBank(1).indexOf(cp1252(questionText(1, 11))));
     }
     void keepsUntouchedBytes() {
         QFETCH(int, bank);
