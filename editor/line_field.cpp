@@ -6,6 +6,7 @@
 #include "notices.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -50,6 +51,8 @@ LineField::LineField(QWidget* parent, const QString& id, const QString& accessib
         m_refusal = QStringLiteral("Recusado: ") + reason;
         updateWarning();
     }));
+    // Undo and redo belong to the window's history of edits, not to the box's own.
+    m_box->installEventFilter(this);
     m_warning = newWarningLabel(this, id + QStringLiteral("Aviso"));
 
     auto* layout = new QVBoxLayout(this);
@@ -63,6 +66,17 @@ LineField::LineField(QWidget* parent, const QString& id, const QString& accessib
         updateWarning();
         emit edited(m_kind == Kind::Word ? wordLineFor(text) : text);
     });
+}
+
+bool LineField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_box && event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+            event->ignore(); // left to the window's shortcuts
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void LineField::showLine(const QString& line) {

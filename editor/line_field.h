@@ -34,6 +34,9 @@ signals:
     // The author changed the box: the line's new text.
     void edited(const QString& line);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void updateWarning();
 

@@ -304,6 +304,22 @@ private slots:
 
         QAction* undo = find<QAction>(&window, QStringLiteral("acaoDesfazer"));
         QAction* redo = find<QAction>(&window, QStringLiteral("acaoRefazer"));
+        // Undo's keys in a box take back the last edit of all (the author chosen), not the box's
+        // own typing.
+        click(find(section(window, 3), QStringLiteral("autorTolvask")));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QLineEdit* quote = box(window, 3, QStringLiteral("citacao"));
+        quote->setFocus();
+        QTest::keySequence(quote, QKeySequence(QKeySequence::Undo));
+        QCOMPARE(window.contest().bank(3).line(authorLine(1)), QString());
+        QCOMPARE(quote->text(), QStringLiteral("Frase"));
+        QTest::keySequence(quote, QKeySequence(QKeySequence::Redo));
+        QCOMPARE(window.contest().bank(3).line(authorLine(1)), Tolvask);
+        QCOMPARE(quote->text(), QStringLiteral("Frase"));
+        undo->trigger(); // the author
+        QVERIFY(
+            !find<QRadioButton>(section(window, 3), QStringLiteral("autorTolvask"))->isChecked());
         undo->trigger(); // the quote's text
         QCOMPARE(box(window, 3, QStringLiteral("citacao"))->text(), QString());
         undo->trigger(); // the quote itself
@@ -319,12 +335,14 @@ private slots:
         QVERIFY(!window.contest().needsSave());
         QVERIFY(!undo->isEnabled());
 
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 5; ++i)
             redo->trigger();
         QCOMPARE(window.contest().bank(1).line(questionLine(7)), QStringLiteral("Q7"));
         QCOMPARE(window.contest().bank(1).line(keyLine(7)), QStringLiteral("2"));
         QCOMPARE(window.contest().bank(3).line(quoteLine(1)), QStringLiteral("Frase"));
         QCOMPARE(box(window, 3, QStringLiteral("citacao"))->text(), QStringLiteral("Frase"));
+        QVERIFY(
+            find<QRadioButton>(section(window, 3), QStringLiteral("autorTolvask"))->isChecked());
     }
 
     // Closing with unsaved changes asks: save, discard, or stay.
