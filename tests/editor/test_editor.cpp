@@ -1,6 +1,7 @@
 // The contest editor driven through its widgets, as an author drives it.
 #include "../contest/file_bytes.h"
 #include "app/font_stand_ins.h"
+#include "base/failure.h"
 #include "contest/bank_check.h"
 #include "contest/bank_layout.h"
 #include "contest/banks.h"
@@ -380,6 +381,33 @@ private slots:
             QVERIFY(window.close());
             QCOMPARE(asked, QString());
         }
+    }
+
+    // A save that fails on the way says why in a message box; the old file stays whole and the
+    // changes stay unsaved.
+    void reportsAFailedSave() {
+        QTemporaryDir dir;
+        const QByteArray old("h\r\nFrase\r\nTolvask\r\n");
+        writeAll(dir.filePath(fileName(3)), old);
+        EditorWindow window(dir.path());
+        window.show();
+        window.contest().setBeforeReplace([](const QString&) {
+            throw Failure(QStringLiteral("Não foi possível gravar: disco cheio"));
+        });
+        click(find(section(window, 3), QStringLiteral("autorBrenmyr")));
+        QString reported;
+        QTimer::singleShot(0, [&reported] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->objectName() != QStringLiteral("erroAoGravar"))
+                return;
+            reported = box->text();
+            box->accept();
+        });
+        save(window);
+        QCOMPARE(reported, QStringLiteral("Não foi possível gravar: disco cheio"));
+        QCOMPARE(readAll(dir.filePath(fileName(3))), old);
+        QVERIFY(window.isWindowModified());
+        QVERIFY(window.contest().needsSave());
     }
 
     // Every widget has an id, and every edit box a name that says what it holds, for the tests,
