@@ -13,10 +13,11 @@ allowed() { # FOLDER: the project folders its files may include
     src/pages) echo "base contest widgets pages" ;;
     src/app) echo "base audio contest widgets pages app" ;;
     checker) echo "base audio contest" ;;
+    editor) echo "base contest widgets pages app" ;; # of app/, the font stand-ins alone (below)
     tests/fuzz) echo "base contest" ;;
   esac
 }
-for folder in src/base src/audio src/contest src/widgets src/pages src/app checker tests/fuzz; do
+for folder in src/base src/audio src/contest src/widgets src/pages src/app checker editor tests/fuzz; do
   ok=$(allowed "$folder")
   while IFS=: read -r file line include; do
     target=$(sed -E 's/^#include "([^/"]+)\/.*/\1/' <<<"$include")
@@ -27,6 +28,11 @@ for folder in src/base src/audio src/contest src/widgets src/pages src/app check
     fi
   done < <(grep -Hn '^#include "' "$folder"/*.cpp "$folder"/*.h 2>/dev/null)
 done
+# The editor shares the program's font stand-ins and nothing else of the program's window.
+if grep -Hn '^#include "app/' editor/*.cpp editor/*.h 2>/dev/null | grep -v '"app/font_stand_ins.h"' >&2; then
+  echo "layers: the editor includes more of app/ than the font stand-ins" >&2
+  status=1
+fi
 # The contest's rules and the failure are Qt Core only: no window class below the widgets.
 if grep -Hn -E '^#include <Q(Widget|Label|Pixmap|Image|Color|Font|Painter|Application|GuiApplication)' \
      src/base/* src/audio/* src/contest/* >&2; then

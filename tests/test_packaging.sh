@@ -44,7 +44,8 @@ dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
 check_installed_tree "$root/usr" "$build"
 
 # Every library an executable links comes from a package the package depends on.
-for elf in "$root"/usr/lib/zendrilo/zendrilo "$root"/usr/lib/zendrilo/zendrilo-check; do
+for elf in "$root"/usr/lib/zendrilo/zendrilo "$root"/usr/lib/zendrilo/zendrilo-check \
+  "$root"/usr/lib/zendrilo/zendrilo-editor; do
   [ -e "$elf" ] || continue
   for lib in $(readelf -d "$elf" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     path=$(ldd "$elf" | awk -v lib="$lib" '$1 == lib {print $3}')
@@ -69,4 +70,18 @@ while read -r file; do
   [ -n "$pkg" ] || fail "no package owns $file, which the program loaded"
   is_declared "$pkg" || fail "the program loaded $file of $pkg, which Depends does not name: $(field Depends)"
 done < <(awk '$6 ~ /\/(fonts|gstreamer-1\.0)\/|\/qt6\/plugins\// {print $6}' "/proc/$E2E_PID/maps" | sort -u)
+stop_program
+
+# The contest editor, from its launcher, on a copy of the sample contest: its window opens on
+# the first question of phase I, and its desktop entry starts the launcher.
+[ -x "$root/usr/lib/zendrilo/zendrilo-editor" ] || fail "the package has no zendrilo-editor"
+grep -qx 'Exec=zendrilo-editor' "$root/usr/share/applications/zendrilo-editor.desktop" ||
+  fail "the editor's desktop entry does not start zendrilo-editor"
+mkdir -p "$E2E_WORK/contest"
+cp "$root"/usr/lib/zendrilo/bqfase*.txt "$E2E_WORK/contest/"
+"$root/usr/bin/zendrilo-editor" "$E2E_WORK/contest" >"$E2E_WORK/program.log" 2>&1 &
+E2E_PID=$!
+wait_for_window 'editor de concurso'
+[ "$(readlink -f "/proc/$E2E_PID/exe")" = "$(readlink -f "$root/usr/lib/zendrilo/zendrilo-editor")" ] ||
+  fail "the launcher started $(readlink -f "/proc/$E2E_PID/exe")"
 finish

@@ -302,11 +302,8 @@ void checkBytes(QList<Problem>& out, BankReport& report, const QByteArray& bytes
 
     const qsizetype last = lastRead < 0 ? lines.size() - 1 : std::min(lastRead, lines.size() - 1);
     for (qsizetype k = 1; k <= last; ++k)
-        if (lines[k].size() > Banks::ItemLength)
-            add(out, k,
-                QStringLiteral("linha com %1 caracteres: o programa só lê os primeiros %2")
-                    .arg(lines[k].size())
-                    .arg(Banks::ItemLength));
+        if (auto message = longLineMessage(lines[k]))
+            add(out, k, *message);
 
     checkLineEnds(out, spans);
 }
@@ -355,31 +352,9 @@ void checkQuestions(QList<Problem>& out, const QStringList& lines, int records) 
     else
         effect = QStringLiteral("as perguntas %1 a %2 ficam incompletas").arg(first).arg(records);
     checkShort(out, lines, BankLayout::QuestionLines, records, effect);
-
-    const QStringList keys{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                           QStringLiteral("4")};
-    const QStringList letters{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
-                              QStringLiteral("d")};
-    for (int n = 1; n <= records; ++n) {
-        const int base = BankLayout::questionLine(n);
-        const QString which = QStringLiteral("pergunta %1: ").arg(n);
-        if (base < have && isBlank(lines[base]))
-            add(out, base, which + QStringLiteral("texto em branco"));
-        for (int a = 0; a < 4; ++a)
-            if (const int k = BankLayout::answerLine(n, a); k < have && isBlank(lines[k]))
-                add(out, k, which + QStringLiteral("resposta %1 em branco").arg(QChar(u'A' + a)));
-        const int k = BankLayout::keyLine(n);
-        if (k < have && !keys.contains(lines[k])) {
-            QString message = which +
-                              mismatch(QStringLiteral("chave"), lines[k], keys,
-                                       QStringLiteral("\"1\", \"2\", \"3\" nem \"4\"")) +
-                              QStringLiteral(": nenhuma resposta conta como certa");
-            if (letters.contains(squeezed(lines[k])))
-                message += QStringLiteral(" (a chave é o número da resposta certa: 1 = A, 2 = B, "
-                                          "3 = C, 4 = D)");
-            add(out, k, message);
-        }
-    }
+    for (int n = 1; n <= records; ++n)
+        out +=
+            questionProblems(n, lines.mid(BankLayout::questionLine(n), BankLayout::QuestionLines));
     checkUnread(out, lines, BankLayout::keyLine(records));
 }
 
@@ -393,20 +368,8 @@ void checkQuotes(QList<Problem>& out, const QStringList& lines) {
             QStringLiteral("número ímpar de linhas depois do cabeçalho: falta o autor da "
                            "citação %1 e nenhum nome é marcado")
                 .arg((body + 1) / 2));
-    const QStringList authors{Tolvask, Brenmyr};
-    for (int n = 1; BankLayout::quoteLine(n) < have; ++n) {
-        const int quote = BankLayout::quoteLine(n);
-        const int author = BankLayout::authorLine(n);
-        const QString which = QStringLiteral("citação %1: ").arg(n);
-        if (isBlank(lines[quote]))
-            add(out, quote, which + QStringLiteral("texto em branco"));
-        if (author < have && !authors.contains(lines[author]))
-            add(out, author,
-                which +
-                    mismatch(QStringLiteral("linha do autor"), lines[author], authors,
-                             QStringLiteral("\"Tolvask\" nem \"Brenmyr\"")) +
-                    QStringLiteral(": nenhum nome é marcado"));
-    }
+    for (int n = 1; BankLayout::quoteLine(n) < have; ++n)
+        out += quoteProblems(n, lines.mid(BankLayout::quoteLine(n), BankLayout::QuoteLines));
 }
 
 void checkWord(QList<Problem>& out, qsizetype k, const QString& where, const QString& line) {
@@ -443,19 +406,74 @@ void checkPuzzles(QList<Problem>& out, const QStringList& lines, int records) {
         first == records
             ? QStringLiteral("o enigma %1 fica incompleto").arg(records)
             : QStringLiteral("os enigmas %1 a %2 ficam incompletos").arg(first).arg(records));
-    for (int n = 1; n <= records; ++n) {
-        const int clue = BankLayout::clueLine(n);
-        if (clue < have && isBlank(lines[clue]))
-            add(out, clue, QStringLiteral("enigma %1: dica em branco").arg(n));
-        for (int w = 1; w <= BankLayout::Words; ++w)
-            if (const int k = BankLayout::wordLine(n, w); k < have)
-                checkWord(out, k, QStringLiteral("enigma %1, palavra %2: ").arg(n).arg(w),
-                          lines[k]);
-    }
+    for (int n = 1; n <= records; ++n)
+        out += puzzleProblems(n, lines.mid(BankLayout::clueLine(n), BankLayout::PuzzleLines));
     checkUnread(out, lines, BankLayout::wordLine(records, BankLayout::Words));
 }
 
 } // namespace
+
+QList<Problem> questionProblems(int n, const QStringList& record) {
+    static const QStringList keys{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                  QStringLiteral("4")};
+    static const QStringList letters{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                     QStringLiteral("d")};
+    QList<Problem> out;
+    const qsizetype have = record.size();
+    const int base = BankLayout::questionLine(n);
+    const QString which = QStringLiteral("pergunta %1: ").arg(n);
+    if (have > 0 && isBlank(record[0]))
+        add(out, base, which + QStringLiteral("texto em branco"));
+    for (int a = 0; a < 4; ++a)
+        if (const int i = 1 + a; i < have && isBlank(record[i]))
+            add(out, BankLayout::answerLine(n, a),
+                which + QStringLiteral("resposta %1 em branco").arg(QChar(u'A' + a)));
+    const int i = BankLayout::keyLine(n) - base;
+    if (i < have && !keys.contains(record[i])) {
+        QString message = which +
+                          mismatch(QStringLiteral("chave"), record[i], keys,
+                                   QStringLiteral("\"1\", \"2\", \"3\" nem \"4\"")) +
+                          QStringLiteral(": nenhuma resposta conta como certa");
+        if (letters.contains(squeezed(record[i])))
+            message += QStringLiteral(" (a chave é o número da resposta certa: 1 = A, 2 = B, "
+                                      "3 = C, 4 = D)");
+        add(out, BankLayout::keyLine(n), message);
+    }
+    return out;
+}
+
+QList<Problem> quoteProblems(int n, const QStringList& record) {
+    static const QStringList authors{Tolvask, Brenmyr};
+    QList<Problem> out;
+    const QString which = QStringLiteral("citação %1: ").arg(n);
+    if (!record.isEmpty() && isBlank(record[0]))
+        add(out, BankLayout::quoteLine(n), which + QStringLiteral("texto em branco"));
+    if (record.size() > 1 && !authors.contains(record[1]))
+        add(out, BankLayout::authorLine(n),
+            which +
+                mismatch(QStringLiteral("linha do autor"), record[1], authors,
+                         QStringLiteral("\"Tolvask\" nem \"Brenmyr\"")) +
+                QStringLiteral(": nenhum nome é marcado"));
+    return out;
+}
+
+QList<Problem> puzzleProblems(int n, const QStringList& record) {
+    QList<Problem> out;
+    if (!record.isEmpty() && isBlank(record[0]))
+        add(out, BankLayout::clueLine(n), QStringLiteral("enigma %1: dica em branco").arg(n));
+    for (int w = 1; w <= BankLayout::Words && w < record.size(); ++w)
+        checkWord(out, BankLayout::wordLine(n, w),
+                  QStringLiteral("enigma %1, palavra %2: ").arg(n).arg(w), record[w]);
+    return out;
+}
+
+std::optional<QString> longLineMessage(const QString& line) {
+    if (line.size() <= Banks::ItemLength)
+        return std::nullopt;
+    return QStringLiteral("linha com %1 caracteres: o programa só lê os primeiros %2")
+        .arg(line.size())
+        .arg(Banks::ItemLength);
+}
 
 QString copyPath(const QString& path) {
     return path + QStringLiteral(".cp1252");

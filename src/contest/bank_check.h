@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // One thing in a bank file that the contest will not show as its author meant.
@@ -23,6 +24,17 @@ struct BankReport {
     // UTF-8 or holds a character Windows-1252 does not have.
     std::optional<QByteArray> windows1252Copy;
 };
+
+// The checker's rules for one record, given its lines (fewer when the bank ends inside it): the
+// problems of question n of bank 1 or 2, quote n of bank 3, puzzle n of bank 4. Lines are
+// numbered as in a BankReport.
+QList<Problem> questionProblems(int n, const QStringList& record);
+QList<Problem> quoteProblems(int n, const QStringList& record);
+QList<Problem> puzzleProblems(int n, const QStringList& record);
+
+// What the checker says of a line the phases read that is longer than they read; nothing for
+// a line they read whole.
+std::optional<QString> longLineMessage(const QString& line);
 
 // Reads bank b (1 to 4) from path exactly as the program loads it and reports every problem.
 BankReport checkBank(int bank, const QString& path);

@@ -64,20 +64,10 @@ BankText::BankText(QByteArray bytes) : m_bytes(std::move(bytes)) {
     // A NUL ends the text (and would stop the search below).
     if (const qsizetype nul = m_bytes.indexOf('\0'); nul >= 0)
         m_bytes.truncate(nul);
-    const char* const begin = m_bytes.constData();
-    const char* const end = begin + m_bytes.size();
-    const char* p = begin;
-    // The bytes now hold no NUL and QByteArray ends them with one, so the C library's fast
-    // search finds each line end.
-    while (p != end) {
-        const char* start = p;
-        p += std::strcspn(p, "\r\n");
-        m_lines.push_back({static_cast<quint32>(start - begin), static_cast<quint32>(p - begin)});
-        if (p != end && *p == '\r')
-            ++p;
-        if (p != end && *p == '\n')
-            ++p;
-    }
+    // The bytes now hold no NUL, as forEachLine wants.
+    forEachLine(m_bytes, [this](qsizetype start, qsizetype end, qsizetype) {
+        m_lines.push_back({static_cast<quint32>(start), static_cast<quint32>(end)});
+    });
 }
 
 qsizetype BankText::length(const Span& span) const {

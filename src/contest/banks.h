@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstring>
 #include <vector>
 
 // The lines of a text: CR LF, a lone CR and a lone LF each end a line (LF CR is two ends),
@@ -15,6 +16,25 @@ QStringList splitLines(const QString& text);
 // A whole bank file's bytes up to a NUL; "Cannot open file %s" when it cannot be opened, "Text
 // exceeds memo capacity" when its text is beyond what a bank takes.
 QByteArray readBankBytes(const QString& path);
+
+// Calls f(start, end, next) for each line of bytes that hold no NUL, by the rule of splitLines:
+// the line's text lies from start to end, its line end from end to next (offsets in bytes).
+template <class F> void forEachLine(const QByteArray& bytes, F&& f) {
+    const char* const begin = bytes.constData();
+    const char* const end = begin + bytes.size();
+    const char* p = begin;
+    // QByteArray ends its bytes with a NUL, so the C library's fast search finds each line end.
+    while (p != end) {
+        const char* start = p;
+        p += std::strcspn(p, "\r\n");
+        const char* textEnd = p;
+        if (p != end && *p == '\r')
+            ++p;
+        if (p != end && *p == '\n')
+            ++p;
+        f(start - begin, textEnd - begin, p - begin);
+    }
+}
 
 // Reads a whole bank file as lines.
 QStringList readBankFile(const QString& path);

@@ -22,6 +22,10 @@ check_installed_tree() {
     expected+=(bin/zendrilo-check lib/zendrilo/zendrilo-check)
     programs+=(zendrilo-check)
   fi
+  if [ -e "$build/zendrilo-editor" ]; then
+    expected+=(bin/zendrilo-editor lib/zendrilo/zendrilo-editor share/applications/zendrilo-editor.desktop)
+    programs+=(zendrilo-editor)
+  fi
   local f
   for f in "${E2E_CONTEST[@]}"; do expected+=("lib/zendrilo/$f"); done
   expected+=(share/applications/zendrilo.desktop share/metainfo/io.github.zendrilo.Zendrilo.metainfo.xml)
@@ -45,6 +49,10 @@ $(diff <(echo "$want") <(echo "$got"))"
   local out
   out=$(desktop-file-validate "$prefix/share/applications/zendrilo.desktop" 2>&1) ||
     fail "desktop-file-validate: $out"
+  if [ -e "$build/zendrilo-editor" ]; then
+    out=$(desktop-file-validate "$prefix/share/applications/zendrilo-editor.desktop" 2>&1) ||
+      fail "desktop-file-validate: $out"
+  fi
   out=$(appstreamcli validate --no-net "$prefix/share/metainfo/io.github.zendrilo.Zendrilo.metainfo.xml" 2>&1) ||
     fail "appstreamcli validate: $out"
   for size in 48 128 256; do

@@ -48,11 +48,12 @@ start_program() {
   wait_for_window
 }
 
-# Waits for the window of the program started as $E2E_PID.
+# Waits for the window of the program started as $E2E_PID (the window titled TITLE, a regular
+# expression, when given).
 wait_for_window() {
   E2E_WINDOW=
   for _ in $(seq 100); do
-    E2E_WINDOW=$(xdotool search --onlyvisible --pid "$E2E_PID" --name '^Zendrilo$' 2>/dev/null | head -1)
+    E2E_WINDOW=$(xdotool search --onlyvisible --pid "$E2E_PID" --name "${1:-^Zendrilo\$}" 2>/dev/null | head -1)
     [ -n "$E2E_WINDOW" ] && break
     kill -0 "$E2E_PID" 2>/dev/null || fail "the program ended: $(cat "$E2E_WORK/program.log")"
     sleep 0.1

@@ -1,0 +1,213 @@
+#include "editor_window.h"
+
+#include "base/failure.h"
+#include "contest/bank_layout.h"
+#include "edit_commands.h"
+#include "puzzle_form.h"
+#include "question_form.h"
+#include "quote_form.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QUndoStack>
+
+using namespace BankLayout;
+
+namespace {
+
+const QString Title = QStringLiteral("Zendrilo — editor de concurso");
+
+QScrollArea* scrolled(QWidget* form, int bank) {
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("rolagem%1").arg(bank));
+    area->setWidgetResizable(true);
+    area->setWidget(form);
+    return area;
+}
+
+} // namespace
+
+EditorWindow::EditorWindow(const QString& folder) {
+    setObjectName(QStringLiteral("editor"));
+    m_contest.open(folder);
+    m_undo = new QUndoStack(this);
+    m_undo->setObjectName(QStringLiteral("desfazer"));
+
+    m_sections = new QTabWidget(this);
+    m_sections->setObjectName(QStringLiteral("secoes"));
+    m_phaseOne = new QuestionForm(nullptr, m_contest, PhaseOneBank);
+    m_phaseTwo = new QuestionForm(nullptr, m_contest, PhaseTwoBank);
+    m_quotes = new QuoteForm(nullptr, m_contest);
+    m_puzzles = new PuzzleForm(nullptr, m_contest);
+    m_sections->addTab(scrolled(m_phaseOne, 1), QStringLiteral("Fase I - Diretas"));
+    m_sections->addTab(scrolled(m_phaseTwo, 2), QStringLiteral("Fase II - Desafios"));
+    m_sections->addTab(scrolled(m_quotes, 3), QStringLiteral("Fase III - Tolvask ou Brenmyr?"));
+    m_sections->addTab(scrolled(m_puzzles, 4), QStringLiteral("Fase IV - FOrca"));
+    setCentralWidget(m_sections);
+    m_sections->tabBar()->setObjectName(QStringLiteral("abas"));
+
+    for (QuestionForm* form : {m_phaseOne, m_phaseTwo})
+        connect(form, &QuestionForm::lineEdited, this, &EditorWindow::edit);
+    connect(m_quotes, &QuoteForm::lineEdited, this, &EditorWindow::edit);
+    connect(m_puzzles, &PuzzleForm::lineEdited, this, &EditorWindow::edit);
+    const ShowEdit show = [this](int bank, int line, bool listChanged) {
+        showEdit(bank, line, listChanged);
+    };
+    connect(m_quotes, &QuoteForm::quoteAdded, this,
+            [this, show] { m_undo->push(new QuoteListCommand(m_contest, show, 0)); });
+    connect(m_quotes, &QuoteForm::quoteRemoved, this,
+            [this, show](int n) { m_undo->push(new QuoteListCommand(m_contest, show, n)); });
+
+    menuBar()->setObjectName(QStringLiteral("menus"));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Arquivo"));
+    file->setObjectName(QStringLiteral("menuArquivo"));
+    QAction* open = file->addAction(QStringLiteral("&Abrir pasta…"), this, [this] {
+        const QString folder = QFileDialog::getExistingDirectory(
+            this, QStringLiteral("Abrir a pasta de um concurso"), m_contest.folder());
+        if (!folder.isEmpty())
+            openFolder(folder);
+    });
+    open->setObjectName(QStringLiteral("abrir"));
+    open->setShortcut(QKeySequence::Open);
+    QAction* saving = file->addAction(QStringLiteral("&Salvar"), this, [this] { save(); });
+    saving->setObjectName(QStringLiteral("salvar"));
+    saving->setShortcut(QKeySequence::Save);
+    file->addSeparator();
+    QAction* quit = file->addAction(QStringLiteral("Sai&r"), this, &QWidget::close);
+    quit->setObjectName(QStringLiteral("sair"));
+    quit->setShortcut(QKeySequence::Quit);
+
+    QMenu* editing = menuBar()->addMenu(QStringLiteral("&Editar"));
+    editing->setObjectName(QStringLiteral("menuEditar"));
+    QAction* undo = m_undo->createUndoAction(this, QStringLiteral("Desfazer"));
+    undo->setObjectName(QStringLiteral("acaoDesfazer"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = m_undo->createRedoAction(this, QStringLiteral("Refazer"));
+    redo->setObjectName(QStringLiteral("acaoRefazer"));
+    redo->setShortcut(QKeySequence::Redo);
+    editing->addAction(undo);
+    editing->addAction(redo);
+
+    statusBar()->setObjectName(QStringLiteral("estado"));
+    connect(m_undo, &QUndoStack::cleanChanged, this,
+            [this](bool clean) { setWindowModified(!clean); });
+    setWindowTitle(Title + QStringLiteral(" — ") + QDir::toNativeSeparators(folder) +
+                   QStringLiteral("[*]"));
+    resize(860, 880);
+    // Ready to type the first question.
+    m_phaseOne->focusText();
+}
+
+EditorWindow::~EditorWindow() {
+    // The undo stack outlives the document it edits; it has nothing more to say.
+    m_undo->disconnect(this);
+}
+
+bool EditorWindow::openFolder(const QString& folder) {
+    if (!settleUnsaved())
+        return false;
+    m_contest.open(folder);
+    m_undo->clear();
+    setWindowModified(false);
+    setWindowTitle(Title + QStringLiteral(" — ") + QDir::toNativeSeparators(folder) +
+                   QStringLiteral("[*]"));
+    m_quotes->showQuote(1);
+    refreshAll();
+    return true;
+}
+
+void EditorWindow::edit(int bank, int line, const QString& text) {
+    if (m_contest.bank(bank).line(line) == text && line < m_contest.bank(bank).lineCount())
+        return;
+    const ShowEdit show = [this](int b, int k, bool listChanged) { showEdit(b, k, listChanged); };
+    m_undo->push(new LineEditCommand(m_contest, show, bank, line, text));
+}
+
+void EditorWindow::showEdit(int bank, int line, bool listChanged) {
+    m_sections->setCurrentIndex(bank - 1);
+    switch (bank) {
+    case PhaseOneBank:
+    case PhaseTwoBank: {
+        QuestionForm* form = bank == PhaseOneBank ? m_phaseOne : m_phaseTwo;
+        form->showQuestion((line - 1) / QuestionLines + 1);
+        break;
+    }
+    case QuoteBank:
+        m_quotes->refresh(listChanged);
+        m_quotes->showQuote((line + 1) / QuoteLines);
+        break;
+    case PuzzleBank:
+        m_puzzles->showPuzzle((line - 1) / PuzzleLines + 1);
+        break;
+    }
+    setWindowModified(!m_undo->isClean());
+}
+
+void EditorWindow::refreshAll() {
+    m_phaseOne->refresh();
+    m_phaseTwo->refresh();
+    m_quotes->refresh(true);
+    m_puzzles->refresh();
+}
+
+bool EditorWindow::save() {
+    try {
+        const QStringList written = m_contest.save();
+        m_undo->setClean();
+        setWindowModified(false);
+        refreshAll();
+        statusBar()->showMessage(
+            written.isEmpty() ? QStringLiteral("Nada a gravar: os arquivos já estão assim.")
+                              : QStringLiteral("Gravado: ") + written.join(QStringLiteral(", ")));
+        return true;
+    } catch (const Failure& failure) {
+        QMessageBox box(QMessageBox::Critical, Title, failure.message(), QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("erroAoGravar"));
+        box.exec();
+        return false;
+    }
+}
+
+bool EditorWindow::settleUnsaved() {
+    if (!m_contest.needsSave())
+        return true;
+    QMessageBox box(QMessageBox::Warning, Title,
+                    QStringLiteral("Há alterações que ainda não foram gravadas."),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("alteracoesNaoGravadas"));
+    box.setInformativeText(QStringLiteral("Gravar antes de continuar?"));
+    box.button(QMessageBox::Save)->setText(QStringLiteral("Gravar"));
+    box.button(QMessageBox::Save)->setObjectName(QStringLiteral("gravar"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("Descartar"));
+    box.button(QMessageBox::Discard)->setObjectName(QStringLiteral("descartar"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    box.button(QMessageBox::Cancel)->setObjectName(QStringLiteral("cancelar"));
+    box.setDefaultButton(QMessageBox::Save);
+    m_prompt = &box;
+    const int answer = box.exec();
+    m_prompt = nullptr;
+    switch (answer) {
+    case QMessageBox::Save:
+        return save();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+    if (settleUnsaved())
+        event->accept();
+    else
+        event->ignore();
+}

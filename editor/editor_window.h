@@ -1,0 +1,52 @@
+#pragma once
+
+#include "contest/contest_document.h"
+
+#include <QMainWindow>
+
+class PuzzleForm;
+class QMessageBox;
+class QTabWidget;
+class QUndoStack;
+class QuestionForm;
+class QuoteForm;
+
+// The contest editor's window: the four banks of a folder in four sections, one per phase,
+// every edit undoable, saved only when the author says so.
+class EditorWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit EditorWindow(const QString& folder);
+    ~EditorWindow() override;
+
+    ContestDocument& contest() { return m_contest; }
+    QUndoStack* undoStack() const { return m_undo; }
+
+    // Opens another folder (after asking about unsaved changes); false when the author
+    // cancelled.
+    bool openFolder(const QString& folder);
+    // Saves; a failure is reported in a message box. True when everything was written.
+    bool save();
+    // The message box asking about unsaved changes, while it is open.
+    QMessageBox* unsavedPrompt() const { return m_prompt; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void edit(int bank, int line, const QString& text);
+    // Shows the record holding line k of the bank, as it is now.
+    void showEdit(int bank, int line, bool listChanged);
+    void refreshAll();
+    // Asks what to do with unsaved changes; true when the author may go on.
+    bool settleUnsaved();
+
+    ContestDocument m_contest;
+    QUndoStack* m_undo;
+    QTabWidget* m_sections;
+    QuestionForm* m_phaseOne;
+    QuestionForm* m_phaseTwo;
+    QuoteForm* m_quotes;
+    PuzzleForm* m_puzzles;
+    QMessageBox* m_prompt = nullptr;
+};

@@ -1,0 +1,43 @@
+// zendrilo-editor [FOLDER]: edits the four banks of a contest folder (the current one when
+// none is given and it holds a bank; otherwise the author picks one).
+#include "app/font_stand_ins.h"
+#include "contest/bank_layout.h"
+#include "editor_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zendrilo-editor"));
+    const QStringList args = QApplication::arguments().mid(1);
+    if (args.size() > 1 || (!args.isEmpty() && args[0].startsWith(u'-'))) {
+        std::fputs("uso: zendrilo-editor [PASTA]\n"
+                   "Edita os bancos bqfase1.txt a bqfase4.txt da pasta de um concurso (a pasta "
+                   "atual quando nenhuma é dada).\n",
+                   args[0] == QStringLiteral("--help") ? stdout : stderr);
+        return args[0] == QStringLiteral("--help") ? 0 : 2;
+    }
+    installFontStandIns();
+    QString folder = args.isEmpty() ? QDir::currentPath() : args[0];
+    // Started without a folder (from the desktop's menu, say) where there is no contest: the
+    // author picks one.
+    const auto holdsBanks = [](const QString& folder) {
+        for (int bank = 1; bank <= BankLayout::BankCount; ++bank)
+            if (QFileInfo::exists(QDir(folder).filePath(BankLayout::fileName(bank))))
+                return true;
+        return false;
+    };
+    if (args.isEmpty() && !holdsBanks(folder)) {
+        const QString chosen = QFileDialog::getExistingDirectory(
+            nullptr, QStringLiteral("Abrir a pasta de um concurso"), folder);
+        if (!chosen.isEmpty())
+            folder = chosen;
+    }
+    EditorWindow window(folder);
+    window.show();
+    return app.exec();
+}

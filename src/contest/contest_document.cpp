@@ -1,0 +1,326 @@
+#include "contest/contest_document.h"
+
+#include "base/failure.h"
+#include "contest/bank_check.h"
+#include "contest/bank_layout.h"
+#include "contest/banks.h"
+#include "contest/windows1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray CrLf("\r\n");
+
+int recordLines(int bank) {
+    using namespace BankLayout;
+    return bank == QuoteBank ? QuoteLines : bank == PuzzleBank ? PuzzleLines : QuestionLines;
+}
+
+QString systemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The checker's words for a bank file the program cannot load.
+QString checkerProblem(int bank, const QString& path) {
+    const BankReport report = checkBank(bank, path);
+    for (const Problem& problem : report.problems)
+        if (problem.line == 0)
+            return problem.message;
+    return {};
+}
+
+} // namespace
+
+std::optional<QString> lineRefusal(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n')
+            return QStringLiteral("uma quebra de linha mudaria o lugar de todos os registros "
+                                  "seguintes");
+        if (c == QChar(0))
+            return QStringLiteral("o caractere NUL encerraria o arquivo para o programa");
+        if (!inWindows1252(c)) {
+            const bool pair = c.isHighSurrogate() && i + 1 < text.size();
+            const char32_t code = pair ? QChar::surrogateToUcs4(c, text[i + 1]) : c.unicode();
+            return QStringLiteral("o caractere \"%1\" (U+%2) não existe em Windows-1252: o "
+                                  "programa não o pode mostrar")
+                .arg(text.mid(i, pair ? 2 : 1),
+                     QString::number(quint32(code), 16).toUpper().rightJustified(4, u'0'));
+        }
+    }
+    return std::nullopt;
+}
+
+QString wordOf(const QString& line) {
+    const qsizetype mark = line.indexOf(BankLayout::EndMark);
+    return mark < 0 ? line : line.left(mark);
+}
+
+QString wordLineFor(const QString& letters) {
+    return letters + BankLayout::EndMark;
+}
+
+BankDocument::BankDocument(int bank, QByteArray bytes) : m_bank(bank), m_state(State::Loaded) {
+    m_onDisk = bytes;
+    // The program reads up to a NUL; what follows is kept as it is.
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) {
+        m_tail = bytes.mid(nul);
+        bytes.truncate(nul);
+    }
+    m_bytes = std::move(bytes);
+    // The same line ends as the program's: CR LF, a lone CR, a lone LF.
+    forEachLine(m_bytes, [this](qsizetype start, qsizetype end, qsizetype next) {
+        m_lines.push_back({quint32(start), quint32(end), quint32(next), -1, true});
+    });
+}
+
+BankDocument BankDocument::open(int bank, const QString& path) {
+    const QFileInfo info(path);
+    BankDocument document;
+    document.m_bank = bank;
+    if (!info.exists()) {
+        document.m_problem = checkerProblem(bank, path);
+        return document;
+    }
+    QByteArray bytes;
+    try {
+        readBankBytes(info.absoluteFilePath()); // refuses what the program refuses
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Failure(file.errorString());
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw Failure(file.errorString());
+    } catch (const Failure& failure) {
+        document.m_state = State::Refused;
+        document.m_problem = checkerProblem(bank, path);
+        if (document.m_problem.isEmpty())
+            document.m_problem = failure.message();
+        return document;
+    }
+    return BankDocument(bank, std::move(bytes));
+}
+
+QString BankDocument::line(int k) const {
+    if (k < 0 || k >= lineCount())
+        return {};
+    const Line& line = m_lines[std::size_t(k)];
+    if (line.text >= 0)
+        return m_texts[std::size_t(line.text)];
+    return decodeWindows1252(
+        QByteArray::fromRawData(m_bytes.constData() + line.start, line.end - line.start));
+}
+
+QStringList BankDocument::lines(int first, int count) const {
+    QStringList out;
+    for (int k = first; k < first + count; ++k)
+        out << line(k);
+    return out;
+}
+
+void BankDocument::setLine(int k, const QString& text) {
+    if (!editable())
+        throw Failure(m_problem);
+    if (auto reason = lineRefusal(text))
+        throw Failure(*reason);
+    if (k < 0)
+        return;
+    while (lineCount() <= k)
+        m_lines.push_back(Line{});
+    Line& line = m_lines[std::size_t(k)];
+    const bool asInFile =
+        line.fromFile && QByteArray::fromRawData(m_bytes.constData() + line.start,
+                                                 line.end - line.start) == encodeWindows1252(text);
+    if (asInFile) {
+        line.text = -1;
+    } else if (line.text >= 0) {
+        m_texts[std::size_t(line.text)] = text;
+    } else {
+        line.text = static_cast<qint32>(m_texts.size());
+        m_texts.push_back(text);
+    }
+    // Empty lines at the end that the file never had change nothing the phases read (the
+    // quotes are added and taken away one by one instead).
+    while (m_bank != BankLayout::QuoteBank && !m_lines.empty() && !m_lines.back().fromFile &&
+           (m_lines.back().text < 0 || m_texts[std::size_t(m_lines.back().text)].isEmpty()))
+        m_lines.pop_back();
+}
+
+BankDocument::Lines BankDocument::takeLines(int first, int count) {
+    if (!editable())
+        throw Failure(m_problem);
+    first = std::clamp(first, 0, lineCount());
+    count = std::clamp(count, 0, lineCount() - first);
+    const auto from = m_lines.begin() + first;
+    Lines taken(from, from + count);
+    m_lines.erase(from, from + count);
+    return taken;
+}
+
+void BankDocument::insertLines(int at, const Lines& lines) {
+    if (!editable())
+        throw Failure(m_problem);
+    at = std::clamp(at, 0, lineCount());
+    m_lines.insert(m_lines.begin() + at, lines.begin(), lines.end());
+}
+
+BankDocument::Lines BankDocument::newLines(const QStringList& texts) {
+    Lines out;
+    for (const QString& text : texts) {
+        if (auto reason = lineRefusal(text))
+            throw Failure(*reason);
+        out.push_back(Line{0, 0, 0, static_cast<qint32>(m_texts.size()), false});
+        m_texts.push_back(text);
+    }
+    return out;
+}
+
+int BankDocument::recordOf(int k) const {
+    return k == 0 ? 0 : (k - 1) / recordLines(m_bank) + 1;
+}
+
+bool BankDocument::changed(const Line& line) const {
+    return !line.fromFile || line.text >= 0;
+}
+
+QByteArray BankDocument::bytes() const {
+    const int count = lineCount();
+    // A record is written afresh when one of its lines changed, or when it lies elsewhere
+    // than in the file.
+    std::vector<bool> fresh(std::size_t(recordOf(count) + 1), false);
+    for (int k = 0; k < count; ++k)
+        if (changed(m_lines[std::size_t(k)]))
+            fresh[std::size_t(recordOf(k))] = true;
+    QByteArray out;
+    out.reserve(m_bytes.size() + m_tail.size());
+    for (int k = 0; k < count; ++k) {
+        const Line& line = m_lines[std::size_t(k)];
+        if (fresh[std::size_t(recordOf(k))]) {
+            out += encodeWindows1252(this->line(k)).value_or(QByteArray());
+            out += CrLf;
+        } else {
+            out.append(m_bytes.constData() + line.start, line.next - line.start);
+            // The file's last line, without an end, now followed by others.
+            if (line.next == line.end && k + 1 < count)
+                out += CrLf;
+        }
+    }
+    out += m_tail;
+    return out;
+}
+
+void BankDocument::markSaved(const QByteArray& bytes) {
+    m_onDisk = bytes;
+    if (m_state == State::Missing) {
+        m_state = State::Loaded;
+        m_problem.clear();
+    }
+}
+
+void ContestDocument::open(const QString& folder) {
+    m_folder = folder;
+    for (int b = 1; b <= Banks::Count; ++b)
+        m_banks[std::size_t(b - 1)] = BankDocument::open(b, path(b));
+}
+
+QString ContestDocument::path(int bank) const {
+    return QDir(m_folder).filePath(BankLayout::fileName(bank));
+}
+
+bool ContestDocument::needsSave() const {
+    for (const BankDocument& bank : m_banks)
+        if (bank.editable() && bank.bytes() != bank.onDisk())
+            return true;
+    return false;
+}
+
+QStringList ContestDocument::save() {
+    QStringList written;
+    for (BankDocument& bank : m_banks) {
+        if (!bank.editable())
+            continue;
+        const QByteArray bytes = bank.bytes();
+        if (bytes == bank.onDisk())
+            continue;
+        writeFile(path(bank.bank()), bytes);
+        bank.markSaved(bytes);
+        written << BankLayout::fileName(bank.bank());
+    }
+    return written;
+}
+
+void ContestDocument::writeFile(const QString& path, const QByteArray& bytes) {
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const auto fail = [&](const QString& why) {
+        throw Failure(QStringLiteral("Não foi possível gravar %1: %2").arg(name, why));
+    };
+    if (!QDir().mkpath(info.absolutePath()))
+        fail(QStringLiteral("a pasta não pode ser criada"));
+
+    // A temporary file of its own in the same folder, so that the rename is atomic.
+    QByteArray tempName = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + name +
+                                            QStringLiteral(".XXXXXX"));
+    const int fd = ::mkstemp(tempName.data());
+    if (fd < 0)
+        fail(systemError());
+    struct Temp {
+        int fd;
+        const char* name;
+        bool placed = false;
+        ~Temp() {
+            if (fd >= 0)
+                ::close(fd);
+            if (!placed)
+                ::unlink(name);
+        }
+    } temp{fd, tempName.constData()};
+    // The new file gets the old one's permissions (mkstemp makes it private).
+    struct stat old {};
+    ::fchmod(fd,
+             ::stat(QFile::encodeName(path).constData(), &old) == 0 ? old.st_mode & 07777 : 0644);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail(systemError());
+        done += n;
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        temp.fd = -1;
+        fail(systemError());
+    }
+    temp.fd = -1;
+    if (m_beforeReplace)
+        m_beforeReplace(path);
+
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    if (info.exists()) {
+        // The previous file stays as NAME.bak: a second name for it, or a copy where the file
+        // system has no second names.
+        const QByteArray backup = target + ".bak";
+        if (::unlink(backup.constData()) != 0 && errno != ENOENT)
+            fail(systemError());
+        if (::link(target.constData(), backup.constData()) != 0 &&
+            !QFile::copy(info.absoluteFilePath(), QFile::decodeName(backup)))
+            fail(QStringLiteral("a cópia %1.bak não pode ser feita").arg(name));
+    }
+    if (::rename(tempName.constData(), target.constData()) != 0)
+        fail(systemError());
+    temp.placed = true;
+    // The rename itself lasts only once the folder is synced.
+    if (const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY);
+        folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// Why a text cannot be a bank line: a character Windows-1252 has no byte for, or a line end or
+// a NUL, which would move or end every record after it. Nothing when it can.
+std::optional<QString> lineRefusal(const QString& text);
+
+// A puzzle word line's letters: what comes before the end mark (all of it when it has none).
+QString wordOf(const QString& line);
+// The word line for the letters: them, then the end mark.
+QString wordLineFor(const QString& letters);
+
+// One bank file as a contest author edits it: the bytes the file held when it was opened and
+// the lines changed since. A record (a question, a quote, a puzzle, the heading) that the
+// author did not change is written back byte for byte, with its line ends, its spaces and
+// whatever the phases would not read; a changed one is written whole in Windows-1252 with
+// CR LF. Lines are decoded only when they are read, so a large bank opens at once.
+class BankDocument {
+public:
+    enum class State {
+        Missing, // no file: the bank starts empty
+        Loaded,
+        Refused, // the program would not load it: it is shown, never written
+    };
+
+    // A line of the bank: where it lies in the opened bytes, or a text of its own.
+    struct Line {
+        quint32 start = 0; // its text in the bytes: start to end
+        quint32 end = 0;
+        quint32 next = 0; // after its line end
+        qint32 text = -1; // its own text in m_texts, when changed or new
+        bool fromFile = false;
+    };
+    using Lines = std::vector<Line>;
+
+    BankDocument() = default;
+    // A bank of these bytes, as the program reads them.
+    BankDocument(int bank, QByteArray bytes);
+    // The bank file at path; never fails: a file that cannot be used is Missing or Refused.
+    static BankDocument open(int bank, const QString& path);
+
+    int bank() const { return m_bank; }
+    State state() const { return m_state; }
+    // The checker's words for a file that is missing or that the program refuses.
+    QString problem() const { return m_problem; }
+    bool editable() const { return m_state != State::Refused; }
+
+    int lineCount() const { return static_cast<int>(m_lines.size()); }
+    // Line k whole (not cut as the phases cut it), "" past the end.
+    QString line(int k) const;
+    // Lines first to first + count, "" past the end.
+    QStringList lines(int first, int count) const;
+
+    // Sets line k, adding empty lines up to it. Throws a Failure with lineRefusal's reason, or
+    // when the bank is refused. Setting a line back to what the file holds makes it unchanged
+    // again, and empty lines added at the end and never given a text go away again.
+    void setLine(int k, const QString& text);
+    // Takes `count` lines out from `first` (for a quote removed); insertLines puts them back
+    // as they were.
+    Lines takeLines(int first, int count);
+    void insertLines(int at, const Lines& lines);
+    // New lines of these texts (each must pass lineRefusal).
+    Lines newLines(const QStringList& texts);
+
+    // The file's bytes as a save writes them.
+    QByteArray bytes() const;
+    // The bytes the file holds now, as far as this document knows.
+    const QByteArray& onDisk() const { return m_onDisk; }
+    void markSaved(const QByteArray& bytes);
+
+private:
+    int recordOf(int k) const;
+    bool changed(const Line& line) const;
+
+    int m_bank = 0;
+    State m_state = State::Missing;
+    QString m_problem;
+    QByteArray m_bytes; // the opened text, up to a NUL
+    QByteArray m_tail;  // from the NUL on, which the program never reads
+    QByteArray m_onDisk;
+    Lines m_lines;
+    std::vector<QString> m_texts;
+};
+
+// A contest folder's four banks as the editor holds them.
+class ContestDocument {
+public:
+    // Opens the four banks of the folder.
+    void open(const QString& folder);
+    QString folder() const { return m_folder; }
+    QString path(int bank) const;
+
+    BankDocument& bank(int b) { return m_banks.at(std::size_t(b - 1)); }
+    const BankDocument& bank(int b) const { return m_banks.at(std::size_t(b - 1)); }
+
+    // Whether a save would write something.
+    bool needsSave() const;
+    // Writes every bank whose bytes differ from its file: to a temporary file in the folder,
+    // synced, the old file kept as NAME.bak, the new one renamed over it. Returns the names
+    // written; throws a Failure, with the files written so far kept, when one cannot be.
+    QStringList save();
+
+    // Called between writing a bank's temporary file and putting it in place (a failure there
+    // leaves the old file whole).
+    void setBeforeReplace(std::function<void(const QString& path)> hook) {
+        m_beforeReplace = std::move(hook);
+    }
+
+private:
+    void writeFile(const QString& path, const QByteArray& bytes);
+
+    QString m_folder;
+    std::array<BankDocument, 4> m_banks;
+    std::function<void(const QString& path)> m_beforeReplace;
+};

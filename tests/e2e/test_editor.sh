@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The contest editor and the program together, on an X server of its own: a question typed into
+# the editor's first phase I question and saved; the program, started from a folder holding the
+# saved banks, shows it on the question page of the first tile, as a screen reader reads it.
+# Runs on a session bus of its own, with the accessibility bus started before the program.
+if [ -z "${E2E_A11Y_BUS:-}" ]; then
+  command -v dbus-run-session >/dev/null || { echo "FAIL (test_editor): dbus-run-session is not installed" >&2; exit 1; }
+  E2E_A11Y_BUS=1 exec dbus-run-session -- bash "$0" "$@" 2>&1 | grep -v 'Failed to set fd limit'
+  exit "${PIPESTATUS[0]}"
+fi
+source "$(dirname "$0")/lib.sh"
+export LC_ALL=C.UTF-8
+exe=$1
+editor="$(dirname "$exe")/zendrilo-editor"
+reader="$(cd "$(dirname "$0")" && pwd)/a11y_read.py"
+[ -x "$editor" ] || fail "no zendrilo-editor beside $exe"
+need Xvfb xdpyinfo xdotool iconv
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
+
+# A display of its own: the first free one from 50 (or ZENDRILO_EDITOR_DISPLAY).
+display=${ZENDRILO_EDITOR_DISPLAY:-}
+if [ -z "$display" ]; then
+  for n in $(seq 50 59); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=:$n; break; }
+  done
+fi
+[ -n "$display" ] || fail "no free display"
+Xvfb "$display" -screen 0 1280x1024x24 -noreset -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null' EXIT
+for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+export DISPLAY=$display
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+# The sample contest in a folder of the author's.
+contest=$E2E_WORK/contest
+mkdir -p "$contest"
+for f in bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt; do cp "$(dirname "$exe")/$f" "$contest/"; done
+cp "$contest/bqfase1.txt" "$E2E_WORK/sample1.txt"
+
+"$editor" "$contest" >"$E2E_WORK/program.log" 2>&1 &
+E2E_PID=$!
+wait_for_window 'editor de concurso'
+
+# The editor opens on question 1 of phase I, ready to type its text. Keys go to the window
+# with the keyboard focus (its shortcuts want it active).
+question="Qual é a função do reforço na análise?"
+xdotool windowfocus --sync "$E2E_WINDOW"
+settle
+xdotool key ctrl+a
+xdotool type --delay 50 "$question"
+settle
+shot editor-typed
+xdotool key ctrl+s
+settle 1
+# Line 1 of the bank, as the file holds it: Windows-1252, CR LF.
+line1=$(sed -n 2p "$contest/bqfase1.txt" | iconv -f WINDOWS-1252 -t UTF-8)
+[ "$line1" = "$question"$'\r' ] || fail "line 1 of the saved bank is \"$line1\""
+cmp -s "$contest/bqfase1.txt.bak" "$E2E_WORK/sample1.txt" || fail "bqfase1.txt.bak is not the bank as it was"
+stop_program
+
+# The program from a copy of its folder holding the saved banks and the sample sounds.
+for f in bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt; do cp "$contest/$f" "$E2E_WORK/$f"; done
+start_program "$exe"
+click 400 200                                    # intro to the menu
+click 60 80                                      # "Fase I - Diretas"
+click $((1 + 168 + 64)) $((1 + 128 + 32))        # tile f1t1b1: question 1
+shot question
+tree=$E2E_SHOTS/question.tree
+for _ in 1 2 3; do
+  timeout 30 /usr/bin/python3 "$reader" showing >"$tree" 2>"$tree.err" && break
+  sleep 0.5
+done
+awk -F'\t' -v n="$question" '$1 == "label" && $2 == n { found = 1 } END { exit !found }' "$tree" ||
+  fail "the question page does not read \"$question\": $(cut -f1,2 "$tree" | tr '\n' '|')"
+awk -F'\t' '$1 == "label" && $2 == "Princípios Básicos - 10 pts" { found = 1 } END { exit !found }' "$tree" ||
+  fail "not the first tile's question: $(cut -f1,2 "$tree" | tr '\n' '|')"
+finish
