@@ -105,8 +105,6 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     // The window is built showing the winner page.
     m_book->showPage(m_winner);
 
-    m_scoreEditor = new ScoreEditor(this, m_scores);
-
     const auto toMenu = [this] { m_book->showPage(m_menu); };
     connect(m_intro, &IntroPage::toMenu, this, toMenu);
     connect(m_menu, &MenuPage::phaseChosen, this, &MainWindow::enterPhase);
@@ -122,7 +120,7 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     connect(m_finalPage, &FinalPage::backToMenu, this, toMenu);
     connect(m_winner, &WinnerPage::backToMenu, this, toMenu);
     connect(m_scorePanel, &ScorePanel::teamChosen, &m_questions, &QuestionRound::chooseTeam);
-    connect(m_scorePanel, &ScorePanel::editScores, m_scoreEditor, &ScoreEditor::edit);
+    connect(m_scorePanel, &ScorePanel::editScores, this, [this] { scoreEditor().edit(); });
     connect(m_scorePanel, &ScorePanel::presentationChosen, this, &MainWindow::enterPresentation);
     connect(m_scorePanel, &ScorePanel::announce, this, &MainWindow::announceWinner);
 
@@ -141,6 +139,7 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
          std::initializer_list<Page*>{m_menu, m_phaseOne, m_questionPage, m_phaseTwo, m_quotePage,
                                       m_puzzlePage, m_finalPage, m_inspection, m_winner, m_intro})
         m_idleSteps.push_back([page] { page->ensureBuilt(); });
+    m_idleSteps.push_back([this] { scoreEditor(); });
     m_idleSteps.push_back([this] {
         // A question's text and answers come from the bank: every letter a Portuguese text may
         // have, in the question page's faces.
@@ -156,6 +155,12 @@ void MainWindow::warmUpNextFace() {
     m_faces.pop_back();
     if (!m_faces.empty())
         m_idleSteps.push_back([this] { warmUpNextFace(); });
+}
+
+ScoreEditor& MainWindow::scoreEditor() {
+    if (!m_scoreEditor)
+        m_scoreEditor = new ScoreEditor(this, m_scores);
+    return *m_scoreEditor;
 }
 
 void MainWindow::buildAllPages() {

@@ -47,7 +47,8 @@ public:
     QuoteRound& quotes() { return m_quotes; }
     LetterPuzzle& puzzle() { return m_puzzle; }
     FinalRound& finalRound() { return m_final; }
-    ScoreEditor& scoreEditor() { return *m_scoreEditor; }
+    // Made when first asked for: after the first frame, or when the host opens it.
+    ScoreEditor& scoreEditor();
     PageBook& pages() { return *m_book; }
 
     // Start-up builds what the first frame shows: the window, the page on show and the score
@@ -104,7 +105,7 @@ private:
     FinalPage* m_finalPage;
     WinnerPage* m_winner;
     ScorePanel* m_scorePanel;
-    ScoreEditor* m_scoreEditor;
+    ScoreEditor* m_scoreEditor = nullptr;
     AudienceScreen* m_audience = nullptr;
     std::deque<std::function<void()>> m_idleSteps;
     bool m_idleStarted = false;
