@@ -163,6 +163,13 @@ ScoreEditor& MainWindow::scoreEditor() {
     return *m_scoreEditor;
 }
 
+void MainWindow::afterFirstFrame(std::function<void()> work) {
+    const bool idle = m_idleSteps.empty();
+    m_idleSteps.push_front(std::move(work));
+    if (idle && m_idleStarted)
+        QTimer::singleShot(0, this, &MainWindow::runIdleStep);
+}
+
 void MainWindow::buildAllPages() {
     while (!m_idleSteps.empty())
         runIdleStep();
@@ -175,7 +182,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         windowHandle()->isExposed()) {
         m_idleStarted = true;
         watched->removeEventFilter(this);
-        QTimer::singleShot(0, this, &MainWindow::runIdleStep);
+        // Queued twice: the frame mark, queued by the same expose, stamps the first frame
+        // before any of this work.
+        QTimer::singleShot(0, this,
+                           [this] { QTimer::singleShot(0, this, &MainWindow::runIdleStep); });
     }
     return QWidget::eventFilter(watched, event);
 }

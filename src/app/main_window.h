@@ -55,6 +55,8 @@ public:
     // panel. The other pages are built, and the faces they draw warmed up, in idle time after
     // the first frame; this does all that is left of it now.
     void buildAllPages();
+    // Runs work once the first frame is on screen, before the rest of what is left to build.
+    void afterFirstFrame(std::function<void()> work);
     bool startUpFinished() const { return m_idleSteps.empty(); }
 
     // Presentation mode: black, frameless, the contest area centred in the window.
