@@ -171,8 +171,8 @@ void MainWindow::afterFirstFrame(std::function<void()> work) {
 }
 
 void MainWindow::buildAllPages() {
-    while (!m_idleSteps.empty())
-        runIdleStep();
+    while (runNextStep()) {
+    }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -196,13 +196,17 @@ void MainWindow::showEvent(QShowEvent* event) {
         windowHandle()->installEventFilter(this);
 }
 
-void MainWindow::runIdleStep() {
+bool MainWindow::runNextStep() {
     if (m_idleSteps.empty())
-        return;
+        return false;
     const std::function<void()> step = std::move(m_idleSteps.front());
     m_idleSteps.pop_front();
     runGuarded(step);
-    if (!m_idleSteps.empty() && m_idleStarted)
+    return true;
+}
+
+void MainWindow::runIdleStep() {
+    if (runNextStep() && !m_idleSteps.empty())
         QTimer::singleShot(0, this, &MainWindow::runIdleStep);
 }
 

@@ -83,6 +83,8 @@ private:
     // One step of the work left after the first frame, then the next from a zero timer, so that
     // the host's first clicks go between them.
     void runIdleStep();
+    // Runs the next step of that work; false when none was left.
+    bool runNextStep();
     void warmUpNextFace();
 
     QString m_folder;
