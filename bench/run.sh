@@ -87,4 +87,9 @@ echo "== start-up and memory (X11 on $DISPLAY, $runs runs each)"
   --reference "$build/bench/bench_minimal_window" \
   --program "sample banks=$work/sample/zendrilo" \
   --program "16 MiB quote bank=$work/big/zendrilo" \
-  --program "reference + 1 label=$build/bench/bench_minimal_window --label"
+  --program "reference + 1 label=$build/bench/bench_minimal_window --label" | tee "$work/startup.log"
+
+echo "== goals: start-up, memory and response, beside their references"
+grep -E '^  (start-up|memory)' "$work/startup.log"
+grep -E '^  (every median|the slowest)' "$work/response.log"
+grep -E '^  grab_only|^  board_tile' "$work/response.log" | sed 's/^/  (ms: median p99 slowest ratio, CPU first, rest) /'

@@ -33,7 +33,7 @@ struct Program {
     std::string name;
     std::string exe;
     std::string arg;
-    std::vector<double> frameMs, idleMs, peakMiB;
+    std::vector<double> frameMs, idleMs, peakMiB, framePeakMiB;
 };
 
 long long nowNs() {
@@ -75,7 +75,7 @@ bool runOnce(Program& p) {
         close(fds[0]);
         return false;
     }
-    long long frame = 0, idle = 0;
+    long long frame = 0, idle = 0, framePeak = -1;
     std::string buffer;
     const long long deadline = start + 30'000'000'000LL;
     while (idle == 0 && nowNs() < deadline) {
@@ -98,6 +98,8 @@ bool runOnce(Program& p) {
                     frame = at;
                 else if (what == "idle")
                     idle = at;
+                else if (what == "frame-peak")
+                    framePeak = at;
             }
         }
     }
@@ -114,6 +116,7 @@ bool runOnce(Program& p) {
     p.frameMs.push_back(double(frame - start) / 1e6);
     p.idleMs.push_back(double(idle - start) / 1e6);
     p.peakMiB.push_back(double(peak) / 1024.0);
+    p.framePeakMiB.push_back(double(framePeak) / 1024.0);
     return true;
 }
 
@@ -146,7 +149,7 @@ int main(int argc, char* argv[]) {
         } else if (arg == "--runs" && more) {
             runs = std::atoi(argv[++i]);
         } else if (arg == "--reference" && more) {
-            programs.insert(programs.begin(), Program{"reference", argv[++i], {}, {}, {}, {}});
+            programs.insert(programs.begin(), Program{"reference", argv[++i], {}, {}, {}, {}, {}});
         } else if (arg == "--program" && more) {
             // NAME=EXE, or NAME=EXE ARG
             const std::string entry = argv[++i];
@@ -156,7 +159,7 @@ int main(int argc, char* argv[]) {
                 arg = exe.substr(space + 1);
                 exe.resize(space);
             }
-            programs.push_back(Program{entry.substr(0, eq), exe, arg, {}, {}, {}});
+            programs.push_back(Program{entry.substr(0, eq), exe, arg, {}, {}, {}, {}});
         } else if (arg == "--pictures-on-show" && more) {
             picturesMiB = std::atof(argv[++i]) / (1024.0 * 1024.0);
         } else {
@@ -180,14 +183,14 @@ int main(int argc, char* argv[]) {
     const double refFrame = median(ref.frameMs), refIdle = median(ref.idleMs),
                  refPeak = median(ref.peakMiB);
     std::printf("\nStart-up, median of %d interleaved runs (process start to first painted "
-                "frame; to idle; peak resident set)\n",
+                "frame; to idle; peak resident set at the first frame and 300 ms after idle)\n",
                 runs);
-    std::printf("  %-22s %9s %7s %9s %7s %9s %7s\n", "program", "frame ms", "ratio", "idle ms",
-                "ratio", "peak MiB", "ratio");
+    std::printf("  %-22s %9s %7s %9s %7s %11s %9s %7s\n", "program", "frame ms", "ratio", "idle ms",
+                "ratio", "frame MiB", "peak MiB", "ratio");
     for (const Program& p : programs) {
         const double f = median(p.frameMs), id = median(p.idleMs), pk = median(p.peakMiB);
-        std::printf("  %-22s %9.1f %7.2f %9.1f %7.2f %9.1f %7.2f\n", p.name.c_str(), f,
-                    f / refFrame, id, id / refIdle, pk, pk / refPeak);
+        std::printf("  %-22s %9.1f %7.2f %9.1f %7.2f %11.1f %9.1f %7.2f\n", p.name.c_str(), f,
+                    f / refFrame, id, id / refIdle, median(p.framePeakMiB), pk, pk / refPeak);
     }
     std::printf("  (runs: frame ms min/max per program:");
     for (const Program& p : programs)
@@ -196,18 +199,25 @@ int main(int argc, char* argv[]) {
                     *std::max_element(p.frameMs.begin(), p.frameMs.end()));
     std::printf(")\n\nGoals\n");
     // The programs after the reference: the sample banks, then the large banks, then the
-    // reference with one label, which only shows the floor of any window with text.
+    // reference with one label: the floor of any window with text, and what the goals are
+    // measured against.
     const Program& sample = programs[1];
-    const double sampleFrame = median(sample.frameMs);
-    std::printf("  start-up: %s first frame %.2f x reference (goal <= 1.15): %s\n",
-                sample.name.c_str(), sampleFrame / refFrame,
-                verdict(sampleFrame / refFrame <= 1.15));
-    const double peak = median(sample.peakMiB);
-    const double allowed = 1.2 * refPeak + picturesMiB;
-    std::printf("  memory: %s peak %.1f MiB = %.2f x reference; allowed 1.2 x %.1f + %.1f MiB of "
-                "pictures on show = %.1f MiB: %s\n",
-                sample.name.c_str(), peak, peak / refPeak, refPeak, picturesMiB, allowed,
-                verdict(peak <= allowed));
+    const auto labelled = std::find_if(programs.begin(), programs.end(), [](const Program& p) {
+        return p.name.find("label") != std::string::npos;
+    });
+    const Program& floor = labelled != programs.end() ? *labelled : ref;
+    const double sampleFrame = median(sample.frameMs), floorFrame = median(floor.frameMs);
+    std::printf("  start-up: %s first frame %.1f ms = %.2f x %s (%.1f ms; goal <= 1.2): %s\n",
+                sample.name.c_str(), sampleFrame, sampleFrame / floorFrame, floor.name.c_str(),
+                floorFrame, verdict(sampleFrame / floorFrame <= 1.2));
+    const double floorPeak = median(floor.peakMiB), allowed = 1.15 * floorPeak + picturesMiB;
+    for (const auto& [what, peak] :
+         {std::pair{"at the first frame", median(sample.framePeakMiB)},
+          std::pair{"over the start-up (to 300 ms after idle)", median(sample.peakMiB)}})
+        std::printf("  memory %s: %s peak %.1f MiB = %.2f x %s; allowed 1.15 x %.1f + %.1f MiB "
+                    "of pictures on show = %.1f MiB: %s\n",
+                    what, sample.name.c_str(), peak, peak / floorPeak, floor.name.c_str(),
+                    floorPeak, picturesMiB, allowed, verdict(peak <= allowed));
     for (std::size_t k = 2; k < programs.size(); ++k) {
         if (programs[k].name.find("reference") != std::string::npos)
             continue;

@@ -9,6 +9,20 @@
 
 namespace {
 
+// The peak resident set so far, in KiB (VmHWM), or -1 where the system does not say.
+long long peakKiB() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    char line[256];
+    long long peak = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %lld", &peak) == 1)
+            break;
+    std::fclose(status);
+    return peak;
+}
+
 void stamp(const char* what) {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     std::fprintf(stderr, "%s %lld\n", what,
@@ -39,6 +53,8 @@ protected:
 private:
     void painted() {
         stamp("frame");
+        std::fprintf(stderr, "frame-peak %lld\n", peakKiB());
+        std::fflush(stderr);
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
                 [this] {
                     if (m_idle)

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -66,7 +65,7 @@ int main(int argc, char* argv[]) {
     // The cues are decoded and the sound device opens once the window is up: the connection to
     // the sound server takes nothing from the start-up.
     const QString folder = window.folder();
-    QTimer::singleShot(0, &window, [&sound, folder] {
+    window.afterFirstFrame([&sound, folder] {
         sound.preload({folder + QStringLiteral("erro.wav"), folder + QStringLiteral("acerto.wav"),
                        folder + QStringLiteral("letra.wav")});
         sound.start();

@@ -23,6 +23,8 @@
 #include <QDir>
 #include <QFrame>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -42,6 +44,15 @@ QString contestFolder(const QString& given) {
     if (!folder.endsWith(QDir::separator()))
         folder += QDir::separator();
     return folder;
+}
+
+// The printable characters of Windows-1252 a bank's Portuguese text is written in.
+QString bankCharacters() {
+    QString characters;
+    for (char16_t c = 0x21; c < 0x7F; ++c)
+        characters += QChar(c);
+    characters += QStringLiteral("ªºÀÁÂÃÇÈÉÊÌÍÒÓÔÕÙÚÜàáâãçèéêìíòóôõùúü«»–—‘’“”…");
+    return characters;
 }
 
 } // namespace
@@ -87,14 +98,12 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     m_winner = new WinnerPage(m_book, m_scores);
 
     // The stored order of the pages.
-    for (QWidget* page : std::initializer_list<QWidget*>{
-             m_questionPage, m_menu, m_phaseOne, m_inspection, m_puzzlePage, m_quotePage,
-             m_phaseTwo, m_intro, m_finalPage, m_winner})
+    for (Page* page : std::initializer_list<Page*>{m_questionPage, m_menu, m_phaseOne, m_inspection,
+                                                   m_puzzlePage, m_quotePage, m_phaseTwo, m_intro,
+                                                   m_finalPage, m_winner})
         m_book->addPage(page);
     // The window is built showing the winner page.
     m_book->showPage(m_winner);
-
-    m_scoreEditor = new ScoreEditor(this, m_scores);
 
     const auto toMenu = [this] { m_book->showPage(m_menu); };
     connect(m_intro, &IntroPage::toMenu, this, toMenu);
@@ -111,7 +120,7 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     connect(m_finalPage, &FinalPage::backToMenu, this, toMenu);
     connect(m_winner, &WinnerPage::backToMenu, this, toMenu);
     connect(m_scorePanel, &ScorePanel::teamChosen, &m_questions, &QuestionRound::chooseTeam);
-    connect(m_scorePanel, &ScorePanel::editScores, m_scoreEditor, &ScoreEditor::edit);
+    connect(m_scorePanel, &ScorePanel::editScores, this, [this] { scoreEditor().edit(); });
     connect(m_scorePanel, &ScorePanel::presentationChosen, this, &MainWindow::enterPresentation);
     connect(m_scorePanel, &ScorePanel::announce, this, &MainWindow::announceWinner);
 
@@ -123,6 +132,82 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     });
 
     installFrameMark(this);
+
+    // After the first frame, the pages in the order a host meets them, then the faces they
+    // draw.
+    for (Page* page :
+         std::initializer_list<Page*>{m_menu, m_phaseOne, m_questionPage, m_phaseTwo, m_quotePage,
+                                      m_puzzlePage, m_finalPage, m_inspection, m_winner, m_intro})
+        m_idleSteps.push_back([page] { page->ensureBuilt(); });
+    m_idleSteps.push_back([this] { scoreEditor(); });
+    m_idleSteps.push_back([this] {
+        // A question's text and answers come from the bank: every letter a Portuguese text may
+        // have, in the question page's faces.
+        m_faces = facesIn(m_contestArea, m_questionPage, bankCharacters());
+        warmUpNextFace();
+    });
+}
+
+void MainWindow::warmUpNextFace() {
+    if (m_faces.empty())
+        return;
+    warmUp(m_faces.back());
+    m_faces.pop_back();
+    if (!m_faces.empty())
+        m_idleSteps.push_back([this] { warmUpNextFace(); });
+}
+
+ScoreEditor& MainWindow::scoreEditor() {
+    if (!m_scoreEditor)
+        m_scoreEditor = new ScoreEditor(this, m_scores);
+    return *m_scoreEditor;
+}
+
+void MainWindow::afterFirstFrame(std::function<void()> work) {
+    const bool idle = m_idleSteps.empty();
+    m_idleSteps.push_front(std::move(work));
+    if (idle && m_idleStarted)
+        QTimer::singleShot(0, this, &MainWindow::runIdleStep);
+}
+
+void MainWindow::buildAllPages() {
+    while (runNextStep()) {
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The first expose paints the whole window before it returns: what follows it is idle
+    // time after the first frame.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_idleStarted &&
+        windowHandle()->isExposed()) {
+        m_idleStarted = true;
+        watched->removeEventFilter(this);
+        // Queued twice: the frame mark, queued by the same expose, stamps the first frame
+        // before any of this work.
+        QTimer::singleShot(0, this,
+                           [this] { QTimer::singleShot(0, this, &MainWindow::runIdleStep); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_idleStarted && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+bool MainWindow::runNextStep() {
+    if (m_idleSteps.empty())
+        return false;
+    const std::function<void()> step = std::move(m_idleSteps.front());
+    m_idleSteps.pop_front();
+    runGuarded(step);
+    return true;
+}
+
+void MainWindow::runIdleStep() {
+    if (runNextStep() && !m_idleSteps.empty())
+        QTimer::singleShot(0, this, &MainWindow::runIdleStep);
 }
 
 MainWindow::~MainWindow() {

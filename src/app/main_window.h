@@ -7,8 +7,11 @@
 #include "contest/question_round.h"
 #include "contest/quote_round.h"
 #include "contest/scores.h"
+#include "widgets/fonts.h"
 
 #include <QWidget>
+#include <deque>
+#include <functional>
 
 class AudienceScreen;
 class FinalPage;
@@ -44,8 +47,17 @@ public:
     QuoteRound& quotes() { return m_quotes; }
     LetterPuzzle& puzzle() { return m_puzzle; }
     FinalRound& finalRound() { return m_final; }
-    ScoreEditor& scoreEditor() { return *m_scoreEditor; }
+    // Made when first asked for: after the first frame, or when the host opens it.
+    ScoreEditor& scoreEditor();
     PageBook& pages() { return *m_book; }
+
+    // Start-up builds what the first frame shows: the window, the page on show and the score
+    // panel. The other pages are built, and the faces they draw warmed up, in idle time after
+    // the first frame; this does all that is left of it now.
+    void buildAllPages();
+    // Runs work once the first frame is on screen, before the rest of what is left to build.
+    void afterFirstFrame(std::function<void()> work);
+    bool startUpFinished() const { return m_idleSteps.empty(); }
 
     // Presentation mode: black, frameless, the contest area centred in the window.
     void enterPresentation();
@@ -58,6 +70,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void loadBanks();
@@ -66,6 +80,12 @@ private:
     void backToBoard();
     void announceWinner();
     void centreContestArea();
+    // One step of the work left after the first frame, then the next from a zero timer, so that
+    // the host's first clicks go between them.
+    void runIdleStep();
+    // Runs the next step of that work; false when none was left.
+    bool runNextStep();
+    void warmUpNextFace();
 
     QString m_folder;
     Banks m_banks;
@@ -89,6 +109,9 @@ private:
     FinalPage* m_finalPage;
     WinnerPage* m_winner;
     ScorePanel* m_scorePanel;
-    ScoreEditor* m_scoreEditor;
+    ScoreEditor* m_scoreEditor = nullptr;
     AudienceScreen* m_audience = nullptr;
+    std::deque<std::function<void()>> m_idleSteps;
+    bool m_idleStarted = false;
+    std::vector<FaceUse> m_faces;
 };

@@ -48,8 +48,12 @@ Label* makeAnswerLabel(QWidget* sheet, const char* name, int y) {
 
 } // namespace
 
-FinalPage::FinalPage(QWidget* parent, FinalRound& round) : QWidget(parent), m_round(round) {
-    setObjectName(QStringLiteral("final"));
+FinalPage::FinalPage(QWidget* parent, FinalRound& round)
+    : Page(parent, QStringLiteral("final")), m_round(round) {
+    connect(&m_round, &FinalRound::changed, this, &FinalPage::modelChanged);
+}
+
+void FinalPage::build() {
 
     m_book = new QTabWidget(this);
     m_book->setObjectName(QStringLiteral("finalbook"));
@@ -123,6 +127,8 @@ FinalPage::FinalPage(QWidget* parent, FinalRound& round) : QWidget(parent), m_ro
             button->hide();
             connect(button, &SpeedButton::clicked, this, guarded([this, slot, sign = kind.sign] {
                         m_round.applyBet(slot, sign, m_bets[slot - 1]->text());
+                        // The bet has been used: its typing is no longer the host's to undo.
+                        m_bets[slot - 1]->forgetHistory();
                     }));
             m_betButtons[2 * (slot - 1) + k] = button;
         }
@@ -130,10 +136,10 @@ FinalPage::FinalPage(QWidget* parent, FinalRound& round) : QWidget(parent), m_ro
 
     Label* title = makeTitleLabel(this, "Label34");
     connect(title, &Label::clicked, this, guarded([this] { emit backToMenu(); }));
-    connect(&m_round, &FinalRound::changed, this, &FinalPage::showSolution);
 }
 
 void FinalPage::showStatement() {
+    ensureBuilt();
     m_book->setCurrentWidget(m_statement);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/page_book.h"
+
 #include <array>
 
 class EditBox;
@@ -10,7 +11,7 @@ class QTabWidget;
 class SpeedButton;
 
 // Page "final": the built-in problem, its solution sheet, and the four bets.
-class FinalPage : public QWidget {
+class FinalPage : public Page {
     Q_OBJECT
 public:
     static constexpr int Slots = 4;
@@ -22,6 +23,10 @@ public:
 
 signals:
     void backToMenu();
+
+protected:
+    void build() override;
+    void refresh() override { showSolution(); }
 
 private:
     void showSolution();

@@ -38,8 +38,11 @@ void makeStockPicture(QWidget* page, const char* name, int x, int y) {
 
 } // namespace
 
-InspectionPage::InspectionPage(QWidget* parent, Banks& banks) : QWidget(parent), m_banks(banks) {
-    setObjectName(QStringLiteral("lixo"));
+InspectionPage::InspectionPage(QWidget* parent, Banks& banks)
+    : Page(parent, QStringLiteral("lixo")), m_banks(banks) {
+}
+
+void InspectionPage::build() {
     // Stored order: the later holders lie over the earlier ones.
     m_holders[0] = makeHolder(this, "bqfase1", {8, 8, 777, 89});
     m_holders[3] = makeHolder(this, "bqfase4", {16, 24, 638, 89});
@@ -65,13 +68,14 @@ InspectionPage::InspectionPage(QWidget* parent, Banks& banks) : QWidget(parent),
 void InspectionPage::showEvent(QShowEvent* event) {
     // The holders get their face and their banks when the page is first shown, so that
     // neither costs anything at start-up.
+    ensureBuilt();
     if (!m_attached) {
         for (TextBox* holder : m_holders)
             holder->setFont(pixelFont(QStringLiteral("Times New Roman"), 7));
         attachHolders();
         m_fill.start(0);
     }
-    QWidget::showEvent(event);
+    Page::showEvent(event);
 }
 
 void InspectionPage::attachHolders() {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "widgets/page_book.h"
+
 #include <QTimer>
-#include <QWidget>
 #include <array>
 
 class Banks;
@@ -9,7 +10,7 @@ class TextBox;
 
 // Page "lixo": the four banks as loaded, in text boxes where the host may edit them (an edit
 // changes what the phases read), and the pictures the boards and answers are drawn from.
-class InspectionPage : public QWidget {
+class InspectionPage : public Page {
     Q_OBJECT
 public:
     // Lines a holder takes at once when the page is first shown; the rest follows a few
@@ -23,6 +24,7 @@ signals:
     void backToMenu();
 
 protected:
+    void build() override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -3,8 +3,10 @@
 #include "widgets/failure_report.h"
 #include "widgets/picture.h"
 
-IntroPage::IntroPage(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("Intro"));
+IntroPage::IntroPage(QWidget* parent) : Page(parent, QStringLiteral("Intro")) {
+}
+
+void IntroPage::build() {
     auto* artwork = new Picture(this, QStringLiteral("Image16"));
     artwork->loadEmbedded(QStringLiteral(":/assets/intro.jpg"));
     artwork->move(8, 8);

@@ -1,13 +1,16 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/page_book.h"
 
 // Page "Intro": the opening artwork; a click opens the menu.
-class IntroPage : public QWidget {
+class IntroPage : public Page {
     Q_OBJECT
 public:
     explicit IntroPage(QWidget* parent);
 
 signals:
     void toMenu();
+
+protected:
+    void build() override;
 };

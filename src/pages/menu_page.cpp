@@ -23,8 +23,10 @@ constexpr PhaseEntry phases[] = {
 
 } // namespace
 
-MenuPage::MenuPage(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("menu"));
+MenuPage::MenuPage(QWidget* parent) : Page(parent, QStringLiteral("menu")) {
+}
+
+void MenuPage::build() {
     for (int phase = 1; phase <= int(std::size(phases)); ++phase) {
         const PhaseEntry& entry = phases[phase - 1];
         auto* label =

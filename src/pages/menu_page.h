@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/page_book.h"
 
 // Page "menu": the five phases and the way to the inspection page.
-class MenuPage : public QWidget {
+class MenuPage : public Page {
     Q_OBJECT
 public:
     explicit MenuPage(QWidget* parent);
@@ -12,4 +12,7 @@ signals:
     // Phase 1 to 5.
     void phaseChosen(int phase);
     void inspectionChosen();
+
+protected:
+    void build() override;
 };

@@ -36,9 +36,13 @@ QFont letterFont() {
 
 } // namespace
 
-PuzzlePage::PuzzlePage(QWidget* parent, LetterPuzzle& puzzle) : QWidget(parent), m_puzzle(puzzle) {
+PuzzlePage::PuzzlePage(QWidget* parent, LetterPuzzle& puzzle)
+    : Page(parent, QStringLiteral("3palavras")), m_puzzle(puzzle) {
+    connect(&m_puzzle, &LetterPuzzle::changed, this, &PuzzlePage::modelChanged);
+}
+
+void PuzzlePage::build() {
     static_assert(std::tuple_size_v<decltype(m_cells)> == LetterPuzzle::CellCount);
-    setObjectName(QStringLiteral("3palavras"));
 
     m_clue = new Label(this, QStringLiteral("perg3pcap"));
     m_clue->setAutoSize(false);
@@ -79,6 +83,8 @@ PuzzlePage::PuzzlePage(QWidget* parent, LetterPuzzle& puzzle) : QWidget(parent),
     connect(scan, &PushButton::clicked, this, guarded([this] {
                 m_puzzle.startScan();
                 m_timer->setEnabled(true);
+                // The guess has been used: its typing is no longer the host's to undo.
+                m_guess->forgetHistory();
             }));
 
     for (const HotSpot& spot : hotSpots) {
@@ -94,10 +100,10 @@ PuzzlePage::PuzzlePage(QWidget* parent, LetterPuzzle& puzzle) : QWidget(parent),
 
     m_timer = new Timer(this, QStringLiteral("letrastimer"), StepInterval);
     connect(m_timer, &Timer::timeout, this, guarded([this] { scanStep(); }));
-    connect(&m_puzzle, &LetterPuzzle::changed, this, &PuzzlePage::showGrid);
 }
 
 void PuzzlePage::scanStep() {
+    ensureBuilt();
     m_timer->setInterval(StepInterval);
     const LetterPuzzle::Step step = m_puzzle.step(m_guess->text());
     if (step.hit)

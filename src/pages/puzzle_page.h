@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/page_book.h"
+
 #include <array>
 
 class Cell;
@@ -11,7 +12,7 @@ class Timer;
 
 // Page "3palavras": the letter puzzle's clue, its grid, the guess and the four puzzle choices.
 // The letter timer carries the scan, one cell per tick.
-class PuzzlePage : public QWidget {
+class PuzzlePage : public Page {
     Q_OBJECT
 public:
     static constexpr int StepInterval = 1;   // ms: the next cell at once
@@ -24,6 +25,10 @@ public:
 
 signals:
     void backToMenu();
+
+protected:
+    void build() override;
+    void refresh() override { showGrid(); }
 
 private:
     void showGrid();

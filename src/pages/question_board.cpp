@@ -79,12 +79,20 @@ const Layout phaseTwo = {
     .tileStep = {144, 72},
 };
 
+const Layout& layoutOf(int bank) {
+    return bank == BankLayout::PhaseOneBank ? phaseOne : phaseTwo;
+}
+
 } // namespace
 
 QuestionBoard::QuestionBoard(QWidget* parent, int bank, const QuestionRound& round)
-    : QWidget(parent), m_bank(bank), m_round(round) {
-    const Layout& layout = bank == BankLayout::PhaseOneBank ? phaseOne : phaseTwo;
-    setObjectName(QString::fromLatin1(layout.page));
+    : Page(parent, QString::fromLatin1(layoutOf(bank).page)), m_bank(bank), m_round(round) {
+    connect(&m_round, &QuestionRound::changed, this, &QuestionBoard::modelChanged);
+}
+
+void QuestionBoard::build() {
+    const int bank = m_bank;
+    const Layout& layout = layoutOf(bank);
 
     for (int c = 0; c < Boards::Columns; ++c) {
         const Place& place = layout.headers[c];
@@ -120,7 +128,6 @@ QuestionBoard::QuestionBoard(QWidget* parent, int bank, const QuestionRound& rou
 
     Label* title = makeTitleLabel(this, layout.titleName);
     connect(title, &Label::clicked, this, guarded([this] { emit backToMenu(); }));
-    connect(&m_round, &QuestionRound::changed, this, &QuestionBoard::showTiles);
 }
 
 void QuestionBoard::showTiles() {

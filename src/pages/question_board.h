@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/page_book.h"
+
 #include <vector>
 
 class Label;
@@ -8,7 +9,7 @@ class Picture;
 class QuestionRound;
 
 // Pages "fase1" and "fase2": the boards of tiles from which phases I and II are played.
-class QuestionBoard : public QWidget {
+class QuestionBoard : public Page {
     Q_OBJECT
 public:
     // bank 1 for the phase I board, 2 for the phase II board.
@@ -19,6 +20,10 @@ public:
 signals:
     void questionChosen(int bank, int n);
     void backToMenu();
+
+protected:
+    void build() override;
+    void refresh() override { showTiles(); }
 
 private:
     struct Tile {

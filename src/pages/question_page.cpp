@@ -51,8 +51,11 @@ const QString& backgroundOf(QuestionRound::Look look) {
 } // namespace
 
 QuestionPage::QuestionPage(QWidget* parent, QuestionRound& round)
-    : QWidget(parent), m_round(round) {
-    setObjectName(QStringLiteral("pergunta"));
+    : Page(parent, QStringLiteral("pergunta")), m_round(round) {
+    connect(&m_round, &QuestionRound::changed, this, &QuestionPage::modelChanged);
+}
+
+void QuestionPage::build() {
 
     // Created back to front: the question lies over the card, each answer over its background.
     m_heading = new Label(this, QStringLiteral("headcap"));
@@ -93,7 +96,6 @@ QuestionPage::QuestionPage(QWidget* parent, QuestionRound& round)
 
     Label* title = makeTitleLabel(this, "Label18");
     connect(title, &Label::clicked, this, guarded([this] { emit backToBoard(); }));
-    connect(&m_round, &QuestionRound::changed, this, &QuestionPage::showQuestion);
 }
 
 void QuestionPage::showQuestion() {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/page_book.h"
+
 #include <array>
 
 class Label;
@@ -8,13 +9,17 @@ class Picture;
 class QuestionRound;
 
 // Page "pergunta": one question of phase I or II with its four answers, judged on a click.
-class QuestionPage : public QWidget {
+class QuestionPage : public Page {
     Q_OBJECT
 public:
     QuestionPage(QWidget* parent, QuestionRound& round);
 
 signals:
     void backToBoard();
+
+protected:
+    void build() override;
+    void refresh() override { showQuestion(); }
 
 private:
     struct Answer {

@@ -37,8 +37,12 @@ constexpr std::array<HotSpot, 4> hotSpots = {{
 
 } // namespace
 
-QuotePage::QuotePage(QWidget* parent, QuoteRound& round) : QWidget(parent), m_round(round) {
-    setObjectName(QStringLiteral("fase3"));
+QuotePage::QuotePage(QWidget* parent, QuoteRound& round)
+    : Page(parent, QStringLiteral("fase3")), m_round(round) {
+    connect(&m_round, &QuoteRound::changed, this, &QuotePage::modelChanged);
+}
+
+void QuotePage::build() {
 
     m_tolvask = makeHeading(this, "tolvask", 64, "Tolvask");
     Label* reveal = makeHeading(this, "Label16", 336, "ou");
@@ -65,7 +69,6 @@ QuotePage::QuotePage(QWidget* parent, QuoteRound& round) : QWidget(parent), m_ro
     connect(m_quote, &Label::clicked, this, guarded([this] { m_round.next(); }));
     connect(reveal, &Label::clicked, this, guarded([this] { m_round.reveal(); }));
     connect(title, &Label::clicked, this, guarded([this] { emit backToMenu(); }));
-    connect(&m_round, &QuoteRound::changed, this, &QuotePage::showQuote);
 }
 
 void QuotePage::showQuote() {

@@ -1,18 +1,22 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/page_book.h"
 
 class Label;
 class QuoteRound;
 
 // Page "fase3": quotes to be attributed to Tolvask or Brenmyr.
-class QuotePage : public QWidget {
+class QuotePage : public Page {
     Q_OBJECT
 public:
     QuotePage(QWidget* parent, QuoteRound& round);
 
 signals:
     void backToMenu();
+
+protected:
+    void build() override;
+    void refresh() override { showQuote(); }
 
 private:
     void showQuote();

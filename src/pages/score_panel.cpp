@@ -27,11 +27,13 @@ ScorePanel::ScorePanel(QWidget* parent, const Scores& scores) : QFrame(parent), 
         picture->setAccessibleName(Scores::teamName(slot));
         connect(picture, &Picture::clicked, this, guarded([this, slot] { emit teamChosen(slot); }));
 
-        auto* score = new Label(this, QStringLiteral("score%1").arg(slot), m_scores.text(slot));
+        // Given its size before its text, so that only the face it shows is loaded.
+        auto* score = new Label(this, QStringLiteral("score%1").arg(slot));
         score->setAutoSize(false);
         score->setFontFace(QStringLiteral("Lemondrop"), 37, QFont::Bold);
         score->setAlignment(Qt::AlignCenter);
         score->setGeometry(left + 2, 96, 153, 51);
+        score->setText(m_scores.text(slot));
 
         m_frames[slot - 1] = frame;
         m_pictures[slot - 1] = picture;

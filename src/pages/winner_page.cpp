@@ -5,8 +5,11 @@
 #include "widgets/label.h"
 #include "widgets/picture.h"
 
-WinnerPage::WinnerPage(QWidget* parent, const Scores& scores) : QWidget(parent), m_scores(scores) {
-    setObjectName(QStringLiteral("winner"));
+WinnerPage::WinnerPage(QWidget* parent, const Scores& scores)
+    : Page(parent, QStringLiteral("winner")), m_scores(scores) {
+}
+
+void WinnerPage::build() {
     auto* heading = new Label(this, QStringLiteral("Label35"),
                               QStringLiteral("E o vencedor do primeiro zendrilo é..."));
     heading->setFontFace(QStringLiteral("Lemondrop"), 24, QFont::Bold);
@@ -26,6 +29,7 @@ WinnerPage::WinnerPage(QWidget* parent, const Scores& scores) : QWidget(parent),
 }
 
 bool WinnerPage::announce(bool presenting) {
+    ensureBuilt();
     for (Picture* picture : m_pictures)
         picture->hide();
     const int winner = m_scores.winner();

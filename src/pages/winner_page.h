@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/page_book.h"
+
 #include <array>
 
 class Picture;
 class Scores;
 
 // Page "winner": the announcement of the winning team.
-class WinnerPage : public QWidget {
+class WinnerPage : public Page {
     Q_OBJECT
 public:
     WinnerPage(QWidget* parent, const Scores& scores);
@@ -18,6 +19,9 @@ public:
 
 signals:
     void backToMenu();
+
+protected:
+    void build() override;
 
 private:
     const Scores& m_scores;

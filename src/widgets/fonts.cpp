@@ -1,8 +1,89 @@
 #include "widgets/fonts.h"
 
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <algorithm>
+
 QFont pixelFont(const QString& family, int pixelHeight, QFont::Weight weight) {
     QFont font(family);
     font.setPixelSize(pixelHeight);
     font.setWeight(weight);
     return font;
+}
+
+namespace {
+
+// A box of many lines gives its first ones: enough for the glyphs its first paint draws.
+constexpr int textSample = 2000;
+
+QString textOf(const QWidget* widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return edit->text();
+    if (const auto* box = qobject_cast<const QPlainTextEdit*>(widget))
+        return box->toPlainText().left(textSample);
+    if (const auto* tabs = qobject_cast<const QTabBar*>(widget)) {
+        QString text;
+        for (int k = 0; k < tabs->count(); ++k)
+            text += tabs->tabText(k);
+        return text;
+    }
+    return {};
+}
+
+void addCharacters(QString& to, const QString& text) {
+    for (const QChar c : text)
+        if (!c.isSpace() && !to.contains(c))
+            to += c;
+}
+
+} // namespace
+
+std::vector<FaceUse> facesIn(const QWidget* top, const QWidget* changing,
+                             const QString& changingCharacters) {
+    std::vector<FaceUse> faces;
+    for (const QWidget* widget : top->findChildren<QWidget*>()) {
+        const QString text = textOf(widget);
+        const bool changes = changing && (widget == changing || changing->isAncestorOf(widget));
+        if (text.isEmpty() && !changes)
+            continue;
+        const QFont font = widget->font();
+        auto face = std::find_if(faces.begin(), faces.end(),
+                                 [&](const FaceUse& f) { return f.font == font; });
+        if (face == faces.end())
+            face = faces.insert(faces.end(), FaceUse{font, {}});
+        addCharacters(face->characters, text);
+        if (changes)
+            addCharacters(face->characters, changingCharacters);
+    }
+    return faces;
+}
+
+void warmUp(const FaceUse& face) {
+    constexpr int perLine = 16;
+    const QFontMetrics metrics(face.font);
+    QStringList lines;
+    int width = 1;
+    for (qsizetype k = 0; k < face.characters.size(); k += perLine) {
+        lines << face.characters.mid(k, perLine);
+        width = std::max(width, metrics.horizontalAdvance(lines.back()));
+    }
+    if (lines.isEmpty())
+        return;
+    // The format the window's backing store paints in, so that the glyphs land in the cache
+    // its paints use.
+    QImage sheet(width + 4, metrics.height() + 4, QImage::Format_RGB32);
+    QPainter painter(&sheet);
+    painter.setFont(face.font);
+    for (const QString& line : lines)
+        painter.drawText(2, 2 + metrics.ascent(), line);
 }

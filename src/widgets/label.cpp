@@ -9,7 +9,12 @@ Label::Label(QWidget* parent, const QString& name, const QString& caption) : QLa
     auto* detector = new ClickDetector(this);
     connect(detector, &ClickDetector::clicked, this, &Label::clicked);
     connect(detector, &ClickDetector::doubleClicked, this, &Label::doubleClicked);
-    setText(caption);
+    // A label made without a caption is sized when it gets its face or its text: sized now, it
+    // would load the font engine of a face it never shows.
+    if (caption.isEmpty())
+        QLabel::setText(caption);
+    else
+        setText(caption);
 }
 
 void Label::setText(const QString& caption) {

@@ -1,6 +1,34 @@
 #pragma once
 
 #include <QStackedWidget>
+#include <vector>
+
+// A page of the book. Its contents are built when it is first shown or when asked, so that a
+// window of many pages pays at start-up for the page on show alone. A page that shows a model
+// connects the model's change to modelChanged(): a change before the page is built is shown
+// once it is.
+class Page : public QWidget {
+    Q_OBJECT
+public:
+    Page(QWidget* parent, const QString& name);
+
+    bool isBuilt() const { return m_built; }
+    // Builds the contents now, if they are not yet; on show, they show at once.
+    void ensureBuilt();
+
+protected:
+    // Creates the page's widgets and connects them.
+    virtual void build() = 0;
+    // Shows the model as it is now; called on every change once the page is built.
+    virtual void refresh() {}
+    void modelChanged();
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_built = false;
+    bool m_stale = false;
+};
 
 // Pages shown one at a time, each named by its objectName().
 class PageBook : public QStackedWidget {
@@ -8,8 +36,16 @@ class PageBook : public QStackedWidget {
 public:
     PageBook(QWidget* parent, const QString& name);
 
-    void addPage(QWidget* page) { addWidget(page); }
+    // A Page is built by buildAll() if not before; any other widget is a page as it is.
+    void addPage(QWidget* page);
     // Shows the page; the page already shown changes nothing.
     void showPage(QWidget* page) { setCurrentWidget(page); }
     QString currentName() const;
+
+    // Builds every page not yet built, in the book's order.
+    void buildAll();
+    bool allBuilt() const;
+
+private:
+    std::vector<Page*> m_pages;
 };

@@ -107,6 +107,29 @@ qint64 residentBytes() {
     return resident * sysconf(_SC_PAGESIZE);
 }
 
+// The resident set in two parts: anonymous memory (the heap, what the process itself holds) and
+// pages of mapped files (libraries, font files, their data), which grow as new code and glyphs
+// are first touched. Bytes; -1 where the system does not say.
+struct ResidentParts {
+    qint64 anonymous = -1;
+    qint64 fileBacked = -1;
+};
+
+ResidentParts residentParts() {
+    ResidentParts parts;
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    qint64 kib = 0;
+    std::string unit;
+    while (status >> key) {
+        if (key == "RssAnon:" && status >> kib >> unit)
+            parts.anonymous = kib * 1024;
+        else if (key == "RssFile:" && status >> kib >> unit)
+            parts.fileBacked = kib * 1024;
+    }
+    return parts;
+}
+
 double megabytes(qint64 bytes) {
     return double(bytes) / (1024.0 * 1024.0);
 }
@@ -891,6 +914,7 @@ void TestSoak::randomHost() {
     QElapsedTimer clock;
     clock.start();
     qint64 rssAtWarmUp = residentBytes();
+    ResidentParts partsAtWarmUp = residentParts();
     for (qint64 n = 1; n <= actions; ++n) {
         watchdog.progress(n);
         crashReport.action = n;
@@ -906,8 +930,10 @@ void TestSoak::randomHost() {
             std::fflush(stdout);
             QFAIL(qPrintable(broken));
         }
-        if (n == warmUp)
+        if (n == warmUp) {
             rssAtWarmUp = residentBytes();
+            partsAtWarmUp = residentParts();
+        }
         if (n % 500000 == 0) {
             std::printf("soak: %lld actions, %.0f s, resident set %.1f MB\n",
                         static_cast<long long>(n), double(clock.nsecsElapsed()) / 1e9,
@@ -917,12 +943,16 @@ void TestSoak::randomHost() {
     }
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     const qint64 rssAtEnd = residentBytes();
-    std::printf("soak: %lld actions in %.1f s (%.0f actions/s)\n"
-                "soak: resident set %.1f MB after %lld actions, %.1f MB at the end (%+.2f MB)\n"
-                "soak: %s\n",
-                static_cast<long long>(actions), seconds, double(actions) / seconds,
-                megabytes(rssAtWarmUp), static_cast<long long>(warmUp), megabytes(rssAtEnd),
-                megabytes(rssAtEnd - rssAtWarmUp), qPrintable(host.summary()));
+    const ResidentParts partsAtEnd = residentParts();
+    std::printf(
+        "soak: %lld actions in %.1f s (%.0f actions/s)\n"
+        "soak: resident set %.1f MB after %lld actions, %.1f MB at the end (%+.2f MB: "
+        "anonymous %+.2f MB, pages of mapped files %+.2f MB)\n"
+        "soak: %s\n",
+        static_cast<long long>(actions), seconds, double(actions) / seconds, megabytes(rssAtWarmUp),
+        static_cast<long long>(warmUp), megabytes(rssAtEnd), megabytes(rssAtEnd - rssAtWarmUp),
+        megabytes(partsAtEnd.anonymous - partsAtWarmUp.anonymous),
+        megabytes(partsAtEnd.fileBacked - partsAtWarmUp.fileBacked), qPrintable(host.summary()));
     std::fflush(stdout);
 
     if (underAddressSanitizer) {

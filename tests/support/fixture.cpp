@@ -62,6 +62,8 @@ void Fixture::start() {
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get()))
         throw std::runtime_error("the main window was not shown");
+    // Every widget is there to be found, as it is a moment after the first frame.
+    m_window->buildAllPages();
 }
 
 ScoreEditor& Fixture::editor() const {

@@ -37,7 +37,8 @@ public:
     void writeSampleBanks();
     static QString bankName(int bank);
 
-    // Builds the main window and the score editor on the folder and shows the window.
+    // Builds the main window and the score editor on the folder, shows the window and lets it
+    // finish what it builds after its first frame.
     void start();
     MainWindow& window() const { return *m_window; }
     ScoreEditor& editor() const;

@@ -1,0 +1,159 @@
+// Undo in the boxes the host types into: it works while the host edits a box, and ends once the
+// box's value has been used (a bet applied, a guess scanned) or its page was left.
+#include "app/main_window.h"
+#include "support/fixture.h"
+#include "widgets/edit_box.h"
+
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace {
+
+void undoKey(QWidget* box) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+}
+
+void startOnMenu(Fixture& f) {
+    f.writeSampleBanks();
+    f.start();
+    f.click(QStringLiteral("Image16"));
+}
+
+// The final phase with its solution revealed, so that the bet buttons are out.
+void openBets(Fixture& f) {
+    f.click(QStringLiteral("Label13"));
+    QTabBar* tabs = f.widget<QTabWidget>(QStringLiteral("finalbook"))->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    f.doubleClick(QStringLiteral("Image18"));
+}
+
+} // namespace
+
+class TestUndo : public QObject {
+    Q_OBJECT
+private slots:
+    // How a box is left: its value used, or its page left and opened again.
+    void editBoxUndoEnds_data() {
+        QTest::addColumn<QString>("phase"); // the menu entry that opens the box's page
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("use");  // the click that uses the value; empty: leave the page
+        QTest::addColumn<QString>("back"); // the caption that leads back to the menu
+        QTest::newRow("bet applied") << "Label13"
+                                     << "bet1"
+                                     << "15"
+                                     << "bf1c"
+                                     << "Label34";
+        QTest::newRow("bet taken away") << "Label13"
+                                        << "bet4"
+                                        << "7"
+                                        << "bf4e"
+                                        << "Label34";
+        QTest::newRow("bet box's page left") << "Label13"
+                                             << "bet2"
+                                             << "30"
+                                             << ""
+                                             << "Label34";
+        QTest::newRow("guess scanned") << "Label9"
+                                       << "essatem"
+                                       << "A"
+                                       << "Button2"
+                                       << "Label12";
+        QTest::newRow("guess box's page left") << "Label9"
+                                               << "essatem"
+                                               << "E"
+                                               << ""
+                                               << "Label12";
+    }
+    void editBoxUndoEnds() {
+        QFETCH(QString, phase);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, use);
+        QFETCH(QString, back);
+        Fixture f;
+        startOnMenu(f);
+        if (phase == QLatin1String("Label13"))
+            openBets(f);
+        else
+            f.click(phase);
+        auto* edit = f.widget<EditBox>(box);
+        const QString before = edit->text();
+
+        // While the host types, Ctrl+Z takes the typing back.
+        f.type(box, typed);
+        QCOMPARE(edit->text(), typed);
+        undoKey(edit);
+        QVERIFY2(edit->text() != typed, qPrintable(edit->text()));
+        f.type(box, typed);
+
+        if (use.isEmpty()) {
+            f.click(back);
+            QCOMPARE(f.page(), QStringLiteral("menu"));
+            f.click(phase);
+        } else {
+            f.click(use);
+        }
+        // Used or left: the text stays as it was typed, and Ctrl+Z brings nothing back.
+        QCOMPARE(edit->text(), typed);
+        undoKey(edit);
+        QCOMPARE(edit->text(), typed);
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(edit->text(), typed);
+        QVERIFY(before != typed);
+    }
+
+    // The cursor and the selection stay where the host left them when the value is used.
+    void usedBetKeepsTheCursor() {
+        Fixture f;
+        startOnMenu(f);
+        openBets(f);
+        auto* edit = f.widget<EditBox>(QStringLiteral("bet3"));
+        f.type(QStringLiteral("bet3"), QStringLiteral("250"));
+        edit->setSelection(3, -2); // "50", the cursor before it
+        f.click(QStringLiteral("bf3c"));
+        QCOMPARE(f.score(3), QStringLiteral("250"));
+        QCOMPARE(edit->selectedText(), QStringLiteral("50"));
+        QCOMPARE(edit->cursorPosition(), 1);
+        QTest::keyClicks(edit, QStringLiteral("9"));
+        QCOMPARE(edit->text(), QStringLiteral("29"));
+    }
+
+    // A holder of the inspection page: its edits can be undone while the page is on show (the
+    // bank follows), not once the page was left.
+    void holderUndoEndsWithThePage() {
+        Fixture f;
+        startOnMenu(f);
+        f.click(QStringLiteral("Image11"));
+        auto* holder = f.widget<TextBox>(QStringLiteral("bqfase1"));
+        const QString original = holder->line(6);
+        QVERIFY(!original.isEmpty());
+
+        QTextCursor cursor(holder->document()->findBlockByNumber(6));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        holder->setTextCursor(cursor);
+        holder->setFocus();
+        QTest::keyClicks(holder, QStringLiteral("xy"));
+        QCOMPARE(holder->line(6), original + QStringLiteral("xy"));
+        QCOMPARE(f.window().banks().line(1, 6), original + QStringLiteral("xy"));
+        undoKey(holder);
+        QCOMPARE(holder->line(6), original);
+        QCOMPARE(f.window().banks().line(1, 6), original);
+
+        QTest::keyClicks(holder, QStringLiteral("zw"));
+        f.click(QStringLiteral("Button1"));
+        QCOMPARE(f.page(), QStringLiteral("menu"));
+        f.click(QStringLiteral("Image11"));
+        undoKey(holder);
+        QCOMPARE(holder->line(6), original + QStringLiteral("zw"));
+        QCOMPARE(f.window().banks().line(1, 6), original + QStringLiteral("zw"));
+        QVERIFY(f.failures.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestUndo)
+#include "test_undo.moc"
