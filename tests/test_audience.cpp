@@ -370,6 +370,28 @@ private slots:
         QVERIFY(f.failures.isEmpty());
     }
 
+    // A host's double click is a click, then the double click: with the audience screen open the
+    // click must not turn the host's window black on the way to the announcement, while a click
+    // alone still enters presentation mode.
+    void aDoubleClickKeepsTheHostWindow() {
+        Fixture f;
+        openOnMenu(f);
+        f.editScores({"10", "200", "30", "40"});
+        const QColor background = f.window().palette().color(QPalette::Window);
+        f.doubleClick("Image5");
+        QCOMPARE(f.page(), QStringLiteral("winner"));
+        QVERIFY(!f.find("wquenda")->isHidden());
+        // Well past the double-click time: the click that began the double click stays dropped.
+        QTest::qWait(2 * QApplication::doubleClickInterval() + 200);
+        QVERIFY(!isFrameless(&f.window()));
+        QCOMPARE(f.window().palette().color(QPalette::Window), background);
+
+        f.click("Image5");
+        QTRY_VERIFY_WITH_TIMEOUT(isFrameless(&f.window()), 10000);
+        QCOMPARE(f.window().palette().color(QPalette::Window), QColor(Qt::black));
+        QVERIFY(f.failures.isEmpty());
+    }
+
     void closesWithTheHostWindow() {
         Fixture f;
         AudienceScreen* audience = openOnMenu(f);

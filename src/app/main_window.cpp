@@ -121,7 +121,7 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     connect(m_winner, &WinnerPage::backToMenu, this, toMenu);
     connect(m_scorePanel, &ScorePanel::teamChosen, &m_questions, &QuestionRound::chooseTeam);
     connect(m_scorePanel, &ScorePanel::editScores, this, [this] { scoreEditor().edit(); });
-    connect(m_scorePanel, &ScorePanel::presentationChosen, this, &MainWindow::enterPresentation);
+    connect(m_scorePanel, &ScorePanel::presentationChosen, this, &MainWindow::presentationClicked);
     connect(m_scorePanel, &ScorePanel::announce, this, &MainWindow::announceWinner);
 
     // A bank that cannot be loaded stops the loading there, and the window stays on the page
@@ -261,7 +261,26 @@ void MainWindow::backToBoard() {
         m_book->showPage(m_phaseTwo);
 }
 
+void MainWindow::presentationClicked() {
+    if (!m_audience || !m_audience->isVisible()) {
+        enterPresentation();
+        return;
+    }
+    // The audience screen is open: a double click announces the winner from the host's window as
+    // it is, so its first click must not turn the window black; a click alone still does, once
+    // the double-click time has passed.
+    if (!m_presentationClick) {
+        m_presentationClick = new QTimer(this);
+        m_presentationClick->setSingleShot(true);
+        connect(m_presentationClick, &QTimer::timeout, this,
+                guarded([this] { enterPresentation(); }));
+    }
+    m_presentationClick->start(QApplication::doubleClickInterval());
+}
+
 void MainWindow::announceWinner() {
+    if (m_presentationClick)
+        m_presentationClick->stop();
     // The audience screen open is presentation enough: the host's window need not turn black.
     const bool audienceOpen = m_audience && m_audience->isVisible();
     if (m_winner->announce(isFrameless(this) || audienceOpen))

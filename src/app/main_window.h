@@ -21,6 +21,7 @@ class MenuPage;
 class PageBook;
 class PuzzlePage;
 class QFrame;
+class QTimer;
 class QuestionBoard;
 class QuestionPage;
 class QuotePage;
@@ -79,6 +80,7 @@ private:
     void showQuestion(int bank, int n);
     void backToBoard();
     void announceWinner();
+    void presentationClicked();
     void centreContestArea();
     // One step of the work left after the first frame, then the next from a zero timer, so that
     // the host's first clicks go between them.
@@ -111,6 +113,9 @@ private:
     ScorePanel* m_scorePanel;
     ScoreEditor* m_scoreEditor = nullptr;
     AudienceScreen* m_audience = nullptr;
+    // With the audience screen open, the click of a double click on the presentation hot spot
+    // waits here until it is known not to be the start of the winner's announcement.
+    QTimer* m_presentationClick = nullptr;
     std::deque<std::function<void()>> m_idleSteps;
     bool m_idleStarted = false;
     std::vector<FaceUse> m_faces;
