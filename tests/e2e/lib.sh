@@ -5,7 +5,12 @@
 #   source "$(dirname "$0")/lib.sh"
 #   start_program "$1"              # the executable; its sample contest beside it
 #   click 120 80; double_click 760 535; type_text "A"
-#   shot menu; expect_pixel menu 10 10 FFFFFF 30
+#   shot_when menu on_menu          # screenshots until the menu shows
+#   expect_pixel menu 10 10 FFFFFF 30
+#
+# Nothing waits a fixed time for the program: the X server hands it the clicks and keys in the
+# order they were sent, and a check of what it shows screenshots it until the state it needs is
+# there (shot_when), or waits for another condition (wait_for), for up to $E2E_WAIT seconds.
 #
 # Folders: $E2E_WORK (the copy the program runs from; put bank files there before
 # start_program to play another contest) and $E2E_SHOTS (screenshots, kept on failure).
@@ -17,6 +22,7 @@ E2E_SHOTS=${E2E_SHOTS_DIR:-$E2E_WORK/shots}
 mkdir -p "$E2E_SHOTS"
 E2E_PID=
 E2E_WINDOW=
+E2E_WAIT=${E2E_WAIT:-30}
 
 fail() {
   echo "FAIL ($E2E_NAME): $*" >&2
@@ -48,17 +54,18 @@ start_program() {
   wait_for_window
 }
 
-# Waits for the window of the program started as $E2E_PID.
+# Waits for the window of the program started as $E2E_PID, and for its first paint: the white
+# page book at its corner.
 wait_for_window() {
   E2E_WINDOW=
-  for _ in $(seq 100); do
-    E2E_WINDOW=$(xdotool search --onlyvisible --pid "$E2E_PID" --name '^Zendrilo$' 2>/dev/null | head -1)
-    [ -n "$E2E_WINDOW" ] && break
+  local deadline=$((SECONDS + E2E_WAIT))
+  until E2E_WINDOW=$(xdotool search --onlyvisible --pid "$E2E_PID" --name '^Zendrilo$' 2>/dev/null | head -1) &&
+    [ -n "$E2E_WINDOW" ]; do
     kill -0 "$E2E_PID" 2>/dev/null || fail "the program ended: $(cat "$E2E_WORK/program.log")"
+    [ "$SECONDS" -lt "$deadline" ] || fail "no window appeared in $E2E_WAIT s"
     sleep 0.1
   done
-  [ -n "$E2E_WINDOW" ] || fail "no window appeared"
-  settle
+  shot_when first-paint pixel_is first-paint 3 3 FFFFFF
 }
 
 stop_program() {
@@ -76,22 +83,62 @@ finish() {
   exit 0
 }
 
-# Lets the program handle what was sent and repaint.
-settle() { sleep "${1:-0.4}"; }
+# wait_for WHAT COMMAND...: runs COMMAND until it succeeds, for up to $E2E_WAIT seconds.
+wait_for() {
+  local what=$1 deadline=$((SECONDS + E2E_WAIT))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "waited $E2E_WAIT s for $what"
+    sleep 0.1
+  done
+}
+
+# shot_when NAME COMMAND...: screenshot NAME, taken again until COMMAND (a check that reads it)
+# holds, for up to $E2E_WAIT seconds, while the program runs.
+shot_when() {
+  local name=$1 deadline=$((SECONDS + E2E_WAIT))
+  shift
+  while :; do
+    shot "$name"
+    "$@" && return 0
+    [ -z "$E2E_PID" ] || kill -0 "$E2E_PID" 2>/dev/null ||
+      fail "$name: the program ended: $(cat "$E2E_WORK/program.log")"
+    [ "$SECONDS" -lt "$deadline" ] || fail "$name: after $E2E_WAIT s still not: $*"
+    sleep 0.1
+  done
+}
+
+# Two clicks within the double-click distance and time are a double click; a click on the spot
+# of the one before waits until that time (Qt's 400 ms, by the X server's clock) is over.
+E2E_LAST_CLICK=
+apart_from_last_click() {
+  local now x=$1 y=$2
+  now=$(date +%s%N)
+  if [ -n "$E2E_LAST_CLICK" ]; then
+    local at lx ly
+    read -r at lx ly <<<"$E2E_LAST_CLICK"
+    local dx=$((x - lx)) dy=$((y - ly)) left=$((at + 600000000 - now))
+    if [ $((dx * dx + dy * dy)) -le 100 ] && [ "$left" -gt 0 ]; then
+      sleep "$(printf '0.%09d' "$left")"
+      now=$(date +%s%N)
+    fi
+  fi
+  E2E_LAST_CLICK="$now $x $y"
+}
 
 click() {
+  apart_from_last_click "$1" "$2"
   xdotool mousemove --window "$E2E_WINDOW" "$1" "$2" click 1
-  settle "${3:-}"
 }
 
 double_click() {
+  apart_from_last_click "$1" "$2"
   xdotool mousemove --window "$E2E_WINDOW" "$1" "$2" click --repeat 2 --delay 80 1
-  settle "${3:-}"
+  E2E_LAST_CLICK="$(date +%s%N) $1 $2"
 }
 
 type_text() {
   xdotool type --window "$E2E_WINDOW" --delay 50 "$1"
-  settle
 }
 
 # Screenshot of the window into $E2E_SHOTS/NAME.png.
@@ -109,24 +156,54 @@ on_menu() {
   [ "${darkest:-255}" -lt 100 ]
 }
 
-# The colour at window coordinates as RRGGBB.
-pixel() {
-  convert "$E2E_SHOTS/$1.png" -crop "1x1+$2+$3" +repage -depth 8 txt:- 2>/dev/null |
+# The colour of picture FILE at (X, Y) as RRGGBB: colour_at FILE X Y.
+colour_at() {
+  convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- 2>/dev/null |
     tail -1 | grep -o '#[0-9A-Fa-f]\{6\}' | head -1 | tr -d '#' | tr 'a-f' 'A-F'
 }
 
-# expect_pixel SHOT X Y RRGGBB [TOLERANCE per channel]
-expect_pixel() {
+# The colour at window coordinates of shot NAME as RRGGBB: pixel NAME X Y.
+pixel() { colour_at "$E2E_SHOTS/$1.png" "$2" "$3"; }
+
+# pixel_is SHOT X Y RRGGBB [TOLERANCE per channel]: whether the colour there is that one.
+pixel_is() {
   local got want=$4 tol=${5:-24}
   got=$(pixel "$1" "$2" "$3")
-  [ -n "$got" ] || fail "no pixel at ($2, $3) of $1"
+  [ -n "$got" ] || return 1
   local i
   for i in 0 2 4; do
     local a=$((16#${got:$i:2})) b=$((16#${want:$i:2}))
     local d=$((a > b ? a - b : b - a))
-    [ "$d" -le "$tol" ] || fail "$1 at ($2, $3): colour $got, expected $want"
+    [ "$d" -le "$tol" ] || return 1
   done
 }
+
+# pixel_is_not SHOT X Y RRGGBB: whether the colour there is anything else.
+pixel_is_not() {
+  local got
+  got=$(pixel "$1" "$2" "$3")
+  [ -n "$got" ] && [ "$got" != "$4" ]
+}
+
+# expect_pixel SHOT X Y RRGGBB [TOLERANCE per channel]
+expect_pixel() {
+  pixel_is "$@" || fail "$1 at ($2, $3): colour $(pixel "$1" "$2" "$3"), expected $4"
+}
+
+# The colour of a stock picture of assets/ at (x, y) as RRGGBB: asset_pixel NAME X Y.
+E2E_ASSETS=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../assets" && pwd)
+asset_pixel() { colour_at "$E2E_ASSETS/$1.jpg" "$2" "$3"; }
+
+# Waits for the score editor of the program started as $E2E_PID: its window, named "Placar",
+# into $E2E_EDITOR. editor_closed: whether it is hidden again.
+find_editor() {
+  xdotool search --all --onlyvisible --pid "$E2E_PID" --name '^Placar$' 2>/dev/null | head -1
+}
+wait_for_editor() {
+  E2E_EDITOR=
+  wait_for "the score editor to open" eval 'E2E_EDITOR=$(find_editor); [ -n "$E2E_EDITOR" ]'
+}
+editor_closed() { [ -z "$(find_editor)" ]; }
 
 # The window's size as WxH.
 window_size() {
