@@ -93,9 +93,10 @@ wait_for() {
   done
 }
 
-# shot_when NAME COMMAND...: screenshot NAME, taken again until COMMAND (a check that reads it)
-# holds, for up to $E2E_WAIT seconds, while the program runs.
-shot_when() {
+# shot_until NAME COMMAND...: screenshot NAME, taken again until COMMAND (a check that reads it)
+# holds, for up to $E2E_WAIT seconds while the program runs; false if it never did, so that the
+# checks that follow tell what is wrong.
+shot_until() {
   local name=$1 deadline=$((SECONDS + E2E_WAIT))
   shift
   while :; do
@@ -103,9 +104,14 @@ shot_when() {
     "$@" && return 0
     [ -z "$E2E_PID" ] || kill -0 "$E2E_PID" 2>/dev/null ||
       fail "$name: the program ended: $(cat "$E2E_WORK/program.log")"
-    [ "$SECONDS" -lt "$deadline" ] || fail "$name: after $E2E_WAIT s still not: $*"
+    [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.1
   done
+}
+
+# shot_when NAME COMMAND...: the same, failing when COMMAND never held.
+shot_when() {
+  shot_until "$@" || fail "$1: after $E2E_WAIT s still not: ${*:2}"
 }
 
 # Two clicks within the double-click distance and time are a double click; a click on the spot
@@ -193,6 +199,20 @@ expect_pixel() {
 # The colour of a stock picture of assets/ at (x, y) as RRGGBB: asset_pixel NAME X Y.
 E2E_ASSETS=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../assets" && pwd)
 asset_pixel() { colour_at "$E2E_ASSETS/$1.jpg" "$2" "$3"; }
+
+# Starts openbox as the window manager, as $E2E_WM, and waits until it manages the screen.
+start_window_manager() {
+  need openbox wmctrl
+  openbox >"$E2E_WORK/openbox.log" 2>&1 &
+  E2E_WM=$!
+  wait_for "openbox to manage the screen" eval 'wmctrl -m 2>/dev/null | grep -qi openbox'
+}
+
+# Whether the window manager has framed the window: its frame extents are set and not zero.
+framed() {
+  xprop -id "$E2E_WINDOW" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= [0-9]' &&
+    ! xprop -id "$E2E_WINDOW" _NET_FRAME_EXTENTS | grep -q '= 0, 0, 0, 0'
+}
 
 # Waits for the score editor of the program started as $E2E_PID: its window, named "Placar",
 # into $E2E_EDITOR. editor_closed: whether it is hidden again.
