@@ -171,6 +171,17 @@ colour_at() {
 # The colour at window coordinates of shot NAME as RRGGBB: pixel NAME X Y.
 pixel() { colour_at "$E2E_SHOTS/$1.png" "$2" "$3"; }
 
+# dark_on_line SHOT Y FROM TO STEP: whether any pixel of row Y, from X = FROM to TO every STEP,
+# is dark (red below 100), as text on white is.
+dark_on_line() {
+  local x p
+  for x in $(seq "$3" "$5" "$4"); do
+    p=$(pixel "$1" "$x" "$2")
+    [ -n "$p" ] && [ $((16#${p:0:2})) -lt 100 ] && return 0
+  done
+  return 1
+}
+
 # pixel_is SHOT X Y RRGGBB [TOLERANCE per channel]: whether the colour there is that one.
 pixel_is() {
   local got want=$4 tol=${5:-24}

@@ -16,12 +16,7 @@ shot_when menu on_menu menu
 expect_pixel menu 500 380 FFFFFF
 [ "$(pixel menu 712 320)" != "FFFFFF" ] || fail "the menu figure is not painted"
 # The first phase label's text is dark on white.
-dark=0
-for x in $(seq 40 4 200); do
-  p=$(pixel menu "$x" 83)
-  [ $((16#${p:0:2})) -lt 100 ] && dark=1
-done
-[ "$dark" = 1 ] || fail "no text of the phase I label on the menu"
+dark_on_line menu 83 40 200 4 || fail "no text of the phase I label on the menu"
 
 click 712 320
 # The yellow answer background of the picture stock at (96, 272) of the page, and the OK button
