@@ -83,14 +83,21 @@ finish() {
   exit 0
 }
 
-# wait_for WHAT COMMAND...: runs COMMAND until it succeeds, for up to $E2E_WAIT seconds.
-wait_for() {
-  local what=$1 deadline=$((SECONDS + E2E_WAIT))
-  shift
+# wait_quietly COMMAND...: runs COMMAND until it succeeds, for up to $E2E_WAIT seconds; false if
+# it never did, so that the checks that follow tell what is wrong.
+wait_quietly() {
+  local deadline=$((SECONDS + E2E_WAIT))
   until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "waited $E2E_WAIT s for $what"
+    [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.1
   done
+}
+
+# wait_for WHAT COMMAND...: the same, failing when COMMAND never succeeded.
+wait_for() {
+  local what=$1
+  shift
+  wait_quietly "$@" || fail "waited $E2E_WAIT s for $what"
 }
 
 # shot_until NAME COMMAND...: screenshot NAME, taken again until COMMAND (a check that reads it)
@@ -214,7 +221,7 @@ asset_pixel() { colour_at "$E2E_ASSETS/$1.jpg" "$2" "$3"; }
 # Starts openbox as the window manager, as $E2E_WM, and waits until it manages the screen.
 start_window_manager() {
   need openbox wmctrl
-  openbox >"$E2E_WORK/openbox.log" 2>&1 &
+  openbox >"$E2E_SHOTS/openbox.log" 2>&1 &
   E2E_WM=$!
   wait_for "openbox to manage the screen" eval 'wmctrl -m 2>/dev/null | grep -qi openbox'
 }
