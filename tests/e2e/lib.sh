@@ -93,6 +93,9 @@ wait_quietly() {
   done
 }
 
+# wait_up_to SECONDS COMMAND...: the same with a bound of its own.
+wait_up_to() { E2E_WAIT=$1 wait_quietly "${@:2}"; }
+
 # wait_for WHAT COMMAND...: the same, failing when COMMAND never succeeded.
 wait_for() {
   local what=$1
@@ -154,9 +157,10 @@ type_text() {
   xdotool type --window "$E2E_WINDOW" --delay 50 "$1"
 }
 
-# Screenshot of the window into $E2E_SHOTS/NAME.png.
+# Screenshot of the window into $E2E_SHOTS/NAME.png, without the bells import rings otherwise
+# (the sound tests count the bells).
 shot() {
-  import -window "$E2E_WINDOW" "$E2E_SHOTS/$1.png" 2>/dev/null || fail "no screenshot $1"
+  import -silent -window "$E2E_WINDOW" "$E2E_SHOTS/$1.png" 2>/dev/null || fail "no screenshot $1"
 }
 
 # Window coordinates of a point on the page book, which sits 1 px inside the window's client.
@@ -168,6 +172,19 @@ on_menu() {
   darkest=$(convert "$E2E_SHOTS/$1.png" -crop 270x1+34+82 +repage -format '%[fx:int(255*minima.r)]' info:)
   [ "${darkest:-255}" -lt 100 ]
 }
+
+# Whether shot NAME shows the quote phase: the dark "ou" between the two authors, at (360, 100)
+# of the page, where the menu and the intro are light.
+on_quote_page() { dark_on_line "$1" 101 346 396 2; }
+
+# The letter puzzle's cells: dark pixels inside a cell's bevel, as a count (cell_dark SHOT ROW
+# COLUMN), and whether it shows a black letter (uncovered SHOT ROW COLUMN).
+cell_dark() {
+  local x=$((81 + 48 * ($3 - 1) + 4)) y=$((129 + 64 * ($2 - 1) + 4))
+  convert "$E2E_SHOTS/$1.png" -crop "41x49+$x+$y" +repage -colorspace Gray \
+    -threshold 40% -negate -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+}
+uncovered() { [ "$(cell_dark "$1" "$2" "$3")" -gt 100 ] 2>/dev/null; }
 
 # The colour of picture FILE at (X, Y) as RRGGBB: colour_at FILE X Y.
 colour_at() {
@@ -231,6 +248,33 @@ framed() {
   xprop -id "$E2E_WINDOW" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= [0-9]' &&
     ! xprop -id "$E2E_WINDOW" _NET_FRAME_EXTENTS | grep -q '= 0, 0, 0, 0'
 }
+
+# The X bells, the system's default sound, counted by xkbevd, which the X server tells of every
+# bell: start_bells, then bell_count. It counts from the moment it has heard a bell of ours,
+# named so that ours are never counted.
+E2E_BELL_LISTENER=
+start_bells() {
+  need xkbevd xkbbell
+  E2E_BELLS=$E2E_WORK/bells
+  {
+    echo "Bell(\"zendrilo_e2e\") shell \"echo ours >> $E2E_BELLS\""
+    echo "Bell() shell \"echo bell >> $E2E_BELLS\""
+  } >"$E2E_WORK/xkbevd.cf"
+  : >"$E2E_BELLS"
+  xkbevd -cfg "$E2E_WORK/xkbevd.cf" -display "$DISPLAY" >"$E2E_WORK/xkbevd.log" 2>&1 &
+  E2E_BELL_LISTENER=$!
+  local deadline=$((SECONDS + E2E_WAIT))
+  until grep -qx ours "$E2E_BELLS"; do
+    kill -0 "$E2E_BELL_LISTENER" 2>/dev/null || fail "xkbevd ended: $(cat "$E2E_WORK/xkbevd.log")"
+    [ "$SECONDS" -lt "$deadline" ] || fail "xkbevd heard no bell in $E2E_WAIT s"
+    xkbbell zendrilo_e2e >/dev/null 2>&1
+    wait_up_to 2 grep -qx ours "$E2E_BELLS"
+  done
+}
+bell_count() { grep -cx bell "$E2E_BELLS"; }
+# wait_for_bells COUNT: until bell_count reaches COUNT, for up to $E2E_WAIT seconds; false if it
+# never did.
+wait_for_bells() { wait_quietly eval '[ "$(bell_count)" -ge '"$1"' ]'; }
 
 # Waits for the score editor of the program started as $E2E_PID: its window, named "Placar",
 # into $E2E_EDITOR. editor_closed: whether it is hidden again.

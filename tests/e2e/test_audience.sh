@@ -51,7 +51,7 @@ wait_quietly eval '[ "$(audience_size)" = 1584x1132 ]' || fail "the audience win
 # The mean difference per channel (0-255) between the audience window and the host's at twice
 # its size.
 difference() {
-  import -window "$audience" "$E2E_SHOTS/$1-audience.png" 2>/dev/null || fail "no screenshot"
+  import -silent -window "$audience" "$E2E_SHOTS/$1-audience.png" 2>/dev/null || fail "no screenshot"
   shot "$1"
   convert "$E2E_SHOTS/$1.png" -crop 792x566+0+0 +repage -filter point -resize 200% \
     "$E2E_SHOTS/$1-host2x.png"

@@ -4,13 +4,6 @@
 source "$(dirname "$0")/lib.sh"
 start_program "$1"
 
-# Dark pixels inside a cell's bevel, as a count: cell_dark SHOT ROW COLUMN.
-cell_dark() {
-  local x=$((81 + 48 * ($3 - 1) + 4)) y=$((129 + 64 * ($2 - 1) + 4))
-  convert "$E2E_SHOTS/$1.png" -crop "41x49+$x+$y" +repage -colorspace Gray \
-    -threshold 40% -negate -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
-}
-
 # The centre of cell (row, column) in window coordinates.
 cell_x() { echo $((81 + 48 * ($1 - 1) + 24)); }
 cell_y() { echo $((129 + 64 * ($1 - 1) + 28)); }
@@ -26,8 +19,6 @@ expect_uncovered() {
   n=$(cell_dark "$1" "$2" "$3")
   [ -n "$n" ] && [ "$n" -gt 100 ] || fail "$1: cell p$2l$3 shows ${n:-no} dark pixels, expected a black letter"
 }
-
-uncovered() { [ "$(cell_dark "$1" "$2" "$3")" -gt 100 ] 2>/dev/null; }
 
 # A team's score label, window coordinates: score_crop SHOT SLOT OUT. Its rows from the frame's
 # lower edge down, so that only the caption shows, not whether the team is selected.
