@@ -5,7 +5,7 @@
 #   source "$(dirname "$0")/lib.sh"
 #   start_program "$1"              # the executable; its sample contest beside it
 #   click 120 80; double_click 760 535; type_text "A"
-#   shot_when menu on_menu          # screenshots until the menu shows
+#   shot_when menu on_menu menu     # screenshots until the menu shows
 #   expect_pixel menu 10 10 FFFFFF 30
 #
 # Nothing waits a fixed time for the program: the X server hands it the clicks and keys in the
@@ -125,32 +125,30 @@ shot_when() {
 }
 
 # Two clicks within the double-click distance and time are a double click; a click on the spot
-# of the one before waits until that time (Qt's 400 ms, by the X server's clock) is over.
+# of the one before waits until that time (Qt's 400 ms, by the X server's clock) is over since
+# the one before was sent.
 E2E_LAST_CLICK=
 apart_from_last_click() {
-  local now x=$1 y=$2
-  now=$(date +%s%N)
-  if [ -n "$E2E_LAST_CLICK" ]; then
-    local at lx ly
-    read -r at lx ly <<<"$E2E_LAST_CLICK"
-    local dx=$((x - lx)) dy=$((y - ly)) left=$((at + 600000000 - now))
-    if [ $((dx * dx + dy * dy)) -le 100 ] && [ "$left" -gt 0 ]; then
-      sleep "$(printf '0.%09d' "$left")"
-      now=$(date +%s%N)
-    fi
+  [ -n "$E2E_LAST_CLICK" ] || return 0
+  local at lx ly
+  read -r at lx ly <<<"$E2E_LAST_CLICK"
+  local dx=$(($1 - lx)) dy=$(($2 - ly)) left=$((at + 600000000 - $(date +%s%N)))
+  if [ $((dx * dx + dy * dy)) -le 100 ] && [ "$left" -gt 0 ]; then
+    sleep "$(printf '0.%09d' "$left")"
   fi
-  E2E_LAST_CLICK="$now $x $y"
 }
+clicked() { E2E_LAST_CLICK="$(date +%s%N) $1 $2"; }
 
 click() {
   apart_from_last_click "$1" "$2"
   xdotool mousemove --window "$E2E_WINDOW" "$1" "$2" click 1
+  clicked "$1" "$2"
 }
 
 double_click() {
   apart_from_last_click "$1" "$2"
   xdotool mousemove --window "$E2E_WINDOW" "$1" "$2" click --repeat 2 --delay 80 1
-  E2E_LAST_CLICK="$(date +%s%N) $1 $2"
+  clicked "$1" "$2"
 }
 
 type_text() {

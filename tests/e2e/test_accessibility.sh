@@ -30,6 +30,18 @@ read_tree() {
   done
   fail "the reader could not read the window: $(cat "$tree.err")"
 }
+# For a state that lasts a moment only: a reader started beforehand (reader_ready NAME) reads
+# the moment a name changes; read_changed NAME waits for what it read.
+READER=
+reader_ready() {
+  local tree=$E2E_SHOTS/$1.tree
+  timeout 60 /usr/bin/python3 "$reader" showing --at-change >"$tree" 2>"$tree.err" &
+  READER=$!
+  wait_for "the reader to be ready" grep -qx ready "$tree.err"
+}
+read_changed() {
+  wait "$READER" || fail "the reader could not read the window: $(cat "$E2E_SHOTS/$1.tree.err")"
+}
 # read_tree_until NAME CHECK...: what the reader reads, read again until CHECK (which reads
 # $E2E_SHOTS/NAME.tree) holds, for up to $E2E_WAIT seconds; the checks that follow tell what
 # is wrong if it never did.
@@ -151,9 +163,10 @@ click 110 460 # team 1
 click 717 369 # the guess box
 xdotool key --window "$E2E_WINDOW" ctrl+a
 type_text R
+# Read in the second's pause after the first hit, the moment it is told.
+reader_ready step1
 click 761 362 # "?": cell 1 is a hit, then a second's pause
-first_cell_read() { [ "$(cells "$1" | cut -d' ' -f1)" = R ]; }
-read_tree_until step1 first_cell_read step1
+read_changed step1
 expect_value step1 Letra R
 [ "$(cells step1 | cut -d' ' -f1-7)" = "R coberta coberta coberta coberta coberta coberta" ] ||
   fail "after the first hit the cells read: $(cells step1)"
