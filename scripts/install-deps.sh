@@ -22,7 +22,10 @@ packages=(
   clang libclang-rt-14-dev llvm
   # packaging tests: the desktop entry's and the metainfo's validators
   desktop-file-utils appstream
-  # benchmarks (bench/run.sh): timing, instruction counts, heap profiles
+  # benchmarks (bench/run.sh, which also uses Xvfb, xdpyinfo, pulseaudio, pactl, paplay and
+  # qtpaths6 from above): Google Benchmark for the in-process figures; timing, instruction
+  # counts, heap profiles
+  libbenchmark-dev
   hyperfine valgrind heaptrack linux-perf
 )
 

@@ -26,33 +26,86 @@ done
 servers=$(mktemp -d)
 export XDG_RUNTIME_DIR=$servers/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+xvfb_pid=
 cleanup() {
   [ -n "${pulse_started:-}" ] && pulseaudio --kill >/dev/null 2>&1
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" >/dev/null 2>&1
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" >/dev/null 2>&1 && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$servers"
 }
 trap cleanup EXIT
 
-# An X server of our own for the end-to-end tests.
-display=${ZENDRILO_TEST_DISPLAY:-:$(( 90 + RANDOM % 100 ))}
-Xvfb "$display" -screen 0 1280x1024x24 -noreset -nolisten tcp >"$servers/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-  DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
-  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-  sleep 0.1
-done
+# An X server of our own for the end-to-end tests, on the first display from :90 that no other
+# server holds (its lock file or its socket); when another server takes that number first, the
+# next one. It must answer before any test runs.
+display_free() { [ ! -e "/tmp/.X$1-lock" ] && [ ! -e "/tmp/.X11-unix/X$1" ]; }
+display_answers() { DISPLAY=$1 timeout 10 xdpyinfo >/dev/null 2>&1; }
+start_xvfb() { # NUMBER: Xvfb there, answering within 30 s
+  Xvfb ":$1" -screen 0 1280x1024x24 -noreset -nolisten tcp >"$servers/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 300); do
+    kill -0 "$xvfb_pid" 2>/dev/null || { xvfb_pid=; return 1; }
+    # Ours, not another server that took the number just before: the lock holds our pid.
+    [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$1-lock")" = "$xvfb_pid" ] && display_answers ":$1" &&
+      return 0
+    sleep 0.1
+  done
+  kill "$xvfb_pid" 2>/dev/null
+  xvfb_pid=
+  return 1
+}
+if [ -n "${ZENDRILO_TEST_DISPLAY:-}" ]; then
+  start_xvfb "${ZENDRILO_TEST_DISPLAY#:}" || {
+    echo "test.sh: no X server answers on $ZENDRILO_TEST_DISPLAY: $(tail -3 "$servers/xvfb.log")" >&2
+    exit 1
+  }
+  display=:${ZENDRILO_TEST_DISPLAY#:}
+else
+  display=
+  for n in $(seq 90 189); do
+    display_free "$n" || continue
+    start_xvfb "$n" && { display=:$n; break; }
+  done
+  [ -n "$display" ] || {
+    echo "test.sh: no X server could be started on a free display from :90 to :189: $(tail -3 "$servers/xvfb.log")" >&2
+    exit 1
+  }
+fi
 export DISPLAY=$display
 
-# A sound server whose null sink the sound tests record from.
-if pulseaudio -D --system=false --exit-idle-time=-1 -n \
-     --load="module-null-sink sink_name=nullsink" --load=module-native-protocol-unix \
-     >"$servers/pulse.log" 2>&1; then
+# A sound server whose null sink the sound tests record from, answering with that sink. One
+# that does not is started again, once.
+pulse_answers() {
+  timeout 10 pactl info >/dev/null 2>&1 &&
+    timeout 10 pactl list short sinks 2>/dev/null | cut -f2 | grep -qx nullsink
+}
+start_pulse() {
+  pulseaudio --kill >/dev/null 2>&1
+  pulseaudio -D --system=false --exit-idle-time=-1 -n \
+    --load="module-null-sink sink_name=nullsink" --load=module-native-protocol-unix \
+    >>"$servers/pulse.log" 2>&1 || return 1
   pulse_started=1
-  export PULSE_SINK=nullsink
-else
-  echo "test.sh: no sound server could be started; the sound tests will say so" >&2
-fi
+  for _ in $(seq 100); do
+    pulse_answers && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Both servers alive, or the reason why not; the sound server restarted once if it is not.
+servers_alive() {
+  if [ -z "$xvfb_pid" ] || ! kill -0 "$xvfb_pid" 2>/dev/null || ! display_answers "$DISPLAY"; then
+    echo "test.sh: the X server on $DISPLAY does not answer: $(tail -3 "$servers/xvfb.log")" >&2
+    return 1
+  fi
+  pulse_answers && return 0
+  if [ -n "${pulse_started:-}" ]; then
+    echo "test.sh: the sound server does not answer with its null sink; starting it again" >&2
+  fi
+  start_pulse && return 0
+  echo "test.sh: no sound server with a null sink: $(tail -3 "$servers/pulse.log")" >&2
+  return 1
+}
+export PULSE_SINK=nullsink
+servers_alive || exit 1
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -62,6 +115,7 @@ status=0
 summary=()
 for preset in "${presets[@]}"; do
   echo "== tests ($preset)"
+  servers_alive || { status=1; summary+=("$preset: not run, the test servers are down"); continue; }
   # The package is built from the release build only; a sanitized one would need the sanitizer
   # runtime. The longest sound test (label release-only) runs in the release pass alone.
   exclude=()

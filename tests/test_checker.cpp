@@ -598,18 +598,32 @@ private slots:
         if (kind == "file")
             folder = contest.path(1);
         QProcess process;
+        QString checker = QStringLiteral(ZENDRILO_CHECK);
+        // Root reads any folder: the checker then runs as an ordinary user, from a copy in a
+        // folder open to everyone, since the build may lie in a folder closed to others.
+        QTemporaryDir open(QStringLiteral("/tmp/zendrilo-check-XXXXXX"));
         if (kind == "denied") {
             folder = contest.dir.path();
             QFile::setPermissions(folder, QFileDevice::WriteOwner);
-            // Root reads any folder: the checker then runs as an ordinary user.
-            if (geteuid() == 0)
+            if (geteuid() == 0) {
+                QVERIFY(open.isValid());
+                const QFileDevice::Permissions readAndRun =
+                    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                    QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                    QFileDevice::ExeOther;
+                QVERIFY(QFile::setPermissions(open.path(), readAndRun));
+                checker = open.filePath(QStringLiteral("zendrilo-check"));
+                QVERIFY(QFile::copy(QStringLiteral(ZENDRILO_CHECK), checker));
+                QVERIFY(QFile::setPermissions(checker, readAndRun));
+                process.setWorkingDirectory(open.path());
                 process.setChildProcessModifier([] {
                     if (setuid(65534) != 0)
                         _exit(99);
                 });
+            }
         }
-        process.start(QStringLiteral(ZENDRILO_CHECK), {folder});
-        QVERIFY(process.waitForFinished(30000));
+        process.start(checker, {folder});
+        QVERIFY2(process.waitForFinished(30000), qPrintable(process.errorString()));
         QFile::setPermissions(contest.dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                       QFileDevice::ExeOwner);
         QCOMPARE(process.exitCode(), 2);

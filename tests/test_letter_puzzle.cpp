@@ -566,8 +566,7 @@ private slots:
 
         f.click("perg3pcap");
         QCOMPARE(f.score(4), QStringLiteral("200"));
-        QTest::qWait(50);
-        QCOMPARE(f.sound.played, (QStringList{"acerto.wav", "acerto.wav"}));
+        QTRY_COMPARE(f.sound.played, (QStringList{"acerto.wav", "acerto.wav"}));
         QVERIFY(f.failures.isEmpty());
     }
 

@@ -164,23 +164,60 @@ private slots:
         QCOMPARE(changes.count(), 2);
     }
 
+    // Each countdown is compared with a reference timer of its own kind started beside it: the
+    // event loop fires due timers in the order of their deadlines, however late it gets to them,
+    // so the order of the ticks holds on a busy machine as on an idle one.
     void timerSemantics() {
         Timer timer(nullptr, QStringLiteral("t"), 1000);
-        QSignalSpy ticks(&timer, &Timer::timeout);
+        QStringList ticks;
+        connect(&timer, &Timer::timeout, this, [&] { ticks << QStringLiteral("timer"); });
+        const auto reference = [&](const QString& name, int intervalMs) {
+            auto* single = new QTimer(&timer);
+            single->setTimerType(Qt::PreciseTimer);
+            single->setSingleShot(true);
+            connect(single, &QTimer::timeout, this, [&ticks, name] { ticks << name; });
+            single->start(intervalMs);
+        };
+        const auto firstOf = [&](const QString& name) { return ticks.indexOf(name); };
+
+        // Enabling again and setting the same interval must not restart the countdown: it ends
+        // before a countdown of the same length started after it.
         timer.setEnabled(true);
-        QTest::qWait(600);
-        // Enabling again and setting the same interval must not restart the countdown.
+        QTest::qWait(500);
+        ticks.clear();
+        reference(QStringLiteral("same length, later"), 1000);
         timer.setEnabled(true);
         timer.setInterval(1000);
-        QVERIFY(ticks.wait(900));
-        // A new interval restarts the countdown from now.
-        timer.setInterval(50);
-        QVERIFY(ticks.wait(500));
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.contains(QStringLiteral("same length, later")), 20000);
+        QCOMPARE(ticks.first(), QStringLiteral("timer"));
+
+        // A new interval restarts the countdown from that moment: right after a tick, the new
+        // 50 ms end after a 50 ms countdown started just before and before a 500 ms one started
+        // just after (the old countdown would have run on for a second).
+        bool restarted = false;
+        connect(&timer, &Timer::timeout, this, [&] {
+            if (restarted)
+                return;
+            restarted = true;
+            ticks.clear();
+            reference(QStringLiteral("50 ms, before"), 50);
+            timer.setInterval(50);
+            reference(QStringLiteral("500 ms, after"), 500);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.contains(QStringLiteral("500 ms, after")), 20000);
         QCOMPARE(timer.interval(), 50);
+        QVERIFY2(firstOf(QStringLiteral("50 ms, before")) < firstOf(QStringLiteral("timer")),
+                 qPrintable(ticks.join(QStringLiteral(", "))));
+        QVERIFY2(firstOf(QStringLiteral("timer")) < firstOf(QStringLiteral("500 ms, after")),
+                 qPrintable(ticks.join(QStringLiteral(", "))));
+
+        // Disabled, it ticks no more: not before a 200 ms countdown that would outlast four of
+        // its ticks.
         timer.setEnabled(false);
-        const int count = ticks.count();
-        QTest::qWait(150);
-        QCOMPARE(ticks.count(), count);
+        ticks.clear();
+        reference(QStringLiteral("200 ms"), 200);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.contains(QStringLiteral("200 ms")), 20000);
+        QCOMPARE(ticks, QStringList{QStringLiteral("200 ms")});
     }
 };
 

@@ -5,9 +5,14 @@
   a11y_read.py everything  the same for every object in the tree, on show or not
   a11y_read.py listen FILE until killed, appends each name or text change the program sends
 
+  --at-change after showing or everything: finds the objects and their names, writes "ready" on
+              stderr, and reads them the moment a name changes (a reader started before a
+              state that does not last; what is on show must stay as it is)
+
 Text is what an object's text interface holds (an edit box's contents), or empty.
 """
 import sys
+import time
 
 import pyatspi
 
@@ -33,24 +38,33 @@ def flat(value):
 
 
 def walk(obj, only_showing, out):
+    """The objects of the tree below obj, in order, with their roles."""
     if obj is None:
         return
     showing = obj.getState().contains(pyatspi.STATE_SHOWING)
-    if showing or not only_showing:
-        out.append("%s\t%s\t%s\t%s" % (obj.getRoleName(), flat(obj.name),
-                                       flat(obj.description), flat(text_of(obj))))
+    if not showing and only_showing:
+        return  # nothing inside an object that is not on show is on show
+    out.append((obj, obj.getRoleName()))
     for i in range(obj.childCount):
         walk(obj.getChildAtIndex(i), only_showing, out)
 
 
-def read(only_showing):
+def objects(only_showing):
     app = program()
     if app is None:
         sys.exit("the program is not on the accessibility bus")
     out = []
     for i in range(app.childCount):
         walk(app.getChildAtIndex(i), only_showing, out)
-    print("\n".join(out))
+    return out
+
+
+def read(found):
+    """Prints the objects found; their names first, all of them at once, as one moment's."""
+    names = [obj.name for obj, _ in found]
+    lines = ["%s\t%s\t%s\t%s" % (role, flat(name), flat(obj.description), flat(text_of(obj)))
+             for (obj, role), name in zip(found, names)]
+    print("\n".join(lines))
 
 
 def listen(path):
@@ -76,4 +90,12 @@ if __name__ == "__main__":
     if sys.argv[1] == "listen":
         listen(sys.argv[2])
     else:
-        read(sys.argv[1] == "showing")
+        found = objects(sys.argv[1] == "showing")
+        if sys.argv[2:] == ["--at-change"]:
+            # The objects are found beforehand: what is on show stays, only names change in
+            # the moment to read.
+            before = [obj.name for obj, _ in found]
+            print("ready", file=sys.stderr, flush=True)
+            while [obj.name for obj, _ in found] == before:
+                time.sleep(0.01)
+        read(found)

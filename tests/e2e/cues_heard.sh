@@ -33,9 +33,10 @@ cue() {
 
 start_program "$exe"
 record "$E2E_WORK/cues.wav"
-sleep 1
 click $(at_page 400 200) # intro to menu
 click $(at_page 82 209)  # "Fase III - Tolvask ou Brenmyr?"
+shot_when quotes on_quote_page quotes
+# From here on the cues come at the pace each part gives.
 for _ in $(seq 60); do
   cue $(at_page 360 100) $right # "ou"
   sleep 0.7
@@ -45,6 +46,7 @@ click $(at_page 630 30) # menu
 click $(at_page 60 80)  # "Fase I - Diretas"
 click $(at_page 232 160) # the first tile
 click 109 459 # team 1
+shot_when question pixel_is question $((1 + 30 + 78)) $((407 + 6)) FF0000 # its frame is red
 for _ in $(seq 20); do
   cue $(at_page 492 94) $wrong # answer A, wrong
   sleep 1.5
@@ -56,16 +58,22 @@ click 110 460           # team 1
 click $(at_page 716 368)
 xdotool key --window "$E2E_WINDOW" ctrl+a
 type_text A
+# On the puzzle page (its rounded rectangle between rows 1 and 2), with team 1's frame red.
+puzzle_for_team_1() { pixel_is "$1" 101 189 FAA0A0 8 && pixel_is "$1" $((1 + 30 + 78)) $((407 + 6)) FF0000; }
+shot_when puzzle puzzle_for_team_1 puzzle
 # The scan finds the four A's one after the other, with a second's pause after each.
 start=$(now)
 xdotool mousemove --window "$E2E_WINDOW" $(at_page 760 361) click 1
 for i in 0 1 2 3; do echo "$((start + i * 1000000000)) $letter" >>"$plan"; done
-sleep 5
+# The fourth A uncovered, then its second's pause, in which its sound is heard whole.
+shot_when letters uncovered letters 1 4
+pause_since "$(now)" 1000
 stop_recording
 python3 "$pitch" check "$E2E_WORK/cues.wav" "$plan" || fail "the cues heard are not the cues played"
 
 click $(at_page 630 30) # menu
 click $(at_page 82 209) # "Fase III - Tolvask ou Brenmyr?"
+shot_when quotes-again on_quote_page quotes-again
 # Ten reveals 50 ms apart, 24 px from each other so that no two make a double click, sent by
 # one xdotool. Each cuts the one before: the first pitch of the right cue sounds from the first
 # reveal to the last plus its own 0.2 s, at least 13 windows, and its second pitch only once,
@@ -77,7 +85,6 @@ for i in $(seq 10); do
   burst+=(mousemove --window "$E2E_WINDOW" "$x" "$y" click 1 sleep 0.05)
 done
 record "$E2E_WORK/burst.wav"
-sleep 1
 start=$(now)
 xdotool "${burst[@]}"
 end=$(now)

@@ -30,10 +30,37 @@ read_tree() {
   done
   fail "the reader could not read the window: $(cat "$tree.err")"
 }
+# For a state that lasts a moment only: a reader started beforehand (reader_ready NAME) reads
+# the moment a name changes; read_changed NAME waits for what it read.
+READER=
+reader_ready() {
+  local tree=$E2E_SHOTS/$1.tree
+  timeout 60 /usr/bin/python3 "$reader" showing --at-change >"$tree" 2>"$tree.err" &
+  READER=$!
+  wait_for "the reader to be ready" grep -qx ready "$tree.err"
+}
+read_changed() {
+  wait "$READER" || fail "the reader could not read the window: $(cat "$E2E_SHOTS/$1.tree.err")"
+}
+# read_tree_until NAME CHECK...: what the reader reads, read again until CHECK (which reads
+# $E2E_SHOTS/NAME.tree) holds, for up to $E2E_WAIT seconds; the checks that follow tell what
+# is wrong if it never did.
+read_tree_until() {
+  local name=$1 deadline=$((SECONDS + E2E_WAIT))
+  shift
+  until read_tree "$name" && "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+# reads NAME ROLE TEXT: whether an object on show of that role is named TEXT.
+reads() {
+  awk -F'\t' -v r="$2" -v n="$3" '$1 == r && $2 == n { found = 1 } END { exit !found }' \
+    "$E2E_SHOTS/$1.tree"
+}
 # expect_read NAME ROLE TEXT: an object on show of that role whose name is TEXT.
 expect_read() {
-  awk -F'\t' -v r="$2" -v n="$3" '$1 == r && $2 == n { found = 1 } END { exit !found }' \
-    "$E2E_SHOTS/$1.tree" || fail "$1: no $2 read as \"$3\"; read: $(cut -f1,2 "$E2E_SHOTS/$1.tree" | tr '\n' '|')"
+  reads "$@" || fail "$1: no $2 read as \"$3\"; read: $(cut -f1,2 "$E2E_SHOTS/$1.tree" | tr '\n' '|')"
 }
 # expect_value NAME TEXT CONTENT: an edit box on show named TEXT that holds CONTENT.
 expect_value() {
@@ -56,11 +83,10 @@ events=$E2E_SHOTS/events.log
 : >"$events"
 /usr/bin/python3 "$reader" listen "$events" &
 LISTENER=$!
-for _ in $(seq 50); do grep -q listening "$events" && break; sleep 0.1; done
-grep -q listening "$events" || fail "the reader could not listen to the bus"
+wait_quietly grep -q listening "$events" || fail "the reader could not listen to the bus"
 
 start_program "$1"
-read_tree intro
+read_tree_until intro reads intro "push button" "Zendrilo: abrir o menu"
 expect_read intro "push button" "Zendrilo: abrir o menu"
 expect_read intro label 0
 expect_read intro "push button" "Tarvo"
@@ -74,7 +100,7 @@ expect_not_read intro-all "Vencedor"
 expect_not_read intro-all "bqfase"
 
 click 400 200 # intro to menu
-read_tree menu
+read_tree_until menu reads menu label "Fase I - Diretas"
 for caption in "Fase I - Diretas" "Fase II - Desafios" "Fase III - Tolvask ou Brenmyr?" \
   "Fase IV - FOrca" "Fase V - Final"; do
   expect_read menu label "$caption"
@@ -85,12 +111,12 @@ expect_not_read menu Label6
 expect_not_read menu "Zendrilo: abrir o menu"
 
 click 60 80 # "Fase I - Diretas"
-read_tree board
+read_tree_until board reads board "push button" "PBAC 10"
 expect_read board "push button" "PBAC 10"
 expect_read board "push button" "ACCA 40"
 expect_read board label TEAC
 click $((1 + 168 + 64)) $((1 + 128 + 32)) # tile f1t1b1: question 1, key 2
-read_tree question
+read_tree_until question reads question label "Princípios Básicos - 10 pts"
 expect_read question label "Princípios Básicos - 10 pts"
 expect_read question label "O que aumenta a probabilidade de um comportamento voltar a ocorrer no futuro?"
 for answer in "A) Extinção" "B) Reforço" "C) Punição" "D) Saciação"; do
@@ -104,17 +130,17 @@ read_tree question-all everything
 expect_not_read question-all certa
 
 click 109 459 # team 1's picture
-read_tree team
+read_tree_until team reads team "push button" "Tarvo, selecionado"
 expect_read team "push button" "Tarvo, selecionado"
 expect_read team "push button" "Quenda"
 click $((1 + 472 + 20)) $((1 + 160 + 14)) # the text of answer B
-read_tree answered
+read_tree_until answered reads answered image "Resposta B, certa"
 expect_read answered image "Resposta B, certa"
 expect_read answered image "Resposta A, errada"
 [ "$(awk -F'\t' '$1 == "label" && $2 ~ /^-?[0-9]+$/ { printf "%s ", $2 }' "$E2E_SHOTS/answered.tree")" = "10 0 0 0 " ] ||
   fail "the four scores read $(awk -F'\t' '$1 == "label" && $2 ~ /^-?[0-9]+$/ { printf "%s ", $2 }' "$E2E_SHOTS/answered.tree"), expected 10 0 0 0"
 click 600 30 # the title: back to the board
-read_tree played
+read_tree_until played reads played "push button" "PBAC 10, jogada"
 expect_read played "push button" "PBAC 10, jogada"
 expect_read played "push button" "PBAC 20"
 expect_read played "push button" "Tarvo"
@@ -122,7 +148,7 @@ click 600 30 # the title: the menu
 
 # The puzzle: every letter covered, and no covered letter in any name, description or text.
 click 80 274 # "Fase IV - FOrca"
-read_tree puzzle
+read_tree_until puzzle reads puzzle label "$clue"
 expect_read puzzle label "$clue"
 expect_read puzzle text "Letra"
 expect_value puzzle Letra "."
@@ -137,13 +163,15 @@ click 110 460 # team 1
 click 717 369 # the guess box
 xdotool key --window "$E2E_WINDOW" ctrl+a
 type_text R
-click 761 362 0.3 # "?": cell 1 is a hit, then a second's pause
-read_tree step1
+# Read in the second's pause after the first hit, the moment it is told.
+reader_ready step1
+click 761 362 # "?": cell 1 is a hit, then a second's pause
+read_changed step1
 expect_value step1 Letra R
 [ "$(cells step1 | cut -d' ' -f1-7)" = "R coberta coberta coberta coberta coberta coberta" ] ||
   fail "after the first hit the cells read: $(cells step1)"
-settle 1.3
-read_tree step2
+fifth_cell_read() { [ "$(cells "$1" | cut -d' ' -f5)" = R ]; }
+read_tree_until step2 fifth_cell_read step2
 [ "$(cells step2)" = "R coberta coberta coberta R coberta coberta _ _ _ _ _ _ coberta coberta coberta coberta coberta coberta coberta coberta _ _ _ _ _ coberta coberta coberta coberta coberta coberta coberta _ _ _ _ _ _ " ] ||
   fail "after the scan the cells read: $(cells step2)"
 read_tree step2-all everything
@@ -161,7 +189,7 @@ stop_listener
 
 click 600 30 # the title: the menu
 click 60 336 # "Fase V - Final"
-read_tree final
+read_tree_until final reads final "page tab" "Enunciado"
 for team in Tarvo Quenda Melko Oxbrin; do expect_value final "Aposta de $team" 0; done
 expect_read final "page tab" "Enunciado"
 expect_not_read final "Quelmo olhando"
@@ -170,15 +198,16 @@ click $((1 + 100)) $((1 + 365)) # bet box of team 1
 xdotool key --window "$E2E_WINDOW" ctrl+a
 type_text zz
 click $((1 + 116)) $((1 + 60)) # the "Solução" tab
-double_click $((1 + 698)) $((1 + 238)) 0.8 # the figure: reveal
-read_tree revealed
+double_click $((1 + 698)) $((1 + 238)) # the figure: reveal
+read_tree_until revealed reads revealed label "Quelmo olhando"
 expect_value revealed "Aposta de Tarvo" zz
 expect_read revealed label "Quelmo olhando"
 expect_read revealed "push button" "Somar a aposta ao placar de Tarvo"
 expect_read revealed "push button" "Tirar a aposta do placar de Oxbrin"
-click $((1 + 195)) $((1 + 350)) 0.8 # bf1c: the bet is not a number
-read_tree error
+click $((1 + 195)) $((1 + 350)) # bf1c: the bet is not a number
+read_tree_until error reads error label "'zz' is not a valid integer value."
 expect_read error label "'zz' is not a valid integer value."
 xdotool key Return
-settle
+no_error_box() { ! reads "$1" label "'zz' is not a valid integer value."; }
+read_tree_until closed no_error_box closed || fail "the error box did not close"
 finish

@@ -17,8 +17,8 @@ fi
 Xvfb "$display" -screen 0 2560x1600x24 -noreset -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null' EXIT
-for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 export DISPLAY=$display
+wait_for "the X server on $display" eval 'xdpyinfo >/dev/null 2>&1'
 
 cp "$exe" "$E2E_WORK/zendrilo"
 for f in bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt erro.wav acerto.wav letra.wav; do
@@ -31,51 +31,61 @@ find_window() {
   xdotool search --all --onlyvisible --pid "$E2E_PID" --name "$1" 2>/dev/null | head -1
 }
 E2E_WINDOW= audience=
-for _ in $(seq 100); do
+both_windows() {
   E2E_WINDOW=$(find_window '^Zendrilo$') audience=$(find_window 'plateia')
-  [ -n "$E2E_WINDOW" ] && [ -n "$audience" ] && break
-  sleep 0.1
-done
-[ -n "$E2E_WINDOW" ] || fail "no host window: $(cat "$E2E_WORK/program.log")"
-[ -n "$audience" ] || fail "no audience window"
-settle
+  [ -n "$E2E_WINDOW" ] && [ -n "$audience" ]
+}
+if ! wait_quietly both_windows; then
+  [ -n "$E2E_WINDOW" ] || fail "no host window: $(cat "$E2E_WORK/program.log")"
+  fail "no audience window"
+fi
+shot_when first-paint pixel_is first-paint 3 3 FFFFFF
 
 # Side by side, so that neither covers the other in a screenshot.
 xdotool windowmove "$E2E_WINDOW" 1700 0
 xdotool windowsize "$audience" 1584 1132
 xdotool windowmove "$audience" 0 0
-settle 0.8
-size=$(xdotool getwindowgeometry "$audience" | awk '/Geometry/ {print $2}')
-[ "$size" = 1584x1132 ] || fail "the audience window is $size"
+audience_size() { xdotool getwindowgeometry "$audience" | awk '/Geometry/ {print $2}'; }
+wait_quietly eval '[ "$(audience_size)" = 1584x1132 ]' || fail "the audience window is $(audience_size)"
 
 # The mean difference per channel (0-255) between the audience window and the host's at twice
 # its size.
 difference() {
-  import -window "$audience" "$E2E_SHOTS/$1-audience.png" 2>/dev/null || fail "no screenshot"
+  import -silent -window "$audience" "$E2E_SHOTS/$1-audience.png" 2>/dev/null || fail "no screenshot"
   shot "$1"
   convert "$E2E_SHOTS/$1.png" -crop 792x566+0+0 +repage -filter point -resize 200% \
     "$E2E_SHOTS/$1-host2x.png"
   compare -metric MAE "$E2E_SHOTS/$1-audience.png" "$E2E_SHOTS/$1-host2x.png" null: 2>&1 |
     sed -E 's/.*\(([0-9.e-]+)\).*/\1/' | awk '{printf "%d", $1 * 255}'
 }
+# The audience screen follows the host's window once it has repainted: expect_same NAME, after
+# the host's window shows the state NAME.
 expect_same() {
   local d
-  d=$(difference "$1")
+  close_to_host() {
+    d=$(difference "$1") # compare tells a difference by its status too
+    [ -n "$d" ] && [ "$d" -lt 12 ]
+  }
+  wait_quietly close_to_host "$1" || fail "$1: the audience screen differs from the host's window by $d"
   echo "$1: mean difference $d"
-  [ "$d" -lt 12 ] || fail "$1: the audience screen differs from the host's window by $d"
 }
 
 expect_same intro
 click 400 200 # intro to the menu
+shot_when menu on_menu menu
 expect_same menu
-# Clicks on the audience screen where it shows "Fase I - Diretas" and the inspection figure.
+# Clicks on the audience screen where it shows "Fase I - Diretas" and the inspection figure,
+# then one on team 1's picture on the host's window: once its frame is red, the program has
+# handled the two before it.
 xdotool mousemove --window "$audience" 120 160 click 1
 xdotool mousemove --window "$audience" 1400 400 click 1
-settle
-shot still-menu
+click 110 460
+shot_when still-menu pixel_is still-menu $((1 + 30 + 78)) $((407 + 6)) FF0000
 on_menu still-menu || fail "a click on the audience screen changed the host's page"
 click 60 80 # "Fase I - Diretas"
+shot_when board pixel_is board $((1 + 168 + 100)) $((1 + 128 + 55)) "$(asset_pixel bpneutro 100 55)" 30
 expect_same board
 click $((1 + 168 + 64)) $((1 + 128 + 32)) # the first tile
+shot_when question pixel_is question $((1 + 456 + 300)) $((1 + 144 + 50)) "$(asset_pixel bineutro 300 50)" 30
 expect_same question
 finish

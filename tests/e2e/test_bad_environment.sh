@@ -39,23 +39,22 @@ fc-list 2>/dev/null | grep -q . && fail "fontconfig still lists fonts"
 ( cd "$E2E_WORK" && exec ./zendrilo ) >"$E2E_WORK/program.log" 2>&1 &
 E2E_PID=$!
 wait_for_window
-settle 1
 # Every face is missing, so every character is a box; the pages and their pictures show, and
 # the host gets from page to page: the intro picture, the menu's figure, the phase I board's
 # pink tiles, the question page's pink card.
-pinkish() { local p; p=$(pixel "$1" "$2" "$3"); [ $((16#${p:0:2})) -gt 220 ] && [ $((16#${p:2:2})) -lt 215 ]; }
-shot intro
+pinkish() { local p; p=$(pixel "$1" "$2" "$3"); [ -n "$p" ] && [ $((16#${p:0:2})) -gt 220 ] && [ $((16#${p:2:2})) -lt 215 ]; }
+shot_until intro pixel_is_not intro 400 200 FFFFFF
 [ "$(pixel intro 400 200)" != FFFFFF ] || fail "no intro picture without fonts"
 click $(at_page 400 200)
-shot menu
+shot_until menu pixel_is menu 400 300 FFFFFF 8
 expect_pixel menu 400 300 FFFFFF 8
 [ "$(pixel menu 711 321)" != FFFFFF ] || fail "no menu figure without fonts"
 click $(at_page 82 82) # "Fase I - Diretas"
-shot board
+shot_until board pinkish board 233 161
 pinkish board 233 161 || fail "no phase I board without fonts"
 expect_pixel board 100 300 FFFFFF 8
 click $(at_page 232 160) # the first tile
-shot question
+shot_until question pinkish question 100 300
 pinkish question 100 300 || fail "no question page without fonts"
 kill -0 "$E2E_PID" 2>/dev/null || fail "the program ended without fonts: $(cat "$E2E_WORK/program.log")"
 finish

@@ -4,17 +4,10 @@
 # starts, stays usable and is silent. Bells are counted by xkbevd, which the X server tells of
 # every bell.
 source "$(dirname "$0")/lib.sh"
-need xkbevd
 exe=$1
 
-bells=$E2E_WORK/bells
-echo "Bell() shell \"echo bell >> $bells\"" >"$E2E_WORK/xkbevd.cf"
-: >"$bells"
-xkbevd -cfg "$E2E_WORK/xkbevd.cf" -display "$DISPLAY" >"$E2E_WORK/xkbevd.log" 2>&1 &
-listener=$!
-trap 'kill $listener 2>/dev/null' EXIT
-sleep 1
-bell_count() { wc -l <"$bells"; }
+start_bells
+trap 'kill $E2E_BELL_LISTENER 2>/dev/null' EXIT
 
 # One puzzle whose words hold a single A.
 printf 'puzzles\r\nclue\r\nA-\r\n-\r\n-\r\n' >"$E2E_WORK/bqfase4.txt"
@@ -42,18 +35,13 @@ run() { # the program from the contest folder, with the environment given
   ( cd "$E2E_WORK" && exec env "$@" ./zendrilo ) >"$E2E_WORK/program.log" 2>&1 &
   E2E_PID=$!
   wait_for_window
-  settle 1
 }
 
 
-# expect_bells WHAT N: N more bells within a few seconds, and no more after them.
+# expect_bells WHAT N: N more bells, and no more in the half second after them.
 expect_bells() {
   local want=$(($2 + seen)) got
-  for _ in $(seq 40); do
-    got=$(bell_count)
-    [ "$got" -ge "$want" ] && break
-    sleep 0.1
-  done
+  wait_for_bells "$want"
   sleep 0.5
   got=$(bell_count)
   [ "$got" = "$want" ] || fail "$1: $((got - seen)) bells, expected $2"
@@ -66,6 +54,7 @@ play_the_cues() { # KIND BELLS_PER_CUE
   seen=$(bell_count)
   click $(at_page 400 200) # intro to menu
   click $(at_page 82 209)  # "Fase III - Tolvask ou Brenmyr?"
+  shot_when "$1-quotes" on_quote_page "$1-quotes"
   click $(at_page 360 100) # reveal
   expect_bells "$1: acerto.wav" "$2"
   click $(at_page 630 30) # menu
@@ -75,14 +64,13 @@ play_the_cues() { # KIND BELLS_PER_CUE
   type_text A
   click $(at_page 760 361) # "?": one hit
   expect_bells "$1: letra.wav" "$2"
-  sleep 1
   xdotool key --window "$E2E_WINDOW" ctrl+a
   type_text Z
   click $(at_page 760 361) # "?": no hit
   expect_bells "$1: erro.wav" "$2"
   # Still usable, and no error box: the only window is the main one, and it answers.
   click $(at_page 630 30)
-  shot "$1"
+  shot_until "$1" on_menu "$1"
   on_menu "$1" || fail "$1: the title did not lead back to the menu"
   [ "$(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | wc -l)" = 1 ] ||
     fail "$1: a second window opened"
@@ -103,5 +91,5 @@ run XDG_RUNTIME_DIR="$nowhere" PULSE_SERVER=unix:"$nowhere"/none
 play_the_cues "no sound server" 0
 rm -rf "$nowhere"
 
-kill $listener 2>/dev/null
+kill $E2E_BELL_LISTENER 2>/dev/null
 finish

@@ -20,10 +20,8 @@ done
 before=$(cd "$E2E_WORK" && find . -path ./shots -prune -o -print | sort)
 
 # A window manager, so that the window is closed as the host closes it.
-openbox >"$probe/openbox.log" 2>&1 &
-wm=$!
-trap 'kill $wm 2>/dev/null; rm -rf "$probe"' EXIT
-sleep 1
+start_window_manager
+trap 'kill $E2E_WM 2>/dev/null; rm -rf "$probe"' EXIT
 
 # One trace file per thread (-ff): with one file for all, a call another thread interrupts is
 # split over two lines ("<unfinished ...>", "<... resumed>") and its path and result part.
@@ -34,51 +32,47 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
   >"$E2E_WORK/program.log" 2>&1 &
 tracer=$!
 # The window belongs to the traced program, the tracer's child.
-for _ in $(seq 100); do
-  E2E_PID=$(pgrep -P "$tracer" -x zendrilo)
-  [ -n "$E2E_PID" ] && break
-  sleep 0.1
-done
-[ -n "$E2E_PID" ] || fail "the program did not start under strace: $(cat "$E2E_WORK/program.log")"
+traced() { E2E_PID=$(pgrep -P "$tracer" -x zendrilo) && [ -n "$E2E_PID" ]; }
+wait_quietly traced || fail "the program did not start under strace: $(cat "$E2E_WORK/program.log")"
 wait_for_window
-settle 1
 
+# Each cue is played a moment after its click, whatever the host does next.
 click $(at_page 400 200)     # intro to menu
 click $(at_page 82 82)       # "Fase I - Diretas"
 click $(at_page 232 160)     # first tile
-click $(at_page 500 96) 0.8  # answer A: a cue
+click $(at_page 500 96)      # answer A: a cue
 click $(at_page 630 30)      # back to the board
 click $(at_page 630 30)      # menu
 click $(at_page 82 209)      # "Fase III - Tolvask ou Brenmyr?"
 click $(at_page 400 240)     # first quote
-click $(at_page 360 100) 0.8 # reveal: a cue
+click $(at_page 360 100)     # reveal: a cue
 click $(at_page 630 30)      # menu
 click $(at_page 82 273)      # "Fase IV - FOrca"
-click $(at_page 760 361) 1.5 # "?": the scan ends with a cue
+click $(at_page 760 361)     # "?": the scan ends with a cue
 click $(at_page 630 30)      # menu
 click $(at_page 710 320)     # the figure: inspection page
 click $(at_page 677 320)     # OK
 click 30 532                 # the score editor
-editor=
-for _ in $(seq 30); do
-  editor=$(xdotool search --onlyvisible --name '^Placar$' 2>/dev/null | head -1)
-  [ -n "$editor" ] && break
-  sleep 0.1
-done
-[ -n "$editor" ] || fail "the score editor did not open"
-xdotool mousemove --window "$editor" 76 172 click 1 # OK
-settle
+wait_for_editor
+xdotool mousemove --window "$E2E_EDITOR" 76 172 click 1 # OK
+wait_for "the score editor to close" editor_closed
 shot played
 # Back on the menu: the dark text of "Fase I - Diretas".
 on_menu played || fail "the host's clicks did not end on the menu"
+# The three cues were played before the window closes.
+cues_read() {
+  local f
+  for f in erro.wav acerto.wav letra.wav; do
+    cat "$trace".* 2>/dev/null | grep -q "\"$folder/$f\", O_RDONLY" || return 1
+  done
+}
+folder=$(cd "$E2E_WORK" && pwd -P)
+wait_quietly cues_read
 
 # The host closes the window.
 wmctrl -i -c "$E2E_WINDOW"
-for _ in $(seq 100); do
-  kill -0 "$tracer" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$tracer" 2>/dev/null && fail "the program did not end when its window was closed"
+wait_quietly eval '! kill -0 "$tracer" 2>/dev/null' ||
+  fail "the program did not end when its window was closed"
 wait "$tracer"
 status=$?
 E2E_PID=
@@ -88,7 +82,6 @@ grep -q 'openat(.*bqfase4.txt' "$trace" || fail "the trace holds no bank: $(head
 
 # 1. Inside the contest folder only the seven files are opened. Qt itself looks beside the
 #    executable for qt.conf and for plugin folders; it finds none there, and none is opened.
-folder=$(cd "$E2E_WORK" && pwd -P)
 opened=$(grep -oE "\"$folder/[^\"]*\"" "$trace" | tr -d '"' | sed "s|^$folder/||" | sort -u)
 for name in $opened; do
   case $name in
@@ -137,5 +130,5 @@ after=$(cd "$E2E_WORK" && find . -path ./shots -prune -o -print | sort)
 [ "$after" = "$(printf '%s\n' "$before" ./program.log | sort -u)" ] ||
   fail "the contest folder changed: $(diff <(echo "$before") <(echo "$after"))"
 
-kill $wm 2>/dev/null
+kill $E2E_WM 2>/dev/null
 finish

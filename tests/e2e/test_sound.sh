@@ -11,14 +11,17 @@ tone "$E2E_WORK/acerto.wav" 0.4 1000 -r 44100 -c 1 -b 16
 start_program "$1"
 click $(at_page 400 200) # intro to menu
 click $(at_page 82 209)  # "Fase III - Tolvask ou Brenmyr?"
+shot_when quotes on_quote_page quotes
 record "$E2E_WORK/cues.wav"
-sleep 1
 
+# One reveal every 1.2 s; a bell expected is waited for.
 reveal() { # the bells expected
-  local before
+  local before clicked
   before=$(bell_count)
+  clicked=$(date +%s%N)
   xdotool mousemove --window "$E2E_WINDOW" $(at_page 360 100) click 1
-  sleep 1.2
+  wait_for_bells $((before + $1))
+  pause_since "$clicked" 1200
   [ "$(bell_count)" = $((before + $1)) ] || fail "$row: $(($(bell_count) - before)) bells, expected $1"
 }
 

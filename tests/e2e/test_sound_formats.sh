@@ -86,8 +86,8 @@ warm_up
 start_program "$1"
 click $(at_page 400 200) # intro to menu
 click $(at_page 82 209)  # "Fase III - Tolvask ou Brenmyr?"
+shot_when quotes on_quote_page quotes
 record "$w/cues.wav"
-sleep 1
 memory() { awk '/^VmHWM/ {print $2}' "/proc/$E2E_PID/status"; }
 peak_before=$(memory)
 for row in "${rows[@]}"; do
@@ -98,10 +98,13 @@ for row in "${rows[@]}"; do
   eval "${make//@W@/$w}" || fail "$name: the file could not be made"
   before=$(bell_count)
   [ "$pitch" = bell ] || cue_sent "$pitch:0.4"
+  clicked=$(date +%s%N)
   xdotool mousemove --window "$E2E_WINDOW" $(at_page 360 100) click 1
-  sleep 1.2
   want=0
   [ "$pitch" = bell ] && want=1
+  # One row every 1.2 s; a bell expected is waited for.
+  wait_for_bells $((before + want))
+  pause_since "$clicked" 1200
   got=$(($(bell_count) - before))
   [ "$got" = "$want" ] || fail "$name: $got bells, expected $want"
   kill -0 "$E2E_PID" 2>/dev/null || fail "$name: the program ended"

@@ -4,10 +4,8 @@
 source "$(dirname "$0")/lib.sh"
 need xprop openbox
 
-openbox >"$E2E_WORK/openbox.log" 2>&1 &
-wm=$!
-trap 'kill $wm 2>/dev/null' EXIT
-sleep 1
+start_window_manager
+trap 'kill $E2E_WM 2>/dev/null' EXIT
 
 # title WINDOW PROPERTY: the property's text, without the quotes xprop adds.
 title() { xprop -id "$1" "$2" | sed -n 's/^[^=]*= "\(.*\)"$/\1/p'; }
@@ -22,15 +20,16 @@ expect_title() {
 start_program "$1"
 expect_title "$E2E_WINDOW" Zendrilo "main window"
 click 30 532 # the hot spot Image17: the score editor
-editor=
-for _ in $(seq 30); do
+# Any window of the program whose title holds "Placar", so that a title with more is told.
+editor_window() {
+  local w
   for w in $(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null); do
-    case $(title "$w" WM_NAME) in *Placar*) editor=$w ;; esac
+    case $(title "$w" WM_NAME) in *Placar*) editor=$w; return 0 ;; esac
   done
-  [ -n "$editor" ] && break
-  sleep 0.1
-done
-[ -n "$editor" ] || fail "the score editor did not open"
+  return 1
+}
+editor=
+wait_for "the score editor to open" editor_window
 expect_title "$editor" Placar "score editor"
 expect_title "$E2E_WINDOW" Zendrilo "main window"
 finish
