@@ -8,7 +8,7 @@ root=$(pwd)
 scripts/install-deps.sh || exit 1
 
 echo "== format"
-mapfile -t sources < <(git ls-files -co --exclude-standard -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'tools/*.cpp' 'checker/*.cpp' 'checker/*.h')
+mapfile -t sources < <(git ls-files -co --exclude-standard -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'tools/*.cpp' 'checker/*.cpp' 'checker/*.h' 'editor/*.cpp' 'editor/*.h')
 if ! clang-format --dry-run --Werror "${sources[@]}"; then
   echo "test.sh: the files above are not formatted (clang-format -i FILE)" >&2
   exit 1

@@ -37,6 +37,24 @@ need() {
   done
 }
 
+# own_display FIRST LAST WxH [DISPLAY]: an X server of the test's own, of that size, on the given
+# display or the first free one from :FIRST to :LAST; exports DISPLAY once it answers and stops
+# the server when the test ends.
+own_display() {
+  local display=${4:-} n
+  if [ -z "$display" ]; then
+    for n in $(seq "$1" "$2"); do
+      [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=:$n; break; }
+    done
+  fi
+  [ -n "$display" ] || fail "no free display from :$1 to :$2"
+  Xvfb "$display" -screen 0 "$3x24" -noreset -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
+  E2E_XVFB=$!
+  trap 'kill $E2E_XVFB 2>/dev/null' EXIT
+  wait_for "the X server on $display" eval "DISPLAY=$display xdpyinfo >/dev/null 2>&1"
+  export DISPLAY=$display
+}
+
 # Copies the executable and its contest into $E2E_WORK (files already there are kept) and
 # starts it; waits for its window.
 start_program() {

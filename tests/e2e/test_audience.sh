@@ -7,18 +7,7 @@ exe=$1
 need Xvfb xdpyinfo xdotool import compare convert
 
 # A display of its own: the first free one from 70 (or ZENDRILO_AUDIENCE_DISPLAY).
-display=${ZENDRILO_AUDIENCE_DISPLAY:-}
-if [ -z "$display" ]; then
-  for n in $(seq 70 89); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=:$n; break; }
-  done
-fi
-[ -n "$display" ] || fail "no free display"
-Xvfb "$display" -screen 0 2560x1600x24 -noreset -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
-export DISPLAY=$display
-wait_for "the X server on $display" eval 'xdpyinfo >/dev/null 2>&1'
+own_display 70 89 2560x1600 "${ZENDRILO_AUDIENCE_DISPLAY:-}"
 
 cp "$exe" "$E2E_WORK/zendrilo"
 for f in bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt erro.wav acerto.wav letra.wav; do

@@ -18,18 +18,7 @@ need Xvfb xdpyinfo xdotool iconv
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
 
 # A display of its own: the first free one from 50 (or ZENDRILO_EDITOR_DISPLAY).
-display=${ZENDRILO_EDITOR_DISPLAY:-}
-if [ -z "$display" ]; then
-  for n in $(seq 50 59); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=:$n; break; }
-  done
-fi
-[ -n "$display" ] || fail "no free display"
-Xvfb "$display" -screen 0 1280x1024x24 -noreset -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
-for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-export DISPLAY=$display
+own_display 50 59 1280x1024 "${ZENDRILO_EDITOR_DISPLAY:-}"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 # The sample contest in a folder of the author's.
@@ -46,16 +35,16 @@ wait_for_window 'editor de concurso'
 # with the keyboard focus (its shortcuts want it active).
 question="Qual é a função do reforço na análise?"
 xdotool windowfocus --sync "$E2E_WINDOW"
-settle
 xdotool key ctrl+a
 xdotool type --delay 50 "$question"
-settle
-shot editor-typed
 xdotool key ctrl+s
-settle 1
-# Line 1 of the bank, as the file holds it: Windows-1252, CR LF.
-line1=$(sed -n 2p "$contest/bqfase1.txt" | iconv -f WINDOWS-1252 -t UTF-8)
-[ "$line1" = "$question"$'\r' ] || fail "line 1 of the saved bank is \"$line1\""
+# Line 1 of the bank, as the file holds it: Windows-1252, CR LF. The save is the key pressed
+# last, so the bank is awaited until it holds the typed question.
+line1() { sed -n 2p "$contest/bqfase1.txt" | iconv -f WINDOWS-1252 -t UTF-8; }
+saved() { [ "$(line1)" = "$question"$'\r' ]; }
+wait_quietly saved
+shot editor-saved
+saved || fail "line 1 of the saved bank is \"$(line1)\""
 cmp -s "$contest/bqfase1.txt.bak" "$E2E_WORK/sample1.txt" || fail "bqfase1.txt.bak is not the bank as it was"
 stop_program
 
@@ -65,14 +54,16 @@ start_program "$exe"
 click 400 200                                    # intro to the menu
 click 60 80                                      # "Fase I - Diretas"
 click $((1 + 168 + 64)) $((1 + 128 + 32))        # tile f1t1b1: question 1
-shot question
 tree=$E2E_SHOTS/question.tree
-for _ in 1 2 3; do
-  timeout 30 /usr/bin/python3 "$reader" showing >"$tree" 2>"$tree.err" && break
-  sleep 0.5
-done
-awk -F'\t' -v n="$question" '$1 == "label" && $2 == n { found = 1 } END { exit !found }' "$tree" ||
+# What a screen reader reads of the window, read again until the question page is on show.
+reads_label() { awk -F'\t' -v n="$1" '$1 == "label" && $2 == n { found = 1 } END { exit !found }' "$tree"; }
+read_question() {
+  timeout 30 /usr/bin/python3 "$reader" showing >"$tree" 2>"$tree.err" && reads_label "$question"
+}
+wait_quietly read_question
+shot question
+reads_label "$question" ||
   fail "the question page does not read \"$question\": $(cut -f1,2 "$tree" | tr '\n' '|')"
-awk -F'\t' '$1 == "label" && $2 == "Princípios Básicos - 10 pts" { found = 1 } END { exit !found }' "$tree" ||
+reads_label "Princípios Básicos - 10 pts" ||
   fail "not the first tile's question: $(cut -f1,2 "$tree" | tr '\n' '|')"
 finish
