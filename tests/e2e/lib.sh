@@ -55,6 +55,31 @@ own_display() {
   export DISPLAY=$display
 }
 
+# start_with_audience EXE: the program from a copy of its folder with its audience screen
+# (--audience); waits for both windows ($E2E_WINDOW, $E2E_AUDIENCE) and the host's first paint.
+start_with_audience() {
+  cp "$1" "$E2E_WORK/zendrilo"
+  for f in bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt erro.wav acerto.wav letra.wav; do
+    cp "$(dirname "$1")/$f" "$E2E_WORK/$f"
+  done
+  ( cd "$E2E_WORK" && exec ./zendrilo --audience ) >"$E2E_WORK/program.log" 2>&1 &
+  E2E_PID=$!
+  E2E_WINDOW= E2E_AUDIENCE=
+  if ! wait_quietly both_windows; then
+    [ -n "$E2E_WINDOW" ] || fail "no host window: $(cat "$E2E_WORK/program.log")"
+    fail "no audience window"
+  fi
+  shot_when first-paint pixel_is first-paint 3 3 FFFFFF
+}
+# A visible window of the program whose title matches (search criteria must all hold: --all).
+find_window() {
+  xdotool search --all --onlyvisible --pid "$E2E_PID" --name "$1" 2>/dev/null | head -1
+}
+both_windows() {
+  E2E_WINDOW=$(find_window '^Zendrilo$') E2E_AUDIENCE=$(find_window 'plateia')
+  [ -n "$E2E_WINDOW" ] && [ -n "$E2E_AUDIENCE" ]
+}
+
 # Copies the executable and its contest into $E2E_WORK (files already there are kept) and
 # starts it; waits for its window.
 start_program() {

@@ -9,26 +9,8 @@ need Xvfb xdpyinfo xdotool import compare convert
 # A display of its own: the first free one from 70 (or ZENDRILO_AUDIENCE_DISPLAY).
 own_display 70 89 2560x1600 "${ZENDRILO_AUDIENCE_DISPLAY:-}"
 
-cp "$exe" "$E2E_WORK/zendrilo"
-for f in bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt erro.wav acerto.wav letra.wav; do
-  cp "$(dirname "$exe")/$f" "$E2E_WORK/$f"
-done
-( cd "$E2E_WORK" && exec ./zendrilo --audience ) >"$E2E_WORK/program.log" 2>&1 &
-E2E_PID=$!
-# The two windows of the program (search criteria must all hold: --all).
-find_window() {
-  xdotool search --all --onlyvisible --pid "$E2E_PID" --name "$1" 2>/dev/null | head -1
-}
-E2E_WINDOW= audience=
-both_windows() {
-  E2E_WINDOW=$(find_window '^Zendrilo$') audience=$(find_window 'plateia')
-  [ -n "$E2E_WINDOW" ] && [ -n "$audience" ]
-}
-if ! wait_quietly both_windows; then
-  [ -n "$E2E_WINDOW" ] || fail "no host window: $(cat "$E2E_WORK/program.log")"
-  fail "no audience window"
-fi
-shot_when first-paint pixel_is first-paint 3 3 FFFFFF
+start_with_audience "$exe"
+audience=$E2E_AUDIENCE
 
 # Side by side, so that neither covers the other in a screenshot.
 xdotool windowmove "$E2E_WINDOW" 1700 0

@@ -10,24 +10,8 @@ need Xvfb xdpyinfo xdotool xprop import compare convert
 # A display of its own: the first free one from 30 (or ZENDRILO_AUDIENCE_WIDE_DISPLAY).
 own_display 30 39 3200x1200 "${ZENDRILO_AUDIENCE_WIDE_DISPLAY:-}"
 
-cp "$exe" "$E2E_WORK/zendrilo"
-for f in bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt erro.wav acerto.wav letra.wav; do
-  cp "$(dirname "$exe")/$f" "$E2E_WORK/$f"
-done
-( cd "$E2E_WORK" && exec ./zendrilo --audience ) >"$E2E_WORK/program.log" 2>&1 &
-E2E_PID=$!
-find_window() {
-  xdotool search --all --onlyvisible --pid "$E2E_PID" --name "$1" 2>/dev/null | head -1
-}
-E2E_WINDOW= audience=
-both_windows() {
-  E2E_WINDOW=$(find_window '^Zendrilo$') audience=$(find_window 'plateia')
-  [ -n "$E2E_WINDOW" ] && [ -n "$audience" ]
-}
-wait_quietly both_windows
-[ -n "$E2E_WINDOW" ] || fail "no host window: $(cat "$E2E_WORK/program.log")"
-[ -n "$audience" ] || fail "no audience window"
-shot_when first-paint pixel_is first-paint 3 3 FFFFFF
+start_with_audience "$exe"
+audience=$E2E_AUDIENCE
 
 # The host's window at the left, the audience's beside it.
 xdotool windowmove "$E2E_WINDOW" 0 0
