@@ -53,7 +53,7 @@ echo "  load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 # the 16 MiB quote bank beside the sample banks for the other three.
 mkdir -p "$work/sample" "$work/big"
 for d in sample big; do
-  cp "$build/zendrilo" "$build"/{bqfase1.txt,bqfase2.txt,bqfase3.txt,bqfase4.txt,erro.wav,acerto.wav,letra.wav} "$work/$d/"
+  cp "$build/zendrilo" "$build/zendrilo-sound.so" "$build"/{bqfase1.txt,bqfase2.txt,bqfase3.txt,bqfase4.txt,erro.wav,acerto.wav,letra.wav} "$work/$d/"
 done
 "$build/bench/bench_startup" --make-quote-bank "$work/big/bqfase3.txt" || exit 1
 echo "  quote bank for the scale figures: $(stat -c %s "$work/big/bqfase3.txt") bytes, $(( ($(wc -l <"$work/big/bqfase3.txt") - 1) / 2 )) quotes"

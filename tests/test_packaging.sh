@@ -44,7 +44,8 @@ dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
 check_installed_tree "$root/usr" "$build"
 
 # Every library an executable links comes from a package the package depends on.
-for elf in "$root"/usr/lib/zendrilo/zendrilo "$root"/usr/lib/zendrilo/zendrilo-check \
+for elf in "$root"/usr/lib/zendrilo/zendrilo "$root"/usr/lib/zendrilo/zendrilo-sound.so \
+  "$root"/usr/lib/zendrilo/zendrilo-check \
   "$root"/usr/lib/zendrilo/zendrilo-editor; do
   [ -e "$elf" ] || continue
   for lib in $(readelf -d "$elf" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
@@ -60,6 +61,7 @@ start_installed "$root/usr/bin/zendrilo"
 [ "$(readlink -f "/proc/$E2E_PID/exe")" = "$(readlink -f "$root/usr/lib/zendrilo/zendrilo")" ] ||
   fail "the launcher started $(readlink -f "/proc/$E2E_PID/exe")"
 expect_intro_page intro
+expect_sound_module
 
 # The plugins and the faces the running program loaded come from declared packages too; the
 # desktop's default face is the desktop's choice.

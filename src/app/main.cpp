@@ -1,7 +1,7 @@
 #include "app/audience_option.h"
 #include "app/font_stand_ins.h"
+#include "app/late_sound_output.h"
 #include "app/main_window.h"
-#include "app/sound_output.h"
 #include "widgets/failure_report.h"
 
 #include <QApplication>
@@ -53,7 +53,7 @@ int main(int argc, char* argv[]) {
     installFontStandIns();
     setErrorBoxTitle(QStringLiteral("Zendrilo"));
 
-    SdlSoundOutput sound;
+    LateSoundOutput sound;
     MainWindow window(sound);
     window.show();
     if (const AudienceOption audience = audienceOption(QCoreApplication::arguments());
@@ -62,13 +62,17 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "%s\n", qPrintable(audience.warning));
         window.openAudienceScreen(audience.screen);
     }
-    // The cues are decoded and the sound device opens once the window is up: the connection to
-    // the sound server takes nothing from the start-up.
+    // The sound output is loaded, its cues decoded and the sound device opened once the window
+    // is up: neither its libraries nor the connection to the sound server take anything from the
+    // start-up. Without it the contest goes on silently, as without a sound server.
     const QString folder = window.folder();
     window.afterFirstFrame([&sound, folder] {
-        sound.preload({folder + QStringLiteral("erro.wav"), folder + QStringLiteral("acerto.wav"),
-                       folder + QStringLiteral("letra.wav")});
-        sound.start();
+        const QString failure =
+            sound.start(LateSoundOutput::modulePath(),
+                        {folder + QStringLiteral("erro.wav"), folder + QStringLiteral("acerto.wav"),
+                         folder + QStringLiteral("letra.wav")});
+        if (!failure.isEmpty())
+            std::fprintf(stderr, "Zendrilo: no sound cues: %s\n", qPrintable(failure));
     });
     return app.exec();
 }

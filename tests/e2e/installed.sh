@@ -5,6 +5,7 @@
 #   check_installed_tree PREFIX BUILD_DIR   # the files, the desktop entry, metainfo and icons
 #   start_installed PREFIX/bin/zendrilo     # runs the launcher in place, waits for the window
 #   expect_intro_page NAME                  # screenshot NAME shows the intro page
+#   expect_sound_module                     # the started program loaded its installed module
 
 E2E_SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 E2E_CONTEST=(bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt erro.wav acerto.wav letra.wav)
@@ -16,7 +17,7 @@ check_installed_tree() {
 
   # Exactly these files: the program and its sample contest in one folder, the launchers, the
   # desktop entry, the metainfo and the icons; the checker where the build has one.
-  local expected=(bin/zendrilo lib/zendrilo/zendrilo)
+  local expected=(bin/zendrilo lib/zendrilo/zendrilo lib/zendrilo/zendrilo-sound.so)
   local programs=(zendrilo)
   if [ -e "$build/zendrilo-check" ]; then
     expected+=(bin/zendrilo-check lib/zendrilo/zendrilo-check)
@@ -85,4 +86,13 @@ expect_intro_page() {
     # shellcheck disable=SC2086
     [ "$(pixel "$name" $point)" != "FFFFFF" ] || fail "$name: no intro artwork at ($point)"
   done
+}
+
+# The program loads its sound module from its own installed folder once the window is up.
+expect_sound_module() {
+  local module
+  module=$(readlink -f "$(dirname "$(readlink -f "/proc/$E2E_PID/exe")")/zendrilo-sound.so")
+  sound_module_loaded() { grep -qF " $module" "/proc/$E2E_PID/maps"; }
+  wait_for "the program to load $module" sound_module_loaded
+  ! grep -q "no sound cues" "$E2E_WORK/program.log" || fail "$(cat "$E2E_WORK/program.log")"
 }

@@ -55,10 +55,17 @@ own_display() {
   export DISPLAY=$display
 }
 
+# copy_program EXE: the executable into $E2E_WORK, with the sound module it loads from its own
+# folder.
+copy_program() {
+  cp "$1" "$E2E_WORK/zendrilo"
+  cp "$(dirname "$1")/zendrilo-sound.so" "$E2E_WORK/zendrilo-sound.so"
+}
+
 # start_with_audience EXE: the program from a copy of its folder with its audience screen
 # (--audience); waits for both windows ($E2E_WINDOW, $E2E_AUDIENCE) and the host's first paint.
 start_with_audience() {
-  cp "$1" "$E2E_WORK/zendrilo"
+  copy_program "$1"
   for f in bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt erro.wav acerto.wav letra.wav; do
     cp "$(dirname "$1")/$f" "$E2E_WORK/$f"
   done
@@ -86,7 +93,7 @@ start_program() {
   local exe=$1
   need xdotool import convert
   [ -n "${DISPLAY:-}" ] || { echo "FAIL ($E2E_NAME): no DISPLAY" >&2; exit 1; }
-  cp "$exe" "$E2E_WORK/zendrilo"
+  copy_program "$exe"
   local dir
   dir=$(dirname "$exe")
   for f in bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt erro.wav acerto.wav letra.wav; do

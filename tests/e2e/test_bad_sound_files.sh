@@ -14,7 +14,7 @@ printf 'puzzles\r\nclue\r\nA-\r\n-\r\n-\r\n' >"$E2E_WORK/bqfase4.txt"
 for f in bqfase1.txt bqfase2.txt bqfase3.txt; do
   cp "$(dirname "$exe")/$f" "$E2E_WORK/$f"
 done
-cp "$exe" "$E2E_WORK/zendrilo"
+copy_program "$exe"
 
 # The cue files as given: good (copied) or broken in one way.
 cue_files() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The program reads the four banks and the three cues of its folder and nothing else there,
-# and writes no file anywhere: the real program traced by strace while the host plays a few
-# phases and closes the window, with HOME an empty folder so that anything written there shows.
+# The program reads the four banks and the three cues of its folder, and loads its own sound
+# module from there, and nothing else there; and it writes no file anywhere: the real program
+# traced by strace while the host plays a few phases and closes the window, with HOME an empty
+# folder so that anything written there shows.
 source "$(dirname "$0")/lib.sh"
 need strace openbox wmctrl
 exe=$1
@@ -13,7 +14,7 @@ home=$probe/home
 mkdir "$home"
 trace=$E2E_SHOTS/trace.log # kept on failure
 
-cp "$exe" "$E2E_WORK/zendrilo"
+copy_program "$exe"
 for f in bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt erro.wav acerto.wav letra.wav; do
   cp "$(dirname "$exe")/$f" "$E2E_WORK/$f"
 done
@@ -80,13 +81,14 @@ E2E_PID=
 cat "$trace".* >"$trace"
 grep -q 'openat(.*bqfase4.txt' "$trace" || fail "the trace holds no bank: $(head -3 "$trace")"
 
-# 1. Inside the contest folder only the seven files are opened. Qt itself looks beside the
+# 1. Inside the contest folder only the seven files and the sound module are opened. Qt itself looks beside the
 #    executable for qt.conf and for plugin folders; it finds none there, and none is opened.
 opened=$(grep -oE "\"$folder/[^\"]*\"" "$trace" | tr -d '"' | sed "s|^$folder/||" | sort -u)
 for name in $opened; do
   case $name in
     bqfase[1-4].txt | erro.wav | acerto.wav | letra.wav) ;;
     zendrilo) ;; # the program itself: its own path, read from /proc/self/exe
+    zendrilo-sound.so) ;; # its sound module, loaded once the window is up
     qt.conf | qt6.conf) ! grep "\"$folder/$name\"" "$trace" | grep -vq ENOENT ||
       fail "Qt found $name in the contest folder" ;;
     *)

@@ -31,4 +31,5 @@ start_installed "$E2E_WORK/elsewhere/zendrilo"
 [ "$(readlink -f "/proc/$E2E_PID/exe")" = "$(readlink -f "$prefix/lib/zendrilo/zendrilo")" ] ||
   fail "the launcher started $(readlink -f "/proc/$E2E_PID/exe")"
 expect_intro_page intro
+expect_sound_module
 finish
