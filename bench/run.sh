@@ -90,6 +90,6 @@ echo "== start-up and memory (X11 on $DISPLAY, $runs runs each)"
   --program "reference + 1 label=$build/bench/bench_minimal_window --label" | tee "$work/startup.log"
 
 echo "== goals: start-up, memory and response, beside their references"
-grep -E '^  (start-up|memory)' "$work/startup.log"
+grep -E '^  (start-up|memory|\(for the record)' "$work/startup.log"
 grep -E '^  (every median|the slowest)' "$work/response.log"
 grep -E '^  grab_only|^  board_tile' "$work/response.log" | sed 's/^/  (ms: median p99 slowest ratio, CPU first, rest) /'
