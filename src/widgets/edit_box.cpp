@@ -49,14 +49,8 @@ QString TextBox::line(int k) const {
 
 void TextBox::forgetHistory() {
     QTextDocument* text = document();
-    if (!text->isUndoAvailable() && !text->isRedoAvailable())
-        return;
-    // While undo is on, the document keeps every character ever typed into it, even those long
-    // deleted, for undo to bring back. Switching undo off drops the history and lets the
-    // document pack its text down to what it holds now; switched on again, the host's next
-    // typing can be undone as before. The modified flag stays as it was.
-    text->setUndoRedoEnabled(false);
-    text->setUndoRedoEnabled(true);
+    if (text->isUndoAvailable() || text->isRedoAvailable())
+        text->clearUndoRedoStacks();
 }
 
 void TextBox::hideEvent(QHideEvent* event) {
