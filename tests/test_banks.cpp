@@ -163,6 +163,43 @@ private slots:
         QCOMPARE(f.window().banks().line(3, 2 * 190000 + 1), QStringLiteral("Tolvask"));
     }
 
+    // Lines edited, joined and split again, one edit after another, as the inspection page
+    // writes the host's typing back: each edit leaves every other line as it was.
+    void editsOneAfterAnother_data() {
+        QTest::addColumn<QList<QStringList>>("edits"); // first, count, then the new lines
+        QTest::addColumn<QStringList>("lines");
+        const auto edit = [](int first, int count, const QStringList& lines) {
+            return QStringList{QString::number(first), QString::number(count)} + lines;
+        };
+        QTest::newRow("a line typed in twice")
+            << QList<QStringList>{edit(1, 1, {"bx"}), edit(1, 1, {"bxy"})}
+            << QStringList{"a", "bxy", "c", "d"};
+        QTest::newRow("an edited line joined to the next, then split again")
+            << QList<QStringList>{edit(1, 1, {"b1"}), edit(1, 2, {"b1c"}), edit(1, 1, {"b1", "c"})}
+            << QStringList{"a", "b1", "c", "d"};
+        QTest::newRow("edited lines removed, then lines added elsewhere")
+            << QList<QStringList>{edit(0, 2, {"A", "B"}), edit(0, 2, {}),
+                                  edit(1, 0, {"x", "y", "z"}), edit(0, 1, {"C"})}
+            << QStringList{"C", "x", "y", "z", "d"};
+        QTest::newRow("joined and split many times")
+            << QList<QStringList>{edit(0, 2, {"ab"}), edit(0, 1, {"a", "b"}),
+                                  edit(0, 2, {"ab"}), edit(0, 1, {"a", "b"}),
+                                  edit(2, 2, {"cd"}), edit(2, 1, {"c", "d", "e"})}
+            << QStringList{"a", "b", "c", "d", "e"};
+    }
+    void editsOneAfterAnother() {
+        QFETCH(QList<QStringList>, edits);
+        QFETCH(QStringList, lines);
+        BankText text(QByteArrayLiteral("a\r\nb\r\nc\r\nd"));
+        for (const QStringList& e : edits)
+            text.replaceLines(e.at(0).toInt(), e.at(1).toInt(), e.mid(2));
+        QStringList got;
+        for (int k = 0; k < text.size(); ++k)
+            got << text.line(k);
+        QCOMPARE(got, lines);
+        QCOMPARE(text.joined(), lines.join(QLatin1Char('\n')));
+    }
+
     // The inspection page shows the banks; an edit there changes what the phases read.
     void inspectionPageEdits() {
         Fixture f;

@@ -124,7 +124,7 @@ private slots:
     }
 
     // A holder of the inspection page: its edits can be undone while the page is on show (the
-    // bank follows), not once the page was left.
+    // bank follows), not once the page was left; shown again, it undoes the new edits.
     void holderUndoEndsWithThePage() {
         Fixture f;
         startOnMenu(f);
@@ -148,6 +148,13 @@ private slots:
         f.click(QStringLiteral("Button1"));
         QCOMPARE(f.page(), QStringLiteral("menu"));
         f.click(QStringLiteral("Image11"));
+        undoKey(holder);
+        QCOMPARE(holder->line(6), original + QStringLiteral("zw"));
+        QCOMPARE(f.window().banks().line(1, 6), original + QStringLiteral("zw"));
+
+        // What the host types on the page shown again can be undone, as on its first showing.
+        QTest::keyClicks(holder, QStringLiteral("q"));
+        QCOMPARE(holder->line(6), original + QStringLiteral("zwq"));
         undoKey(holder);
         QCOMPARE(holder->line(6), original + QStringLiteral("zw"));
         QCOMPARE(f.window().banks().line(1, 6), original + QStringLiteral("zw"));

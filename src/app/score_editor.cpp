@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 ScoreEditor::ScoreEditor(QWidget* parent, Scores& scores)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -60,4 +61,16 @@ void ScoreEditor::writeBack() {
     for (int slot = 1; slot <= Scores::Teams; ++slot)
         m_scores.setText(slot, m_boxes[slot - 1]->text());
     hide();
+}
+
+void ScoreEditor::showEvent(QShowEvent* event) {
+    // While a window has the focus, Qt follows its focus object through a connection it makes
+    // when the window is activated and takes away when another window is. Hiding this dialog
+    // loses the focus without taking that connection away, so every opening added one more,
+    // each kept for the rest of the show and each run at every change of focus in the dialog.
+    // Before the dialog is activated again it must have none, unless it still has the focus.
+    if (QWindow* window = windowHandle(); window && QGuiApplication::focusWindow() != window)
+        QObject::disconnect(window, SIGNAL(focusObjectChanged(QObject*)), qApp,
+                            SLOT(_q_updateFocusObject(QObject*)));
+    QDialog::showEvent(event);
 }

@@ -17,6 +17,9 @@ public:
     // Writes the four texts back verbatim and hides the dialog.
     void writeBack();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     Scores& m_scores;
     std::array<EditBox*, 4> m_boxes{};

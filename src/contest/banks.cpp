@@ -113,20 +113,21 @@ void BankText::replaceLines(int first, int count, const QStringList& lines) {
     first = std::clamp(first, 0, size());
     count = std::clamp(count, 0, size() - first);
     const auto at = m_lines.begin() + first;
-    // The edited lines replaced leave their places to the new ones, so that typing in a line
-    // does not pile up copies of it.
-    std::vector<quint32> free;
+    // The edited lines replaced leave their places to the new ones, now or at a later edit, so
+    // that typing in a line, or joining and splitting lines, does not pile up places.
     for (auto span = at; span != at + count; ++span)
-        if (span->start == Edited)
-            free.push_back(span->end);
+        if (span->start == Edited) {
+            m_edited[span->end].clear();
+            m_unused.push_back(span->end);
+        }
     const auto rest = m_lines.erase(at, at + count);
     std::vector<Span> added;
     added.reserve(std::size_t(lines.size()));
     for (const QString& line : lines) {
         quint32 slot;
-        if (!free.empty()) {
-            slot = free.back();
-            free.pop_back();
+        if (!m_unused.empty()) {
+            slot = m_unused.back();
+            m_unused.pop_back();
             m_edited[slot] = line;
         } else {
             slot = static_cast<quint32>(m_edited.size());
@@ -134,8 +135,6 @@ void BankText::replaceLines(int first, int count, const QStringList& lines) {
         }
         added.push_back({Edited, slot});
     }
-    for (const quint32 slot : free)
-        m_edited[slot].clear();
     m_lines.insert(rest, added.begin(), added.end());
 }
 

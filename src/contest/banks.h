@@ -71,6 +71,8 @@ private:
     QByteArray m_bytes;
     std::vector<Span> m_lines;
     std::vector<QString> m_edited;
+    // Places of m_edited that no line uses any more, taken again before m_edited grows.
+    std::vector<quint32> m_unused;
 };
 
 // The four banks: phase I and II questions, phase III quotes, phase IV puzzles. The phases read

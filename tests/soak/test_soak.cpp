@@ -130,6 +130,23 @@ ResidentParts residentParts() {
     return parts;
 }
 
+// The allocator's own account: what is in use and what it holds free. Memory in use that
+// grows is data kept; free memory that grows while the use stays is fragmentation.
+struct HeapParts {
+    qint64 inUse = -1;
+    qint64 free = -1;
+};
+
+HeapParts heapParts() {
+    HeapParts parts;
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    const struct mallinfo2 info = mallinfo2();
+    parts.inUse = qint64(info.uordblks + info.hblkhd);
+    parts.free = qint64(info.fordblks);
+#endif
+    return parts;
+}
+
 double megabytes(qint64 bytes) {
     return double(bytes) / (1024.0 * 1024.0);
 }
@@ -915,6 +932,7 @@ void TestSoak::randomHost() {
     clock.start();
     qint64 rssAtWarmUp = residentBytes();
     ResidentParts partsAtWarmUp = residentParts();
+    HeapParts heapAtWarmUp = heapParts();
     for (qint64 n = 1; n <= actions; ++n) {
         watchdog.progress(n);
         crashReport.action = n;
@@ -933,26 +951,32 @@ void TestSoak::randomHost() {
         if (n == warmUp) {
             rssAtWarmUp = residentBytes();
             partsAtWarmUp = residentParts();
+            heapAtWarmUp = heapParts();
         }
         if (n % 500000 == 0) {
-            std::printf("soak: %lld actions, %.0f s, resident set %.1f MB\n",
+            const qint64 resident = residentBytes();
+            const HeapParts heap = heapParts();
+            std::printf("soak: %lld actions, %.0f s, resident set %.1f MB (heap: %.1f MB in use, "
+                        "%.1f MB free)\n",
                         static_cast<long long>(n), double(clock.nsecsElapsed()) / 1e9,
-                        megabytes(residentBytes()));
+                        megabytes(resident), megabytes(heap.inUse), megabytes(heap.free));
             std::fflush(stdout);
         }
     }
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     const qint64 rssAtEnd = residentBytes();
     const ResidentParts partsAtEnd = residentParts();
-    std::printf(
-        "soak: %lld actions in %.1f s (%.0f actions/s)\n"
-        "soak: resident set %.1f MB after %lld actions, %.1f MB at the end (%+.2f MB: "
-        "anonymous %+.2f MB, pages of mapped files %+.2f MB)\n"
-        "soak: %s\n",
-        static_cast<long long>(actions), seconds, double(actions) / seconds, megabytes(rssAtWarmUp),
-        static_cast<long long>(warmUp), megabytes(rssAtEnd), megabytes(rssAtEnd - rssAtWarmUp),
-        megabytes(partsAtEnd.anonymous - partsAtWarmUp.anonymous),
-        megabytes(partsAtEnd.fileBacked - partsAtWarmUp.fileBacked), qPrintable(host.summary()));
+    const HeapParts heapAtEnd = heapParts();
+    std::printf("soak: %lld actions in %.1f s (%.0f actions/s)\n"
+                "soak: resident set %.1f MB after %lld actions, %.1f MB at the end (%+.2f MB: "
+                "anonymous %+.2f MB, pages of mapped files %+.2f MB; heap in use %+.2f MB)\n"
+                "soak: %s\n",
+                static_cast<long long>(actions), seconds, double(actions) / seconds,
+                megabytes(rssAtWarmUp), static_cast<long long>(warmUp), megabytes(rssAtEnd),
+                megabytes(rssAtEnd - rssAtWarmUp),
+                megabytes(partsAtEnd.anonymous - partsAtWarmUp.anonymous),
+                megabytes(partsAtEnd.fileBacked - partsAtWarmUp.fileBacked),
+                megabytes(heapAtEnd.inUse - heapAtWarmUp.inUse), qPrintable(host.summary()));
     std::fflush(stdout);
 
     if (underAddressSanitizer) {
