@@ -11,13 +11,11 @@ LateSoundOutput::LateSoundOutput() = default;
 // The module stays loaded to the end: SDL's threads and handlers run from it.
 LateSoundOutput::~LateSoundOutput() = default;
 
-QString LateSoundOutput::modulePath() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/zendrilo-sound.so");
-}
-
-QString LateSoundOutput::start(const QString& module, const QStringList& cues) {
+QString LateSoundOutput::start(const QStringList& cues) {
     if (m_output)
         return {};
+    const QString module =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/zendrilo-sound.so");
     // Its own symbols stay its own: nothing it brings can stand in for the program's.
     void* handle = dlopen(QFile::encodeName(module).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)

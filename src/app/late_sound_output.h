@@ -17,12 +17,9 @@ public:
     LateSoundOutput(const LateSoundOutput&) = delete;
     LateSoundOutput& operator=(const LateSoundOutput&) = delete;
 
-    // The module in the program's own folder.
-    static QString modulePath();
-
-    // Loads the module, decodes the cues ahead and opens the sound device in the background.
-    // Empty, or why the module could not be loaded.
-    QString start(const QString& module, const QStringList& cues);
+    // Loads the module from the program's own folder, decodes the cues ahead and opens the sound
+    // device in the background. Empty, or why the module could not be loaded.
+    QString start(const QStringList& cues);
     void play(const QString& path) override;
 
 private:

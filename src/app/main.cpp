@@ -68,8 +68,7 @@ int main(int argc, char* argv[]) {
     const QString folder = window.folder();
     window.afterFirstFrame([&sound, folder] {
         const QString failure =
-            sound.start(LateSoundOutput::modulePath(),
-                        {folder + QStringLiteral("erro.wav"), folder + QStringLiteral("acerto.wav"),
+            sound.start({folder + QStringLiteral("erro.wav"), folder + QStringLiteral("acerto.wav"),
                          folder + QStringLiteral("letra.wav")});
         if (!failure.isEmpty())
             std::fprintf(stderr, "Zendrilo: no sound cues: %s\n", qPrintable(failure));

@@ -62,13 +62,19 @@ copy_program() {
   cp "$(dirname "$1")/zendrilo-sound.so" "$E2E_WORK/zendrilo-sound.so"
 }
 
-# start_with_audience EXE: the program from a copy of its folder with its audience screen
-# (--audience); waits for both windows ($E2E_WINDOW, $E2E_AUDIENCE) and the host's first paint.
-start_with_audience() {
+# copy_folder EXE: the program with its sound module and the contest beside it, into $E2E_WORK.
+copy_folder() {
   copy_program "$1"
+  local f
   for f in bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt erro.wav acerto.wav letra.wav; do
     cp "$(dirname "$1")/$f" "$E2E_WORK/$f"
   done
+}
+
+# start_with_audience EXE: the program from a copy of its folder with its audience screen
+# (--audience); waits for both windows ($E2E_WINDOW, $E2E_AUDIENCE) and the host's first paint.
+start_with_audience() {
+  copy_folder "$1"
   ( cd "$E2E_WORK" && exec ./zendrilo --audience ) >"$E2E_WORK/program.log" 2>&1 &
   E2E_PID=$!
   E2E_WINDOW= E2E_AUDIENCE=

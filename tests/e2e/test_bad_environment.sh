@@ -4,10 +4,7 @@
 # starts and shows its pages.
 source "$(dirname "$0")/lib.sh"
 exe=$1
-copy_program "$exe"
-for f in bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt erro.wav acerto.wav letra.wav; do
-  cp "$(dirname "$exe")/$f" "$E2E_WORK/$f"
-done
+copy_folder "$exe"
 
 # no_display WHAT MESSAGE ENV...: the program ends at once with the message on stderr.
 no_display() {

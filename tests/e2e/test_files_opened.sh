@@ -14,10 +14,7 @@ home=$probe/home
 mkdir "$home"
 trace=$E2E_SHOTS/trace.log # kept on failure
 
-copy_program "$exe"
-for f in bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt erro.wav acerto.wav letra.wav; do
-  cp "$(dirname "$exe")/$f" "$E2E_WORK/$f"
-done
+copy_folder "$exe"
 before=$(cd "$E2E_WORK" && find . -path ./shots -prune -o -print | sort)
 
 # A window manager, so that the window is closed as the host closes it.

@@ -11,10 +11,7 @@ module=$(dirname "$exe")/zendrilo-sound.so
 # The program's streams on the sound server.
 streams() { pactl list sink-inputs | grep -c "application.process.id = \"$E2E_PID\""; }
 
-copy_program "$exe"
-for f in bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt erro.wav acerto.wav letra.wav; do
-  cp "$(dirname "$exe")/$f" "$E2E_WORK/$f"
-done
+copy_folder "$exe"
 for row in beside missing damaged; do
   E2E_NAME="test_sound_module ($row)"
   case $row in
