@@ -4,11 +4,13 @@
 #include "support/fixture.h"
 #include "widgets/edit_box.h"
 
+#include <QInputMethodEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <private/qtextdocument_p.h>
 
 namespace {
 
@@ -158,6 +160,72 @@ private slots:
         undoKey(holder);
         QCOMPARE(holder->line(6), original + QStringLiteral("zw"));
         QCOMPARE(f.window().banks().line(1, 6), original + QStringLiteral("zw"));
+        QVERIFY(f.failures.isEmpty());
+    }
+
+    // A holder the host typed much into and took it away again keeps no store of those
+    // characters once its page was left, and shows and holds the same text as before, to the
+    // byte: no-break spaces and line separators included, the cursor and the selection where
+    // they were, and the bank as edited.
+    void leftHolderDropsWhatWasTakenAway() {
+        Fixture f;
+        startOnMenu(f);
+        f.click(QStringLiteral("Image11"));
+        auto* holder = f.widget<TextBox>(QStringLiteral("bqfase1"));
+        QTextDocument* document = holder->document();
+        const int kept = QTextDocumentPrivate::get(document)->buffer().size();
+
+        QTextCursor cursor(document->findBlockByNumber(6));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        holder->setTextCursor(cursor);
+        holder->setFocus();
+        const QString pasted = QString(3 * TextBox::KeptSlack, u'x');
+        for (int round = 0; round < 4; ++round) {
+            QInputMethodEvent paste;
+            paste.setCommitString(pasted);
+            QCoreApplication::sendEvent(holder, &paste);
+            for (int k = 0; k < 3; ++k)
+                QTest::keyClick(holder, Qt::Key_Backspace);
+            QTextCursor back = holder->textCursor();
+            back.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, int(pasted.size()) - 3);
+            holder->setTextCursor(back);
+            QTest::keyClick(holder, Qt::Key_Delete);
+        }
+        const QString typed = QStringLiteral("a\u00A0b\u2028c");
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, holder, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTextCursor selection = holder->textCursor();
+        selection.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 3);
+        holder->setTextCursor(selection);
+        const int position = selection.position();
+        QVERIFY(QTextDocumentPrivate::get(document)->buffer().size() > 10 * TextBox::KeptSlack);
+
+        const QString raw = document->toRawText();
+        const QString line = holder->line(6);
+        QVERIFY(line.endsWith(typed));
+        QCOMPARE(f.window().banks().line(1, 6), line);
+        holder->clearFocus();
+        const QImage shown = holder->grab().toImage();
+
+        f.click(QStringLiteral("Button1"));
+        QCOMPARE(f.page(), QStringLiteral("menu"));
+        QVERIFY(QTextDocumentPrivate::get(document)->buffer().size() <
+                kept + 2 * TextBox::KeptSlack);
+        f.click(QStringLiteral("Image11"));
+        QCOMPARE(document->toRawText(), raw);
+        QCOMPARE(holder->line(6), line);
+        QCOMPARE(f.window().banks().line(1, 6), line);
+        QCOMPARE(holder->textCursor().selectedText(), typed.right(3));
+        QCOMPARE(holder->textCursor().position(), position);
+        holder->clearFocus();
+        QCOMPARE(holder->grab().toImage(), shown);
+
+        // Typing goes on from the same place, and reaches the bank.
+        holder->setFocus();
+        QTest::keyClicks(holder, QStringLiteral("z"));
+        QCOMPARE(holder->line(6), line.chopped(3) + QStringLiteral("z"));
+        QCOMPARE(f.window().banks().line(1, 6), holder->line(6));
+        QCOMPARE(f.window().banks().lineCount(1), holder->lineCount());
         QVERIFY(f.failures.isEmpty());
     }
 };

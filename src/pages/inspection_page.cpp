@@ -91,11 +91,10 @@ void InspectionPage::attachHolders() {
     }
     m_filling = false;
     for (int b = 1; b <= Banks::Count; ++b)
-        connect(m_holders[b - 1]->document(), &QTextDocument::contentsChange, this,
-                [this, b](int position, int, int added) {
-                    if (!m_filling)
-                        runGuarded([&] { writeBack(b, position, added); });
-                });
+        connect(m_holders[b - 1], &TextBox::edited, this, [this, b](int position, int, int added) {
+            if (!m_filling)
+                runGuarded([&] { writeBack(b, position, added); });
+        });
 }
 
 bool InspectionPage::fillHolders(int budgetMs) {
