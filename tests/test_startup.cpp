@@ -5,6 +5,7 @@
 #include "app/score_editor.h"
 #include "support/fixture.h"
 #include "widgets/page_book.h"
+#include "widgets/picture.h"
 
 #include <QApplication>
 #include <QTest>
@@ -68,6 +69,12 @@ private slots:
         // The rest comes in idle time, without a click.
         QTRY_VERIFY(window.startUpFinished());
         QVERIFY(window.pages().allBuilt());
+        // Every picture is decoded by then, the winners' too, hidden until an announcement.
+        const QList<Picture*> pictures = window.findChildren<Picture*>();
+        QVERIFY(pictures.size() > 20);
+        for (const Picture* picture : pictures)
+            QVERIFY2(picture->isDecoded(), qPrintable(picture->objectName()));
+        QVERIFY(!window.findChild<Picture*>(QStringLiteral("wquenda"))->picture().isNull());
         for (const QString& name : builtLater)
             QVERIFY2(window.findChild<QWidget*>(name) ||
                          window.scoreEditor().findChild<QWidget*>(name),

@@ -17,6 +17,7 @@
 #include "widgets/failure_report.h"
 #include "widgets/fonts.h"
 #include "widgets/page_book.h"
+#include "widgets/picture.h"
 #include "widgets/window_frame.h"
 
 #include <QApplication>
@@ -145,6 +146,13 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
         // have, in the question page's faces.
         m_faces = facesIn(m_contestArea, m_questionPage, bankCharacters());
         warmUpNextFace();
+    });
+    // Then every picture the pages show, one at a time, the winners' among them: the first
+    // showing of each paints without decoding it, and what the window holds does not grow as
+    // the contests of a season bring each on show for the first time.
+    m_idleSteps.push_back([this] {
+        for (Picture* picture : findChildren<Picture*>())
+            m_idleSteps.push_back([picture] { picture->picture(); });
     });
 }
 

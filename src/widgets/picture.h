@@ -20,6 +20,8 @@ public:
     void setPicture(const QImage& picture);
     const QImage& picture() const;
     bool hasPicture() const { return !m_source.isEmpty() || !m_picture.isNull(); }
+    // Whether the picture has been decoded (or was given decoded).
+    bool isDecoded() const { return m_source.isEmpty(); }
     // Whether a click or double click on it does something.
     bool takesClicks() const;
 
