@@ -152,7 +152,8 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     // the contests of a season bring each on show for the first time.
     m_idleSteps.push_back([this] {
         for (Picture* picture : findChildren<Picture*>())
-            m_idleSteps.push_back([picture] { picture->picture(); });
+            if (!picture->isDecoded())
+                m_idleSteps.push_back([picture] { picture->picture(); });
     });
 }
 
