@@ -4,7 +4,9 @@
 #include "support/fixture.h"
 #include "widgets/edit_box.h"
 
+#include <QAccessible>
 #include <QInputMethodEvent>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -107,6 +109,128 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(edit->text(), typed);
         QVERIFY(before != typed);
+    }
+
+    // A box the host typed much into hands its place, once it is hidden, to a fresh box that
+    // keeps no room for that typing. The host sees and reaches the same box, a screen reader reads
+    // it in the same place, and its value counts as typed.
+    void longTypedBoxIsMadeAfresh_data() {
+        QTest::addColumn<QString>("open"); // the click that shows the box
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("inEditor");
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<QString>("above"); // a widget drawn over the box's edge, or none
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("use"); // the click that uses the value, or none
+        QTest::addColumn<int>("slot");    // the score the value goes to
+        QTest::addColumn<QString>("score");
+        QTest::newRow("bet") << "Label13"
+                             << "bet2" << false << "Label34"
+                             << "bf2c"
+                             << "125"
+                             << "bf2c" << 2 << "125";
+        QTest::newRow("score") << "Image17"
+                               << "s3" << true << "Button1"
+                               << ""
+                               << "77"
+                               << "Button1" << 3 << "77";
+        QTest::newRow("guess") << "Label9"
+                               << "essatem" << false << "Label12"
+                               << ""
+                               << "E"
+                               << "" << 0 << "";
+    }
+    void longTypedBoxIsMadeAfresh() {
+        QFETCH(QString, open);
+        QFETCH(QString, box);
+        QFETCH(bool, inEditor);
+        QFETCH(QString, leave);
+        QFETCH(QString, above);
+        QFETCH(QString, typed);
+        QFETCH(QString, use);
+        QFETCH(int, slot);
+        QFETCH(QString, score);
+        Fixture f;
+        startOnMenu(f);
+        const auto show = [&] {
+            if (open == QLatin1String("Label13"))
+                openBets(f);
+            else
+                f.click(open);
+        };
+        show();
+        QPointer<EditBox> old = f.widget<EditBox>(box, inEditor);
+        QWidget* parent = old->parentWidget();
+        // Each letter typed over the last: a record taken away and one put in.
+        old->setFocus();
+        for (int k = 0; k < EditBox::KeptRecords; ++k) {
+            old->selectAll();
+            QTest::keyClick(old, k % 2 ? '1' : '2');
+        }
+        f.type(box, typed, inEditor);
+        // The score editor puts the cursor at the end of each score it opens with.
+        if (!inEditor)
+            old->setCursorPosition(1);
+        struct Look {
+            QRect geometry;
+            QFont font;
+            bool frame;
+            int maxLength;
+            QString text;
+            int cursor;
+            int index;
+            QString next;
+            QString previous;
+            QString name;
+            int readAt;
+            QString onTop;
+            bool operator==(const Look&) const = default;
+        };
+        const auto look = [&](EditBox* edit) {
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(edit);
+            QWidget* top = nullptr;
+            if (!above.isEmpty()) {
+                const QRect overlap = edit->geometry() & f.find(above, inEditor)->geometry();
+                top = parent->childAt(overlap.center());
+            }
+            return Look{edit->geometry(),
+                        edit->font(),
+                        edit->hasFrame(),
+                        edit->maxLength(),
+                        edit->text(),
+                        edit->cursorPosition(),
+                        int(parent->children().indexOf(edit)),
+                        edit->nextInFocusChain()->objectName(),
+                        edit->previousInFocusChain()->objectName(),
+                        read->text(QAccessible::Name),
+                        read->parent()->indexOfChild(read),
+                        top ? top->objectName() : QString()};
+        };
+        const Look before = look(old);
+        QCOMPARE(before.onTop, above);
+
+        f.click(leave, inEditor);
+        QTRY_VERIFY(old.isNull());
+        show();
+        auto* fresh = f.widget<EditBox>(box, inEditor);
+        QVERIFY(fresh->isVisible());
+        QCOMPARE(look(fresh), before);
+        QVERIFY(!fresh->isUndoAvailable());
+        if (!use.isEmpty()) {
+            f.click(use, inEditor);
+            QCOMPARE(f.score(slot), score);
+        }
+
+        // A short edit keeps the box as it is.
+        QPointer<EditBox> kept = fresh;
+        if (!fresh->isVisible())
+            show();
+        f.type(box, typed, inEditor);
+        f.click(leave, inEditor);
+        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!kept.isNull());
+        QVERIFY(f.failures.isEmpty());
     }
 
     // The cursor and the selection stay where the host left them when the value is used.

@@ -29,6 +29,7 @@ ScoreEditor::ScoreEditor(QWidget* parent, Scores& scores)
         edit->setGeometry(16, 16 + 32 * (slot - 1), 121, 35);
         edit->setAccessibleName(QStringLiteral("Placar de ") + Scores::teamName(slot));
         m_boxes[slot - 1] = edit;
+        edit->setHolder(&m_boxes[slot - 1]);
     }
     auto* ok = new PushButton(this, QStringLiteral("Button1"), QStringLiteral("OK"));
     ok->setGeometry(16, 152, 121, 41);

@@ -105,6 +105,7 @@ void FinalPage::build() {
         box->setGeometry(left, betTops[slot - 1], 157, 63);
         box->setAccessibleName(QStringLiteral("Aposta de ") + Scores::teamName(slot));
         m_bets[slot - 1] = box;
+        box->setHolder(&m_bets[slot - 1]);
     }
     // The buttons come after the boxes so that they lie over the boxes' right edges.
     for (int slot = 1; slot <= Slots; ++slot) {

@@ -75,6 +75,7 @@ void PuzzlePage::build() {
     m_guess->setFont(letterFont());
     m_guess->setGeometry(696, 336, 41, 64);
     m_guess->setAccessibleName(QStringLiteral("Letra"));
+    m_guess->setHolder(&m_guess);
 
     auto* scan = new PushButton(this, QStringLiteral("Button2"), QStringLiteral("?"));
     scan->setFont(letterFont());

@@ -7,9 +7,62 @@
 
 #include <algorithm>
 
+namespace {
+
+// Where the cursor stands and what is selected, to be put back after the text was set.
+struct CursorPlace {
+    int cursor = 0;
+    int start = -1;
+    int length = 0;
+};
+
+CursorPlace cursorPlace(const QLineEdit* box) {
+    return {box->cursorPosition(), box->selectionStart(), int(box->selectedText().size())};
+}
+
+void putCursor(QLineEdit* box, const CursorPlace& place) {
+    if (place.length > 0) {
+        const bool cursorFirst = place.cursor == place.start;
+        box->setSelection(cursorFirst ? place.start + place.length : place.start,
+                          cursorFirst ? -place.length : place.length);
+    } else {
+        box->setCursorPosition(place.cursor);
+    }
+}
+
+} // namespace
+
 EditBox::EditBox(QWidget* parent, const QString& name, const QString& text) : QLineEdit(parent) {
     setObjectName(name);
     setText(text);
+    m_seen = this->text();
+    connect(this, &QLineEdit::textEdited, this, &EditBox::countEdit);
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& now) {
+        // Set by the program, which also dropped the history.
+        if (now != m_seen) {
+            m_seen = now;
+            m_records = 0;
+        }
+    });
+}
+
+void EditBox::setHolder(EditBox** holder) {
+    m_holder = holder;
+}
+
+void EditBox::countEdit(const QString& now) {
+    // The box keeps a record for each character taken away and each character put in.
+    const qsizetype shorter = std::min(m_seen.size(), now.size());
+    qsizetype head = 0;
+    while (head < shorter && m_seen.at(head) == now.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head &&
+           m_seen.at(m_seen.size() - 1 - tail) == now.at(now.size() - 1 - tail))
+        ++tail;
+    m_records += (m_seen.size() - head - tail) + (now.size() - head - tail) + 1;
+    m_room = std::max(m_room, m_records);
+    m_seen = now;
 }
 
 void EditBox::forgetHistory() {
@@ -17,23 +70,65 @@ void EditBox::forgetHistory() {
         return;
     // Setting the text is the one way a QLineEdit drops its history; it also moves the cursor
     // and clears the selection, which are put back.
-    const int cursor = cursorPosition();
-    const int start = selectionStart();
-    const int length = int(selectedText().size());
+    const CursorPlace place = cursorPlace(this);
     const bool modified = isModified();
     setText(text());
-    if (length > 0)
-        setSelection(cursor == start ? start + length : start, cursor == start ? -length : length);
-    else
-        setCursorPosition(cursor);
+    putCursor(this, place);
     setModified(modified);
+    m_records = 0;
 }
 
 void EditBox::hideEvent(QHideEvent* event) {
     // Hidden by the program (its page left), not by the window being minimised.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         forgetHistory();
+        // Made afresh once the hiding is over: the page is still going through its children.
+        if (m_room > KeptRecords && !m_renewing) {
+            m_renewing = true;
+            QMetaObject::invokeMethod(
+                this, [this] { makeAfresh(); }, Qt::QueuedConnection);
+        }
+    }
     QLineEdit::hideEvent(event);
+}
+
+void EditBox::makeAfresh() {
+    m_renewing = false;
+    QWidget* parent = parentWidget();
+    if (!parent || isVisible())
+        return;
+    auto* fresh = new EditBox(parent, objectName(), text());
+    if (testAttribute(Qt::WA_SetFont))
+        fresh->setFont(font());
+    if (testAttribute(Qt::WA_SetPalette))
+        fresh->setPalette(palette());
+    fresh->setFrame(hasFrame());
+    fresh->setMaxLength(maxLength());
+    fresh->setAlignment(alignment());
+    fresh->setEchoMode(echoMode());
+    fresh->setReadOnly(isReadOnly());
+    fresh->setPlaceholderText(placeholderText());
+    fresh->setValidator(validator());
+    fresh->setToolTip(toolTip());
+    fresh->setAccessibleName(accessibleName());
+    fresh->setAccessibleDescription(accessibleDescription());
+    fresh->setFocusPolicy(focusPolicy());
+    fresh->setGeometry(geometry());
+    fresh->setEnabled(!testAttribute(Qt::WA_ForceDisabled));
+    putCursor(fresh, cursorPlace(this));
+    fresh->setModified(isModified());
+    // In this box's place among its siblings: drawn under the same widgets, read in the same
+    // order by a screen reader, reached by the same Tab.
+    fresh->stackUnder(this);
+    QWidget::setTabOrder(this, fresh);
+    fresh->setVisible(!isHidden());
+    fresh->m_holder = m_holder;
+    if (m_holder)
+        *m_holder = fresh;
+    // Out of its window at once, so that nothing finds this box by its name any more.
+    setObjectName(QString());
+    setParent(nullptr);
+    deleteLater();
 }
 
 TextBox::TextBox(QWidget* parent, const QString& name) : QPlainTextEdit(parent) {

@@ -6,16 +6,39 @@
 // A single-line edit box. The host's typing can be undone while the box is on show; once the
 // box is hidden (its page left) or its value has been used, that history is dropped, so that a
 // long show keeps no record of every key.
+//
+// A QLineEdit keeps the room its longest history took (a record for each character typed, pasted
+// or typed over) until it is deleted. So a box hidden after a long run of typing hands its place
+// to a fresh box, made as it was, and goes.
 class EditBox : public QLineEdit {
     Q_OBJECT
 public:
+    // Records of typing a hidden box may keep room for before it is made afresh.
+    static constexpr int KeptRecords = 1024;
+
     EditBox(QWidget* parent, const QString& name, const QString& text = {});
+
+    // The pointer that holds this box for its page; a box made afresh in this one's place sets
+    // it to the fresh box.
+    void setHolder(EditBox** holder);
 
     // Drops the undo history; the text, the cursor and the selection stay as they are.
     void forgetHistory();
 
 protected:
     void hideEvent(QHideEvent* event) override;
+
+private:
+    void countEdit(const QString& text);
+    void makeAfresh();
+
+    EditBox** m_holder = nullptr;
+    // The text as last seen, to tell how much an edit typed and took away.
+    QString m_seen;
+    // Records of typing since the history was last dropped, and the most there have been.
+    qint64 m_records = 0;
+    qint64 m_room = 0;
+    bool m_renewing = false;
 };
 
 // A multi-line text box whose lines are its paragraphs, however wide it wraps them. Its undo
