@@ -97,7 +97,8 @@ void EditBox::makeAfresh() {
     QWidget* parent = parentWidget();
     if (!parent || isVisible())
         return;
-    auto* fresh = new EditBox(parent, objectName(), text());
+    // The text comes after the font, so that it is laid out once, in the box's own face.
+    auto* fresh = new EditBox(parent, objectName());
     if (testAttribute(Qt::WA_SetFont))
         fresh->setFont(font());
     if (testAttribute(Qt::WA_SetPalette))
@@ -115,6 +116,7 @@ void EditBox::makeAfresh() {
     fresh->setFocusPolicy(focusPolicy());
     fresh->setGeometry(geometry());
     fresh->setEnabled(!testAttribute(Qt::WA_ForceDisabled));
+    fresh->setText(text());
     putCursor(fresh, cursorPlace(this));
     fresh->setModified(isModified());
     // In this box's place among its siblings: drawn under the same widgets, read in the same
@@ -125,9 +127,12 @@ void EditBox::makeAfresh() {
     fresh->m_holder = m_holder;
     if (m_holder)
         *m_holder = fresh;
-    // Out of its window at once, so that nothing finds this box by its name any more.
+    // Nameless and hidden until it goes, so that nothing finds or shows it any more. It stays
+    // in its window: out of it, it would lay its text out again in the window's face.
+    m_holder = nullptr;
+    m_room = 0;
     setObjectName(QString());
-    setParent(nullptr);
+    hide();
     deleteLater();
 }
 
