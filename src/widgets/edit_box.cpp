@@ -83,19 +83,17 @@ void EditBox::hideEvent(QHideEvent* event) {
     if (!event->spontaneous()) {
         forgetHistory();
         // Made afresh once the hiding is over: the page is still going through its children.
-        if (m_room > KeptRecords && !m_renewing) {
-            m_renewing = true;
+        if (m_room > KeptRecords)
             QMetaObject::invokeMethod(
                 this, [this] { makeAfresh(); }, Qt::QueuedConnection);
-        }
     }
     QLineEdit::hideEvent(event);
 }
 
 void EditBox::makeAfresh() {
-    m_renewing = false;
+    // Shown again before this step came, or already made afresh by an earlier one.
     QWidget* parent = parentWidget();
-    if (!parent || isVisible())
+    if (!parent || isVisible() || m_room <= KeptRecords)
         return;
     // The text comes after the font, so that it is laid out once, in the box's own face.
     auto* fresh = new EditBox(parent, objectName());

@@ -38,7 +38,6 @@ private:
     // Records of typing since the history was last dropped, and the most there have been.
     qint64 m_records = 0;
     qint64 m_room = 0;
-    bool m_renewing = false;
 };
 
 // A multi-line text box whose lines are its paragraphs, however wide it wraps them. Its undo
