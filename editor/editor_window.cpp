@@ -6,6 +6,7 @@
 #include "puzzle_form.h"
 #include "question_form.h"
 #include "quote_form.h"
+#include "save_conflict.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -160,6 +161,23 @@ void EditorWindow::refreshAll() {
 }
 
 bool EditorWindow::save() {
+    // Another program's change to a bank about to be written is never written over unasked.
+    if (const QList<int> changed = m_contest.changedElsewhere(); !changed.isEmpty()) {
+        const ConflictAnswer answer = askAboutConflict(this, changed);
+        if (answer != ConflictAnswer::Overwrite) {
+            if (answer == ConflictAnswer::Reload) {
+                for (int bank : changed)
+                    m_contest.reload(bank);
+                m_undo->clear(); // its edits were made on what was read before
+                refreshAll();
+                setWindowModified(m_contest.needsSave());
+            }
+            statusBar()->showMessage(conflictOutcome(answer, changed));
+            return false;
+        }
+        for (int bank : changed)
+            m_contest.overwriteChange(bank);
+    }
     try {
         const QStringList written = m_contest.save();
         m_undo->setClean();
@@ -170,6 +188,7 @@ bool EditorWindow::save() {
                               : QStringLiteral("Gravado: ") + written.join(QStringLiteral(", ")));
         return true;
     } catch (const Failure& failure) {
+        refreshAll(); // the banks that were written
         QMessageBox box(QMessageBox::Critical, Title, failure.message(), QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("erroAoGravar"));
         box.exec();

@@ -475,6 +475,33 @@ std::optional<QString> longLineMessage(const QString& line) {
         .arg(Banks::ItemLength);
 }
 
+QString notAFile(const QString& path) {
+    const QFileInfo info(path);
+    const QString link = info.isSymLink()
+                             ? QStringLiteral(" (link para %1)").arg(info.symLinkTarget())
+                             : QString();
+    switch (fileKind(path)) {
+    case FileKind::Missing:
+        return QStringLiteral("arquivo não encontrado");
+    case FileKind::BrokenLink:
+        return QStringLiteral("link para %1, que não existe").arg(info.symLinkTarget());
+    case FileKind::Folder:
+        return QStringLiteral("é uma pasta, não um arquivo") + link;
+    case FileKind::Pipe:
+        return QStringLiteral("é um pipe, não um arquivo") + link;
+    case FileKind::Socket:
+        return QStringLiteral("é um socket, não um arquivo") + link;
+    case FileKind::CharacterDevice:
+    case FileKind::BlockDevice:
+        return QStringLiteral("é um dispositivo, não um arquivo") + link;
+    case FileKind::Regular:
+    case FileKind::Unreachable:
+        break;
+    }
+    return QStringLiteral("o arquivo não pode ser lido");
+}
+
+
 QString copyPath(const QString& path) {
     return path + QStringLiteral(".cp1252");
 }
@@ -495,31 +522,21 @@ BankReport checkBank(int bank, const QString& path) {
     BankReport report;
     report.bank = bank;
     report.path = path;
+    // The program names the file by its full path.
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const std::optional<RegularFile> file = readRegularFile(absolute, Banks::Capacity + 1);
     QStringList lines;
     try {
-        // The program names the file by its full path.
-        lines = readBankFile(QFileInfo(path).absoluteFilePath());
+        lines = splitLines(decodeWindows1252(bankText(file, absolute)));
     } catch (const Failure& failure) {
-        const QFileInfo info(path);
-        QFile file(path);
-        const QString what = !info.exists() ? QStringLiteral("arquivo não encontrado")
-                             : info.isDir() ? QStringLiteral("é uma pasta, não um arquivo")
-                             : !file.open(QIODevice::ReadOnly)
-                                 ? QStringLiteral("o arquivo não pode ser lido")
-                                 : QStringLiteral("texto grande demais");
+        const QString what = file ? QStringLiteral("texto grande demais") : notAFile(path);
         report.problems.append(Problem{
             0, QStringLiteral("%1: o programa para com \"%2\" e não carrega este banco%3")
                    .arg(what, failure.message(),
                         bank < Banks::Count ? QStringLiteral(" nem os seguintes") : QString())});
         return report;
     }
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        report.problems.append(Problem{0, QStringLiteral("o arquivo não pode ser lido")});
-        return report;
-    }
-    const QByteArray bytes = file.read(Banks::Capacity + 1);
+    const QByteArray& bytes = file->bytes;
 
     QList<Problem>& out = report.problems;
     using namespace BankLayout;
@@ -537,7 +554,7 @@ BankReport checkBank(int bank, const QString& path) {
         checkPuzzles(out, lines, Puzzles);
         break;
     }
-    checkBytes(out, report, bytes, file.size(), lines, lastLineRead(bank));
+    checkBytes(out, report, bytes, file->size, lines, lastLineRead(bank));
     std::stable_sort(out.begin(), out.end(),
                      [](const Problem& a, const Problem& b) { return a.line < b.line; });
     return report;

@@ -45,6 +45,10 @@ QList<BankReport> checkFolder(const QString& folder);
 // Whether the folder's files can be listed and opened at all.
 bool folderReadable(const QString& folder);
 
+// Why there is no regular file to read at path, in the checker's words ("é uma pasta, não um
+// arquivo").
+QString notAFile(const QString& path);
+
 // Where the Windows-1252 copy of a bank goes: beside it, never in its place.
 QString copyPath(const QString& path);
 

@@ -4,10 +4,13 @@
 #include "contest/windows1252.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,25 +20,102 @@ bool checkIndex(int bank) {
 
 } // namespace
 
-QByteArray readBankBytes(const QString& path) {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+FileKind fileKind(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) {
+        if (errno == ELOOP)
+            return FileKind::BrokenLink;
+        if (errno != ENOENT && errno != ENOTDIR)
+            return FileKind::Unreachable;
+        struct stat link {};
+        return ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode)
+                   ? FileKind::BrokenLink
+                   : FileKind::Missing;
+    }
+    if (S_ISREG(info.st_mode))
+        return FileKind::Regular;
+    if (S_ISDIR(info.st_mode))
+        return FileKind::Folder;
+    if (S_ISFIFO(info.st_mode))
+        return FileKind::Pipe;
+    if (S_ISSOCK(info.st_mode))
+        return FileKind::Socket;
+    return S_ISBLK(info.st_mode) ? FileKind::BlockDevice : FileKind::CharacterDevice;
+}
+
+std::optional<RegularFile> readRegularFile(const QString& path, qint64 limit) {
+    const QByteArray name = QFile::encodeName(path);
+    // Opening a pipe waits for a writer, and opening a device may do something to it: only what
+    // is a regular file at this moment is opened.
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    // Something else may have been put in the file's place since it was looked at.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    RegularFile file;
+    file.size = info.st_size;
+    file.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    // As much as the file holds in one go; a file that grows meanwhile, or tells no size, is
+    // read on in pieces.
+    constexpr qint64 piece = 64 * 1024;
+    QByteArray& bytes = file.bytes;
+    qint64 have = 0;
+    const auto readInto = [fd](char* to, qint64 count) {
+        ssize_t n;
+        do
+            n = ::read(fd, to, std::size_t(count));
+        while (n < 0 && errno == EINTR);
+        return n;
+    };
+    while (have < limit) {
+        if (have == file.size) {
+            // All it told is read: one byte more says whether it grew, without making room for
+            // a whole piece.
+            char next;
+            const ssize_t n = readInto(&next, 1);
+            if (n < 0)
+                return std::nullopt;
+            if (n == 0)
+                break;
+            bytes.resize(have + 1);
+            bytes[have++] = next;
+            continue;
+        }
+        const qint64 step = std::min(limit - have, std::max(file.size - have, piece));
+        if (bytes.size() < have + step)
+            bytes.resize(have + step);
+        const ssize_t n = readInto(bytes.data() + have, step);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        have += n;
+    }
+    bytes.resize(have);
+    return file;
+}
+
+QByteArray bankText(const std::optional<RegularFile>& file, const QString& path) {
+    if (!file)
         throw Failure(QStringLiteral("Cannot open file %1").arg(path));
     // A NUL ends the text, so only a file whose text is still too long after it is refused.
-    // Reading no more than the file holds keeps a small bank from reserving the whole capacity
-    // (a file that tells no size is read up to the capacity).
-    const qint64 size = file.isSequential() ? 0 : file.size();
-    const qint64 wanted =
-        size > 0 ? std::min<qint64>(size, Banks::Capacity + 1) : Banks::Capacity + 1;
-    QByteArray bytes = file.read(wanted);
-    if (file.error() != QFileDevice::NoError)
-        throw Failure(QStringLiteral("Cannot open file %1").arg(path));
-    const qsizetype nul = bytes.indexOf('\0');
-    const qsizetype length = nul < 0 ? bytes.size() : nul;
-    if (length > Banks::Capacity)
+    const qsizetype nul = file->bytes.indexOf('\0');
+    if ((nul < 0 ? file->bytes.size() : nul) > Banks::Capacity)
         throw Failure(QStringLiteral("Text exceeds memo capacity"));
-    bytes.truncate(length);
-    return bytes;
+    return nul < 0 ? file->bytes : file->bytes.left(nul);
+}
+
+QByteArray readBankBytes(const QString& path) {
+    return bankText(readRegularFile(path, Banks::Capacity + 1), path);
 }
 
 QStringList splitLines(const QString& text) {

@@ -7,14 +7,47 @@
 #include <QStringList>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 // The lines of a text: CR LF, a lone CR and a lone LF each end a line (LF CR is two ends),
 // a NUL ends the whole text, and a final line end adds no empty line.
 QStringList splitLines(const QString& text);
 
-// A whole bank file's bytes up to a NUL; "Cannot open file %s" when it cannot be opened, "Text
-// exceeds memo capacity" when its text is beyond what a bank takes.
+// What stands at a path once links are followed.
+enum class FileKind {
+    Regular,
+    Missing,
+    BrokenLink, // a link to nothing (or to itself, round a loop)
+    Folder,
+    Pipe,
+    Socket,
+    CharacterDevice,
+    BlockDevice,
+    Unreachable, // a folder on the way cannot be searched
+};
+FileKind fileKind(const QString& path);
+
+// A regular file's bytes, with the size and the modification time (nanoseconds since 1970) of
+// the file they were read from.
+struct RegularFile {
+    QByteArray bytes;
+    qint64 size = 0;
+    qint64 modified = 0;
+};
+
+// Up to `limit` bytes of the file at path when it is a regular file; nothing when it is anything
+// else or cannot be read. Nothing but a regular file is ever opened, and it is opened without
+// waiting, so a pipe or a device put in a file's place can never block the reader.
+std::optional<RegularFile> readRegularFile(const QString& path, qint64 limit);
+
+// What the program takes of a bank file as readRegularFile read it: its bytes up to a NUL.
+// "Cannot open file %s" when there is no regular file to read, "Text exceeds memo capacity" when
+// its text is beyond what a bank takes.
+QByteArray bankText(const std::optional<RegularFile>& file, const QString& path);
+
+// A whole bank file's bytes up to a NUL; "Cannot open file %s" when it cannot be opened or is
+// not a regular file, "Text exceeds memo capacity" when its text is beyond what a bank takes.
 QByteArray readBankBytes(const QString& path);
 
 // Calls f(start, end, next) for each line of bytes that hold no NUL, by the rule of splitLines:

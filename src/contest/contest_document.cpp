@@ -6,12 +6,14 @@
 #include "contest/banks.h"
 #include "contest/windows1252.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,7 +39,39 @@ QString checkerProblem(int bank, const QString& path) {
     return {};
 }
 
+// The whole of a regular file, what follows a NUL too.
+std::optional<RegularFile> readWhole(const QString& path) {
+    return readRegularFile(path, std::numeric_limits<qint64>::max());
+}
+
+qint64 modifiedAt(const QByteArray& path) {
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0)
+        return 0;
+    return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
 } // namespace
+
+DiskFile DiskFile::at(const QString& path) {
+    const FileKind kind = fileKind(path);
+    if (kind == FileKind::Regular)
+        if (const std::optional<RegularFile> file = readWhole(path))
+            return of(file->bytes, file->modified);
+    DiskFile disk;
+    // A regular file that cannot be read is told apart from every file that can.
+    disk.kind = kind == FileKind::Regular ? FileKind::Unreachable : kind;
+    return disk;
+}
+
+DiskFile DiskFile::of(const QByteArray& bytes, qint64 modified) {
+    return DiskFile{FileKind::Regular, bytes.size(), modified,
+                    QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
+}
+
+bool DiskFile::sameContent(const DiskFile& other) const {
+    return kind == other.kind && size == other.size && hash == other.hash;
+}
 
 std::optional<QString> lineRefusal(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -83,30 +117,27 @@ BankDocument::BankDocument(int bank, QByteArray bytes) : m_bank(bank), m_state(S
 }
 
 BankDocument BankDocument::open(int bank, const QString& path) {
-    const QFileInfo info(path);
     BankDocument document;
     document.m_bank = bank;
-    if (!info.exists()) {
+    if (fileKind(path) == FileKind::Missing) {
         document.m_problem = checkerProblem(bank, path);
         return document;
     }
-    QByteArray bytes;
+    std::optional<RegularFile> file = readWhole(path);
     try {
-        readBankBytes(info.absoluteFilePath()); // refuses what the program refuses
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw Failure(file.errorString());
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw Failure(file.errorString());
+        bankText(file, QFileInfo(path).absoluteFilePath()); // refuses what the program refuses
     } catch (const Failure& failure) {
         document.m_state = State::Refused;
+        document.m_disk = DiskFile::at(path);
         document.m_problem = checkerProblem(bank, path);
         if (document.m_problem.isEmpty())
             document.m_problem = failure.message();
         return document;
     }
-    return BankDocument(bank, std::move(bytes));
+    const qint64 modified = file->modified;
+    BankDocument loaded(bank, std::move(file->bytes));
+    loaded.m_disk = DiskFile::of(loaded.m_onDisk, modified);
+    return loaded;
 }
 
 QString BankDocument::line(int k) const {
@@ -217,8 +248,9 @@ QByteArray BankDocument::bytes() const {
     return out;
 }
 
-void BankDocument::markSaved(const QByteArray& bytes) {
+void BankDocument::markSaved(const QByteArray& bytes, const DiskFile& disk) {
     m_onDisk = bytes;
+    m_disk = disk;
     if (m_state == State::Missing) {
         m_state = State::Loaded;
         m_problem.clear();
@@ -242,27 +274,76 @@ bool ContestDocument::needsSave() const {
     return false;
 }
 
+QList<int> ContestDocument::changedElsewhere() const {
+    QList<int> changed;
+    for (const BankDocument& bank : m_banks) {
+        if (!bank.editable() || bank.bytes() == bank.onDisk())
+            continue;
+        const DiskFile now = DiskFile::at(path(bank.bank()));
+        // What is no longer a file is not offered to be written over: the save says so.
+        const bool file = now.kind == FileKind::Regular || now.kind == FileKind::Missing;
+        if (file && !now.sameContent(bank.disk()))
+            changed << bank.bank();
+    }
+    return changed;
+}
+
+void ContestDocument::overwriteChange(int b) {
+    bank(b).setDisk(DiskFile::at(path(b)));
+}
+
+void ContestDocument::reload(int b) {
+    bank(b) = BankDocument::open(b, path(b));
+}
+
 QStringList ContestDocument::save() {
     QStringList written;
+    QStringList notWritten;
+    QStringList failures;
     for (BankDocument& bank : m_banks) {
         if (!bank.editable())
             continue;
         const QByteArray bytes = bank.bytes();
         if (bytes == bank.onDisk())
             continue;
-        writeFile(path(bank.bank()), bytes);
-        bank.markSaved(bytes);
-        written << BankLayout::fileName(bank.bank());
+        const QString name = BankLayout::fileName(bank.bank());
+        try {
+            bank.markSaved(bytes, writeFile(path(bank.bank()), bytes, bank.disk()));
+            written << name;
+        } catch (const Failure& failure) {
+            failures << failure.message();
+            notWritten << name;
+        }
     }
-    return written;
+    if (failures.isEmpty())
+        return written;
+    if (written.isEmpty() && notWritten.size() == 1)
+        throw Failure(failures.front());
+    const QString comma = QStringLiteral(", ");
+    QStringList summary = failures;
+    summary << QString();
+    summary << (written.isEmpty()      ? QStringLiteral("Nenhum banco foi gravado.")
+                : written.size() == 1 ? QStringLiteral("Gravado: %1.").arg(written.front())
+                                      : QStringLiteral("Gravados: %1.").arg(written.join(comma)));
+    summary << (notWritten.size() == 1
+                    ? QStringLiteral("Não gravado (o arquivo ficou como estava): %1.")
+                          .arg(notWritten.front())
+                    : QStringLiteral("Não gravados (os arquivos ficaram como estavam): %1.")
+                          .arg(notWritten.join(comma)));
+    throw Failure(summary.join(u'\n'));
 }
 
-void ContestDocument::writeFile(const QString& path, const QByteArray& bytes) {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
+DiskFile ContestDocument::writeFile(const QString& path, const QByteArray& bytes,
+                                   const DiskFile& expected) {
+    const QString name = QFileInfo(path).fileName();
     const auto fail = [&](const QString& why) {
         throw Failure(QStringLiteral("Não foi possível gravar %1: %2").arg(name, why));
     };
+    // A pipe, a device or a folder put in the bank's place is left alone.
+    if (const FileKind kind = fileKind(path); kind != FileKind::Regular && kind != FileKind::Missing)
+        fail(notAFile(path));
+    // A link keeps pointing to the bank: the file it points to is the one written.
+    const QFileInfo info(QFileInfo(path).isSymLink() ? QFileInfo(path).canonicalFilePath() : path);
     if (!QDir().mkpath(info.absolutePath()))
         fail(QStringLiteral("a pasta não pode ser criada"));
 
@@ -302,6 +383,12 @@ void ContestDocument::writeFile(const QString& path, const QByteArray& bytes) {
     temp.fd = -1;
     if (m_beforeReplace)
         m_beforeReplace(path);
+    // The last look before the old file goes: another program's change is never written over
+    // unasked.
+    if (const DiskFile now = DiskFile::at(info.absoluteFilePath()); !now.sameContent(expected))
+        fail(now.kind == FileKind::Regular || now.kind == FileKind::Missing
+                 ? QStringLiteral("outro programa o alterou depois que foi aberto aqui")
+                 : notAFile(path));
 
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     if (info.exists()) {
@@ -323,4 +410,5 @@ void ContestDocument::writeFile(const QString& path, const QByteArray& bytes) {
         ::fsync(folder);
         ::close(folder);
     }
+    return DiskFile::of(bytes, modifiedAt(target));
 }

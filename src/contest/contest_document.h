@@ -1,6 +1,9 @@
 #pragma once
 
+#include "contest/banks.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -16,6 +19,23 @@ std::optional<QString> lineRefusal(const QString& text);
 QString wordOf(const QString& line);
 // The word line for the letters: them, then the end mark.
 QString wordLineFor(const QString& letters);
+
+// A bank file as it was on disk when the editor last read or wrote it, to tell whether another
+// program has changed it since.
+struct DiskFile {
+    FileKind kind = FileKind::Missing;
+    qint64 size = 0;
+    qint64 modified = 0; // nanoseconds since 1970
+    QByteArray hash;     // of its bytes
+
+    // The file at path as it is now (a regular file is read whole).
+    static DiskFile at(const QString& path);
+    static DiskFile of(const QByteArray& bytes, qint64 modified);
+    // Whether nothing anyone wrote would be lost by writing over one with the other: the same
+    // kind and, for a file, the same bytes. A new modification time alone (the same bytes saved
+    // again, a file touched) loses nothing.
+    bool sameContent(const DiskFile& other) const;
+};
 
 // One bank file as a contest author edits it: the bytes the file held when it was opened and
 // the lines changed since. A record (a question, a quote, a puzzle, the heading) that the
@@ -73,7 +93,10 @@ public:
     QByteArray bytes() const;
     // The bytes the file holds now, as far as this document knows.
     const QByteArray& onDisk() const { return m_onDisk; }
-    void markSaved(const QByteArray& bytes);
+    // The file as this document last read or wrote it.
+    const DiskFile& disk() const { return m_disk; }
+    void setDisk(const DiskFile& disk) { m_disk = disk; }
+    void markSaved(const QByteArray& bytes, const DiskFile& disk);
 
 private:
     int recordOf(int k) const;
@@ -85,6 +108,7 @@ private:
     QByteArray m_bytes; // the opened text, up to a NUL
     QByteArray m_tail;  // from the NUL on, which the program never reads
     QByteArray m_onDisk;
+    DiskFile m_disk;
     Lines m_lines;
     std::vector<QString> m_texts;
 };
@@ -102,9 +126,21 @@ public:
 
     // Whether a save would write something.
     bool needsSave() const;
+    // The banks a save would write whose file another program has changed (or made, or taken
+    // away) since this document read or wrote it.
+    QList<int> changedElsewhere() const;
+    // The author writes over the other program's change of bank b: its file as it is now counts
+    // as the one this document read.
+    void overwriteChange(int b);
+    // Reads bank b from its file again; the author's changes to it are gone.
+    void reload(int b);
+
     // Writes every bank whose bytes differ from its file: to a temporary file in the folder,
-    // synced, the old file kept as NAME.bak, the new one renamed over it. Returns the names
-    // written; throws a Failure, with the files written so far kept, when one cannot be.
+    // synced, the old file kept as NAME.bak, the new one renamed over it (over the file a link
+    // points to, for a link). A bank whose file another program changed since, or that is no
+    // longer a file, is not written. Returns the names written; when a bank cannot be written
+    // the others are written all the same, and a Failure says why and, when there were others,
+    // which banks were written and which were not.
     QStringList save();
 
     // Called between writing a bank's temporary file and putting it in place (a failure there
@@ -114,7 +150,8 @@ public:
     }
 
 private:
-    void writeFile(const QString& path, const QByteArray& bytes);
+    // Writes the file; returns it as it now is on disk.
+    DiskFile writeFile(const QString& path, const QByteArray& bytes, const DiskFile& expected);
 
     QString m_folder;
     std::array<BankDocument, 4> m_banks;

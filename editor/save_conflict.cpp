@@ -1,0 +1,69 @@
+#include "save_conflict.h"
+
+#include "contest/bank_layout.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+
+namespace {
+
+QString names(const QList<int>& banks) {
+    QStringList out;
+    for (int bank : banks)
+        out << BankLayout::fileName(bank);
+    if (out.size() == 1)
+        return out.front();
+    const QString last = out.takeLast();
+    return out.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last;
+}
+
+} // namespace
+
+ConflictAnswer askAboutConflict(QWidget* parent, const QList<int>& banks) {
+    const bool one = banks.size() == 1;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Zendrilo — editor de concurso"),
+                    QStringLiteral("%1 %2 por outro programa depois que o editor %3.")
+                        .arg(names(banks),
+                             one ? QStringLiteral("foi alterado") : QStringLiteral("foram "
+                                                                                   "alterados"),
+                             one ? QStringLiteral("o leu") : QStringLiteral("os leu")),
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("alteradoPorOutro"));
+    box.setInformativeText(
+        QStringLiteral("Recarregar: lê %1 como %2 agora; as suas alterações %3 se perdem.\n"
+                       "Gravar por cima: grava a sua versão; a do outro programa fica em "
+                       "NOME.bak.\n"
+                       "Cancelar: não grava nada.")
+            .arg(one ? QStringLiteral("o arquivo") : QStringLiteral("os arquivos"),
+                 one ? QStringLiteral("está") : QStringLiteral("estão"),
+                 one ? QStringLiteral("nele") : QStringLiteral("neles")));
+    const auto add = [&box](const QString& text, const char* id, QMessageBox::ButtonRole role) {
+        QPushButton* button = box.addButton(text, role);
+        button->setObjectName(QString::fromLatin1(id));
+        return button;
+    };
+    QPushButton* reload =
+        add(QStringLiteral("Recarregar"), "recarregar", QMessageBox::DestructiveRole);
+    QPushButton* overwrite =
+        add(QStringLiteral("Gravar por cima"), "gravarPorCima", QMessageBox::AcceptRole);
+    QPushButton* cancel = add(QStringLiteral("Cancelar"), "cancelar", QMessageBox::RejectRole);
+    // Nothing is lost by a key pressed out of habit.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == reload)
+        return ConflictAnswer::Reload;
+    if (box.clickedButton() == overwrite)
+        return ConflictAnswer::Overwrite;
+    return ConflictAnswer::Cancel;
+}
+
+QString conflictOutcome(ConflictAnswer answer, const QList<int>& banks) {
+    if (answer == ConflictAnswer::Reload)
+        return QStringLiteral("Recarregado: %1. Nada foi gravado.").arg(names(banks));
+    return QStringLiteral("Nada foi gravado: %1 %2 por outro programa.")
+        .arg(names(banks), banks.size() == 1 ? QStringLiteral("foi alterado")
+                                             : QStringLiteral("foram alterados"));
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+enum class ConflictAnswer { Reload, Overwrite, Cancel };
+
+// Asks the author what to do with banks that another program changed on disk since the editor
+// read them: read them again (the author's changes to them are dropped), write over the other
+// program's change, or write nothing.
+ConflictAnswer askAboutConflict(QWidget* parent, const QList<int>& banks);
+
+// What the status bar says after the answer, when nothing was written.
+QString conflictOutcome(ConflictAnswer answer, const QList<int>& banks);
