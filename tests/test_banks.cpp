@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "contest/banks.h"
+#include "contest/file_bytes.h"
 #include "contest/windows1252.h"
 #include "pages/inspection_page.h"
 #include "support/fixture.h"
@@ -64,14 +65,16 @@ private slots:
     }
 
     // A bank that cannot be opened stops the loading there; the later banks keep what the
-    // window was built with, and the window stays on the winner page.
+    // window was built with, and the window stays on the winner page. Something that is not a
+    // file is refused without being opened (a pipe nobody writes to would hang the loading, and
+    // with it this test, for good); a link to a bank loads it.
     void unopenableBank_data() {
         QTest::addColumn<int>("bank");
         QTest::addColumn<QString>("kind");
         for (int bank = 1; bank <= 4; ++bank) {
-            QTest::addRow("bank %d missing", bank) << bank << "missing";
-            QTest::addRow("bank %d a folder", bank) << bank << "folder";
-            QTest::addRow("bank %d unreadable", bank) << bank << "unreadable";
+            for (const QString& kind : QStringList{"missing", "unreadable"} + notFileKinds())
+                QTest::addRow("bank %d, %s", bank, qPrintable(kind)) << bank << kind;
+            QTest::addRow("bank %d, link to a good bank", bank) << bank << "link to a good bank";
         }
     }
     void unopenableBank() {
@@ -80,12 +83,14 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         const QString path = f.folder() + Fixture::bankName(bank);
+        const QByteArray good = readAll(path);
         QFile::remove(path);
-        if (kind == "folder")
-            QVERIFY(QDir().mkdir(path));
+        QTemporaryDir elsewhere;
         if (kind == "unreadable") {
             f.writeBank(bank, QStringList{"x"});
             QFile::setPermissions(path, QFileDevice::WriteOwner);
+        } else if (kind != "missing") {
+            makeAtPath(kind, path, elsewhere.path(), good);
         }
         // Root reads any file: the program then runs as an ordinary user for the loading.
         const bool asRoot = kind == "unreadable" && geteuid() == 0;
@@ -104,6 +109,13 @@ private slots:
         f.start();
         if (asRoot)
             QVERIFY(seteuid(0) == 0);
+        if (kind == "link to a good bank") {
+            QCOMPARE(f.failures, QStringList());
+            QCOMPARE(f.page(), QStringLiteral("Intro"));
+            QCOMPARE(f.window().banks().joined(bank, 0, f.window().banks().lineCount(bank)),
+                     splitLines(decodeWindows1252(good)).join(u'\n'));
+            return;
+        }
         QCOMPARE(f.failures, QStringList{QStringLiteral("Cannot open file ") + path});
         QCOMPARE(f.page(), QStringLiteral("winner"));
         const QStringList designTime[] = {{"bqfase1"}, {"bqfase1"}, {}, {"bqfase1"}};

@@ -1,5 +1,6 @@
 #include "contest/bank_check.h"
 #include "contest/banks.h"
+#include "contest/file_bytes.h"
 #include "contest/windows1252.h"
 #include "cue_check.h"
 #include "support/fixture.h"
@@ -94,11 +95,6 @@ public:
     }
     QTemporaryDir dir;
 };
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
 
 struct Run {
     int exitCode = -1;
@@ -366,6 +362,24 @@ private slots:
         QTest::newRow("beyond the capacity")
             << 1 << "oversized"
             << "texto grande demais: o programa para com \"Text exceeds memo capacity\"";
+        // Nothing that is not a file is opened: a pipe would hang the checker for good.
+        const QString stops = QStringLiteral(": o programa para com \"Cannot open file %1\"");
+        QTest::newRow("a pipe") << 1 << "pipe"
+                                << "é um pipe, não um arquivo" + stops;
+        QTest::newRow("a socket") << 2 << "socket"
+                                  << "é um socket, não um arquivo" + stops;
+        QTest::newRow("a link to /dev/zero")
+            << 3 << "link to /dev/zero"
+            << "é um dispositivo, não um arquivo (link para /dev/zero)" + stops;
+        QTest::newRow("a link to /dev/null")
+            << 4 << "link to /dev/null"
+            << "é um dispositivo, não um arquivo (link para /dev/null)" + stops;
+        QTest::newRow("a link to a folder")
+            << 2 << "link to a folder"
+            << "é uma pasta, não um arquivo (link para %1.d)" + stops;
+        QTest::newRow("a dangling link") << 1 << "dangling link"
+                                         << "link para %1.gone, que não existe" + stops;
+        QTest::newRow("a link to a good bank") << 3 << "link to a good bank" << QString();
     }
     void unopenable() {
         QFETCH(int, bank);
@@ -380,6 +394,9 @@ private slots:
             contest.write(bank, bankBytes(validBank(bank)));
             QFile::setPermissions(path, QFileDevice::WriteOwner);
         }
+        QTemporaryDir elsewhere;
+        if (kind == "pipe" || kind.contains(QStringLiteral("link")) || kind == "socket")
+            makeAtPath(kind, path, elsewhere.path(), bankBytes(validBank(bank)));
         if (kind == "oversized") {
             QFile big(path);
             QVERIFY(big.open(QIODevice::WriteOnly));
@@ -406,7 +423,7 @@ private slots:
         if (asRoot)
             QVERIFY(seteuid(0) == 0);
         for (const BankReport& report : reports) {
-            if (report.bank != bank) {
+            if (report.bank != bank || message.isEmpty()) {
                 QVERIFY2(report.problems.isEmpty(), qPrintable(listed(report.problems)));
                 continue;
             }
@@ -419,6 +436,13 @@ private slots:
             QCOMPARE(report.problems[0].message.endsWith(QStringLiteral("nem os seguintes")),
                      bank < 4);
         }
+        // The terminal says the same (root reads the unreadable file: its run is above).
+        if (asRoot)
+            return;
+        const Run run = runChecker({contest.dir.path()});
+        QCOMPARE(run.exitCode, message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QVERIFY2(run.out.contains(path + QStringLiteral(": ") + message), qPrintable(run.out));
     }
 
     // What the terminal shows, and the exit code a script sees.
@@ -492,6 +516,9 @@ private slots:
         QTest::newRow("folder") << "folder"
                                 << "não é um arquivo: o programa toca o som padrão do sistema "
                                    "no lugar dele";
+        QTest::newRow("pipe") << "pipe"
+                              << "não é um arquivo: o programa toca o som padrão do sistema no "
+                                 "lugar dele";
         QTest::newRow("empty") << "empty"
                                << "não é um som que o programa saiba tocar: o programa toca o som "
                                   "padrão do sistema no lugar dele";
@@ -548,6 +575,8 @@ private slots:
             file.write(wave(1, 1, 8000, 16, 8000, QByteArray(8000, 0)));
         } else if (kind == "folder") {
             QVERIFY(QDir(contest.dir.path()).mkdir(QStringLiteral("erro.wav")));
+        } else if (kind == "pipe") {
+            makeAtPath(kind, path);
         } else if (kind == "empty") {
             QVERIFY(file.open(QIODevice::WriteOnly));
         } else if (kind == "not a wave") {
