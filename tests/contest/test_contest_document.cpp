@@ -8,6 +8,7 @@
 #include "contest/windows1252.h"
 #include "file_bytes.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -285,12 +286,18 @@ private slots:
         QVERIFY(!lineRefusal(QStringLiteral("€ Œ ž ÿ ç ã")));
     }
 
-    // A file the program refuses is reported with the checker's words and never written.
+    // A file the program refuses is reported with the checker's words and never written (a
+    // pipe is never opened: a save that read it would hang).
     void neverWritesOverARefusedFile_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("problem");
         QTest::newRow("folder") << "folder" << QStringLiteral("é uma pasta, não um arquivo");
         QTest::newRow("over the capacity") << "huge" << QStringLiteral("texto grande demais");
+        QTest::newRow("pipe") << "pipe" << QStringLiteral("é um pipe, não um arquivo");
+        QTest::newRow("link to /dev/zero")
+            << "link to /dev/zero"
+            << QStringLiteral("é um dispositivo, não um arquivo (link para /dev/zero)");
+        QTest::newRow("dangling link") << "dangling link" << QStringLiteral("link para ");
     }
     void neverWritesOverARefusedFile() {
         QFETCH(QString, kind);
@@ -298,12 +305,14 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(fileName(PhaseTwoBank));
         QByteArray huge;
-        if (kind == "folder") {
-            QVERIFY(QDir(dir.path()).mkdir(fileName(PhaseTwoBank)));
-        } else {
+        if (kind == "huge") {
             huge = QByteArray(Banks::Capacity + 1, 'a');
             writeAll(path, huge);
+        } else {
+            makeAtPath(kind, path);
         }
+        const FileKind before = fileKind(path);
+        const bool link = QFileInfo(path).isSymLink();
         ContestDocument contest;
         contest.open(dir.path());
         const BankDocument& bank = contest.bank(PhaseTwoBank);
@@ -313,10 +322,143 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Failure, contest.bank(PhaseTwoBank).setLine(1, "x"));
         contest.bank(PhaseOneBank).setLine(1, QStringLiteral("Pergunta"));
         QCOMPARE(contest.save(), QStringList{fileName(PhaseOneBank)});
-        QCOMPARE(QFileInfo(path).isDir(), kind == "folder");
+        QCOMPARE(fileKind(path), before);
+        QCOMPARE(QFileInfo(path).isSymLink(), link);
         if (kind == "huge")
             QVERIFY(readAll(path) == huge);
         QVERIFY(!QFile::exists(path + QStringLiteral(".bak")));
+    }
+
+    // A bank that another program turned into something else after it was opened is not
+    // written, and the save says why.
+    void neverWritesOverWhatIsNoLongerAFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("pipe") << "pipe" << QStringLiteral("é um pipe, não um arquivo");
+        QTest::newRow("folder") << "folder" << QStringLiteral("é uma pasta, não um arquivo");
+        QTest::newRow("link to /dev/null")
+            << "link to /dev/null"
+            << QStringLiteral("é um dispositivo, não um arquivo (link para /dev/null)");
+    }
+    void neverWritesOverWhatIsNoLongerAFile() {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName(QuoteBank));
+        writeAll(path, crlfBytes({"h", "Citação", "Tolvask"}));
+        ContestDocument contest;
+        contest.open(dir.path());
+        contest.bank(QuoteBank).setLine(quoteLine(1), QStringLiteral("Outra"));
+        QVERIFY(QFile::remove(path));
+        makeAtPath(kind, path);
+        QCOMPARE(contest.changedElsewhere(), QList<int>());
+        try {
+            contest.save();
+            QFAIL("saved");
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.message(),
+                     QStringLiteral("Não foi possível gravar bqfase3.txt: ") + why);
+        }
+        QCOMPARE(fileKind(path), kind == "pipe"     ? FileKind::Pipe
+                                 : kind == "folder" ? FileKind::Folder
+                                                    : FileKind::CharacterDevice);
+        QVERIFY(contest.needsSave());
+    }
+
+    // A bank that is a link is written where the link points; the link stays.
+    void writesThroughALink() {
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QByteArray old = crlfBytes({"h", "Citação", "Tolvask"});
+        const QString path = dir.filePath(fileName(QuoteBank));
+        makeAtPath(QStringLiteral("link to a good bank"), path, elsewhere.path(), old);
+        const QString target = elsewhere.filePath(QStringLiteral("linked.txt"));
+        ContestDocument contest;
+        contest.open(dir.path());
+        QCOMPARE(contest.bank(QuoteBank).line(quoteLine(1)), QStringLiteral("Citação"));
+        contest.bank(QuoteBank).setLine(quoteLine(1), QStringLiteral("Outra"));
+        QCOMPARE(contest.save(), QStringList{fileName(QuoteBank)});
+        QCOMPARE(QFileInfo(path).symLinkTarget(), target);
+        QCOMPARE(readAll(target), crlfBytes({"h", "Outra", "Tolvask"}));
+        QCOMPARE(readAll(target + QStringLiteral(".bak")), old);
+        QVERIFY(!QFile::exists(path + QStringLiteral(".bak")));
+        QVERIFY(!contest.needsSave());
+        QCOMPARE(contest.changedElsewhere(), QList<int>());
+    }
+
+    // Two editors on one folder: what the other did to a bank since this one read it is never
+    // written over unasked. Only the bytes count: a file touched, or saved again as it was,
+    // loses nothing.
+    void changedElsewhere_data() {
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("edited and saved") << "edit" << true;
+        QTest::newRow("made the missing bank") << "make" << true;
+        QTest::newRow("removed the bank") << "remove" << true;
+        QTest::newRow("touched it, same bytes") << "touch" << false;
+    }
+    void changedElsewhere() {
+        QFETCH(QString, other);
+        QFETCH(bool, changed);
+        QTemporaryDir dir;
+        const int b = other == "make" ? PuzzleBank : PhaseOneBank;
+        if (other != "make")
+            writeAll(dir.filePath(fileName(b)), fullBank(b));
+        ContestDocument mine;
+        mine.open(dir.path());
+        ContestDocument theirs;
+        theirs.open(dir.path());
+        const QString path = mine.path(b);
+        if (other == "remove") {
+            QVERIFY(QFile::remove(path));
+        } else if (other == "touch") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(3600),
+                                     QFileDevice::FileModificationTime));
+        } else {
+            theirs.bank(b).setLine(1, QStringLiteral("Deles"));
+            QCOMPARE(theirs.save(), QStringList{fileName(b)});
+        }
+        const QByteArray left = readAll(path);
+        mine.bank(b).setLine(1, QStringLiteral("Meu"));
+        mine.bank(QuoteBank).setLine(quoteLine(1), QStringLiteral("Minha citação"));
+        if (!changed) {
+            QCOMPARE(mine.changedElsewhere(), QList<int>());
+            QCOMPARE(mine.save(), (QStringList{fileName(b), fileName(QuoteBank)}));
+            QCOMPARE(mine.bank(b).line(1), QStringLiteral("Meu"));
+            return;
+        }
+        QCOMPARE(mine.changedElsewhere(), QList<int>{b});
+        // Saved unasked all the same: the other bank is written, theirs stays.
+        try {
+            mine.save();
+            QFAIL("saved over the other program's change");
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.message(),
+                     QStringLiteral("Não foi possível gravar %1: outro programa o alterou depois "
+                                    "que foi aberto aqui\n\nGravado: bqfase3.txt.\nNão gravado "
+                                    "(o arquivo ficou como estava): %1.")
+                         .arg(fileName(b)));
+        }
+        QCOMPARE(readAll(path), left);
+        QCOMPARE(mine.changedElsewhere(), QList<int>{b});
+        // Read again: theirs shows, mine is gone.
+        mine.reload(b);
+        QCOMPARE(mine.bank(b).line(1), other == "remove" ? QString() : QStringLiteral("Deles"));
+        QVERIFY(!mine.needsSave());
+        // Written over, once the author said so; the other program's file stays as NAME.bak.
+        mine.bank(b).setLine(1, QStringLiteral("Meu"));
+        QCOMPARE(mine.changedElsewhere(), QList<int>());
+        const QByteArray another = fullBank(b, 2, "De outro programa");
+        writeAll(path, another);
+        QCOMPARE(mine.changedElsewhere(), QList<int>{b});
+        mine.overwriteChange(b);
+        QCOMPARE(mine.save(), QStringList{fileName(b)});
+        QCOMPARE(readAll(path + QStringLiteral(".bak")), another);
+        Banks banks;
+        banks.load(b, path);
+        QCOMPARE(banks.line(b, 1), QStringLiteral("Meu"));
     }
 
     // A save that fails between writing the new file and putting it in place leaves the old
