@@ -326,9 +326,9 @@ QStringList ContestDocument::save() {
                 : written.size() == 1 ? QStringLiteral("Gravado: %1.").arg(written.front())
                                       : QStringLiteral("Gravados: %1.").arg(written.join(comma)));
     summary << (notWritten.size() == 1
-                    ? QStringLiteral("Não gravado (o arquivo ficou como estava): %1.")
+                    ? QStringLiteral("Não gravado (o editor não mexeu nele): %1.")
                           .arg(notWritten.front())
-                    : QStringLiteral("Não gravados (os arquivos ficaram como estavam): %1.")
+                    : QStringLiteral("Não gravados (o editor não mexeu neles): %1.")
                           .arg(notWritten.join(comma)));
     throw Failure(summary.join(u'\n'));
 }

@@ -438,7 +438,7 @@ private slots:
             QCOMPARE(failure.message(),
                      QStringLiteral("Não foi possível gravar %1: outro programa o alterou depois "
                                     "que foi aberto aqui\n\nGravado: bqfase3.txt.\nNão gravado "
-                                    "(o arquivo ficou como estava): %1.")
+                                    "(o editor não mexeu nele): %1.")
                          .arg(fileName(b)));
         }
         QCOMPARE(readAll(path), left);

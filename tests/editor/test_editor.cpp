@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QStringEncoder>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -91,15 +92,31 @@ void save(EditorWindow& window) {
     find<QAction>(&window, QStringLiteral("salvar"))->trigger();
 }
 
-// Answers the unsaved-changes prompt with the named button once it shows; records its text.
-void answerPrompt(const QString& button, QString* text) {
-    QTimer::singleShot(0, [button, text] {
+// Answers the unsaved-changes prompt (or another message box) with the named button once it
+// shows; records its text.
+void answerPrompt(const QString& button, QString* text,
+                  const QString& id = QStringLiteral("alteracoesNaoGravadas")) {
+    QTimer::singleShot(0, [button, text, id] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || box->objectName() != QStringLiteral("alteracoesNaoGravadas"))
+        if (!box || box->objectName() != id)
             return;
         *text = box->text();
         click(box->findChild<QAbstractButton*>(button));
     });
+}
+
+// Shows question n of a board's bank, as the author does: by its tile.
+void showQuestion(EditorWindow& window, int bank, int n) {
+    const int rows = Boards::rows(bank);
+    for (int c = 1; c <= Boards::Columns; ++c)
+        for (int r = 1; r <= rows; ++r)
+            if (Boards::questionAt(rows, c, r) == n)
+                click(find(section(window, bank),
+                           QStringLiteral("f%1t%2b%3").arg(bank).arg(c).arg(r)));
+}
+
+QString status(EditorWindow& window) {
+    return window.statusBar()->currentMessage();
 }
 
 } // namespace
@@ -410,6 +427,125 @@ private slots:
         QVERIFY(window.contest().needsSave());
     }
 
+    // Two editors on one folder: A saves question 1, then B, which read the bank before, saves
+    // question 2. B's save asks before it writes over A's change, and does as the author says.
+    void asksBeforeWritingOverAnotherEditor_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("outcome"); // what B's status bar says
+        QTest::newRow("reload") << "recarregar"
+                                << "Recarregado: bqfase1.txt. Nada foi gravado.";
+        QTest::newRow("write over it") << "gravarPorCima"
+                                       << "Gravado: bqfase1.txt";
+        QTest::newRow("cancel") << "cancelar"
+                                << "Nada foi gravado: bqfase1.txt foi alterado por outro programa.";
+    }
+    void asksBeforeWritingOverAnotherEditor() {
+        QFETCH(QString, button);
+        QFETCH(QString, outcome);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName(PhaseOneBank));
+        const QString sample = QStringLiteral(ZENDRILO_SOURCE_DIR "/content/") + fileName(1);
+        QVERIFY(QFile::copy(sample, path));
+        EditorWindow a(dir.path());
+        EditorWindow b(dir.path());
+        a.show();
+        b.show();
+        const QString original1 = box(b, 1, QStringLiteral("texto"))->text();
+        showQuestion(b, 1, 2);
+        const QString original2 = box(b, 1, QStringLiteral("texto"))->text();
+
+        showQuestion(a, 1, 1);
+        type(box(a, 1, QStringLiteral("texto")), QStringLiteral("Pergunta de A"));
+        save(a);
+        QCOMPARE(status(a), QStringLiteral("Gravado: bqfase1.txt"));
+        const QByteArray saved = readAll(path);
+        showQuestion(b, 1, 2);
+        type(box(b, 1, QStringLiteral("texto")), QStringLiteral("Pergunta de B"));
+        QString asked;
+        answerPrompt(button, &asked, QStringLiteral("alteradoPorOutro"));
+        save(b);
+        QCOMPARE(asked, QStringLiteral("bqfase1.txt foi alterado por outro programa depois que o "
+                                       "editor o leu."));
+        QCOMPARE(status(b), outcome);
+
+        // What each editor shows of question 1 and 2 now, and what the file holds.
+        const auto shown = [](EditorWindow& window) {
+            QStringList texts;
+            for (int n : {1, 2}) {
+                showQuestion(window, 1, n);
+                texts << box(window, 1, QStringLiteral("texto"))->text();
+            }
+            return texts;
+        };
+        Banks banks;
+        banks.load(PhaseOneBank, path);
+        const QStringList onDisk{banks.line(1, questionLine(1)), banks.line(1, questionLine(2))};
+        if (button == "recarregar") {
+            QCOMPARE(shown(b), (QStringList{"Pergunta de A", original2}));
+            QCOMPARE(onDisk, (QStringList{"Pergunta de A", original2}));
+            QVERIFY(!b.isWindowModified());
+        } else if (button == "gravarPorCima") {
+            QCOMPARE(shown(b), (QStringList{original1, "Pergunta de B"}));
+            QCOMPARE(onDisk, (QStringList{original1, "Pergunta de B"}));
+            QCOMPARE(readAll(path + QStringLiteral(".bak")), saved); // A's, kept
+            QVERIFY(!b.isWindowModified());
+        } else {
+            QCOMPARE(shown(b), (QStringList{original1, "Pergunta de B"}));
+            QCOMPARE(readAll(path), saved);
+            QVERIFY(b.isWindowModified());
+        }
+        // A is asked in its turn before it writes over B.
+        type(box(a, 1, QStringLiteral("texto")), QStringLiteral("De A outra vez"));
+        asked.clear();
+        answerPrompt(QStringLiteral("cancelar"), &asked, QStringLiteral("alteradoPorOutro"));
+        save(a);
+        QCoreApplication::processEvents(); // the answer goes, asked or not
+        QCOMPARE(asked.isEmpty(), button != "gravarPorCima");
+    }
+
+    // A save that writes some banks and fails on another says which were written and which
+    // were not: here another program puts a folder in bqfase3.txt's place between the writes.
+    void saysWhatAPartialSaveWrote() {
+        QTemporaryDir dir;
+        for (int b = 1; b <= 4; ++b)
+            QVERIFY(QFile::copy(QStringLiteral(ZENDRILO_SOURCE_DIR "/content/") + fileName(b),
+                                dir.filePath(fileName(b))));
+        EditorWindow window(dir.path());
+        window.show();
+        type(box(window, 1, QStringLiteral("texto")), QStringLiteral("Nova pergunta"));
+        click(find(section(window, 3), QStringLiteral("autorBrenmyr")));
+        click(find(section(window, 3), QStringLiteral("autorTolvask")));
+        click(find(section(window, 3), QStringLiteral("autorBrenmyr")));
+        type(box(window, 4, QStringLiteral("dica")), QStringLiteral("Nova dica"));
+        const QString quotes = dir.filePath(fileName(QuoteBank));
+        window.contest().setBeforeReplace([&quotes](const QString& path) {
+            if (path == quotes) {
+                QFile::remove(quotes);
+                QDir().mkdir(quotes);
+            }
+        });
+        QString reported;
+        QTimer::singleShot(0, [&reported] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->objectName() != QStringLiteral("erroAoGravar"))
+                return;
+            reported = box->text();
+            box->accept();
+        });
+        save(window);
+        QCOMPARE(reported,
+                 QStringLiteral("Não foi possível gravar bqfase3.txt: é uma pasta, não um arquivo"
+                                "\n\nGravados: bqfase1.txt, bqfase4.txt.\nNão gravado (o editor "
+                                "não mexeu nele): bqfase3.txt."));
+        Banks banks;
+        banks.load(PhaseOneBank, dir.filePath(fileName(PhaseOneBank)));
+        banks.load(PuzzleBank, dir.filePath(fileName(PuzzleBank)));
+        QCOMPARE(banks.line(PhaseOneBank, questionLine(1)), QStringLiteral("Nova pergunta"));
+        QCOMPARE(banks.line(PuzzleBank, clueLine(1)), QStringLiteral("Nova dica"));
+        QVERIFY(QFileInfo(quotes).isDir());
+        QVERIFY(window.isWindowModified());
+    }
+
     // Every widget has an id, and every edit box a name that says what it holds, for the tests,
     // tools and screen readers that find them.
     void namesEveryWidget() {
@@ -444,22 +580,38 @@ private slots:
                  QStringLiteral("Resposta C"));
     }
 
-    // A bank the program refuses is shown with the checker's words, and never written.
+    // A bank the program refuses is shown with the checker's words, and never written (a pipe
+    // is never opened: the editor would hang).
+    void leavesARefusedBankAlone_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("folder") << "folder"
+                                << "é uma pasta, não um arquivo";
+        QTest::newRow("pipe") << "pipe"
+                              << "é um pipe, não um arquivo";
+        QTest::newRow("link to /dev/zero")
+            << "link to /dev/zero"
+            << "é um dispositivo, não um arquivo (link para /dev/zero)";
+    }
     void leavesARefusedBankAlone() {
+        QFETCH(QString, kind);
+        QFETCH(QString, what);
         QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkdir(fileName(4)));
+        makeAtPath(kind, dir.filePath(fileName(4)));
         EditorWindow window(dir.path());
         window.show();
         const QString notice =
             find<QLabel>(section(window, 4), QStringLiteral("fase4Problema"))->text();
-        QVERIFY2(notice.startsWith(QStringLiteral("bqfase4.txt: é uma pasta, não um arquivo: o "
-                                                  "programa para com \"Cannot open file")),
+        QVERIFY2(notice.startsWith(QStringLiteral("bqfase4.txt: ") + what +
+                                   QStringLiteral(": o programa para com \"Cannot open file")),
                  qPrintable(notice));
         QVERIFY(notice.endsWith(QStringLiteral("(o editor não grava este arquivo)")));
         QVERIFY(!box(window, 4, QStringLiteral("dica"))->isEnabled());
         type(box(window, 1, QStringLiteral("texto")), QStringLiteral("Pergunta"));
         save(window);
-        QVERIFY(QFileInfo(dir.filePath(fileName(4))).isDir());
+        QCOMPARE(fileKind(dir.filePath(fileName(4))), kind == "folder" ? FileKind::Folder
+                                                      : kind == "pipe" ? FileKind::Pipe
+                                                                       : FileKind::CharacterDevice);
         QVERIFY(QFile::exists(dir.filePath(fileName(1))));
     }
 };
