@@ -23,22 +23,22 @@ QString names(const QList<int>& banks) {
 
 ConflictAnswer askAboutConflict(QWidget* parent, const QList<int>& banks) {
     const bool one = banks.size() == 1;
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Zendrilo — editor de concurso"),
-                    QStringLiteral("%1 %2 por outro programa depois que o editor %3.")
-                        .arg(names(banks),
-                             one ? QStringLiteral("foi alterado") : QStringLiteral("foram "
-                                                                                   "alterados"),
-                             one ? QStringLiteral("o leu") : QStringLiteral("os leu")),
-                    QMessageBox::NoButton, parent);
+    const auto pick = [one](const char* single, const char* plural) {
+        return QString::fromUtf8(one ? single : plural);
+    };
+    QMessageBox box(
+        QMessageBox::Warning, QStringLiteral("Zendrilo — editor de concurso"),
+        QStringLiteral("%1 %2 por outro programa depois que o editor %3.")
+            .arg(names(banks), pick("foi alterado", "foram alterados"), pick("o leu", "os leu")),
+        QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("alteradoPorOutro"));
     box.setInformativeText(
         QStringLiteral("Recarregar: lê %1 como %2 agora; as suas alterações %3 se perdem.\n"
-                       "Gravar por cima: grava a sua versão; a do outro programa fica em "
-                       "NOME.bak.\n"
+                       "Gravar por cima: grava a sua versão; a do outro programa fica em %4.\n"
                        "Cancelar: não grava nada.")
-            .arg(one ? QStringLiteral("o arquivo") : QStringLiteral("os arquivos"),
-                 one ? QStringLiteral("está") : QStringLiteral("estão"),
-                 one ? QStringLiteral("nele") : QStringLiteral("neles")));
+            .arg(pick("o arquivo", "os arquivos"), pick("está", "estão"), pick("nele", "neles"),
+                 one ? BankLayout::fileName(banks.front()) + QStringLiteral(".bak")
+                     : QStringLiteral("NOME.bak")));
     const auto add = [&box](const QString& text, const char* id, QMessageBox::ButtonRole role) {
         QPushButton* button = box.addButton(text, role);
         button->setObjectName(QString::fromLatin1(id));

@@ -477,9 +477,8 @@ std::optional<QString> longLineMessage(const QString& line) {
 
 QString notAFile(const QString& path) {
     const QFileInfo info(path);
-    const QString link = info.isSymLink()
-                             ? QStringLiteral(" (link para %1)").arg(info.symLinkTarget())
-                             : QString();
+    const QString link =
+        info.isSymLink() ? QStringLiteral(" (link para %1)").arg(info.symLinkTarget()) : QString();
     switch (fileKind(path)) {
     case FileKind::Missing:
         return QStringLiteral("arquivo não encontrado");
@@ -500,7 +499,6 @@ QString notAFile(const QString& path) {
     }
     return QStringLiteral("o arquivo não pode ser lido");
 }
-
 
 QString copyPath(const QString& path) {
     return path + QStringLiteral(".cp1252");

@@ -29,9 +29,8 @@ FileKind fileKind(const QString& path) {
         if (errno != ENOENT && errno != ENOTDIR)
             return FileKind::Unreachable;
         struct stat link {};
-        return ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode)
-                   ? FileKind::BrokenLink
-                   : FileKind::Missing;
+        return ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode) ? FileKind::BrokenLink
+                                                                              : FileKind::Missing;
     }
     if (S_ISREG(info.st_mode))
         return FileKind::Regular;

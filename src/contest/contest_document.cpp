@@ -322,7 +322,7 @@ QStringList ContestDocument::save() {
     const QString comma = QStringLiteral(", ");
     QStringList summary = failures;
     summary << QString();
-    summary << (written.isEmpty()      ? QStringLiteral("Nenhum banco foi gravado.")
+    summary << (written.isEmpty()     ? QStringLiteral("Nenhum banco foi gravado.")
                 : written.size() == 1 ? QStringLiteral("Gravado: %1.").arg(written.front())
                                       : QStringLiteral("Gravados: %1.").arg(written.join(comma)));
     summary << (notWritten.size() == 1
@@ -334,13 +334,14 @@ QStringList ContestDocument::save() {
 }
 
 DiskFile ContestDocument::writeFile(const QString& path, const QByteArray& bytes,
-                                   const DiskFile& expected) {
+                                    const DiskFile& expected) {
     const QString name = QFileInfo(path).fileName();
     const auto fail = [&](const QString& why) {
         throw Failure(QStringLiteral("Não foi possível gravar %1: %2").arg(name, why));
     };
     // A pipe, a device or a folder put in the bank's place is left alone.
-    if (const FileKind kind = fileKind(path); kind != FileKind::Regular && kind != FileKind::Missing)
+    if (const FileKind kind = fileKind(path);
+        kind != FileKind::Regular && kind != FileKind::Missing)
         fail(notAFile(path));
     // A link keeps pointing to the bank: the file it points to is the one written.
     const QFileInfo info(QFileInfo(path).isSymLink() ? QFileInfo(path).canonicalFilePath() : path);
