@@ -73,6 +73,15 @@ bool DiskFile::sameContent(const DiskFile& other) const {
     return kind == other.kind && size == other.size && hash == other.hash;
 }
 
+bool DiskFile::stillAt(const QString& path) const {
+    const FileKind now = fileKind(path);
+    if (now != kind)
+        return false;
+    if (kind != FileKind::Regular)
+        return true;
+    return QFileInfo(path).size() == size && at(path).sameContent(*this);
+}
+
 std::optional<QString> lineRefusal(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -123,12 +132,15 @@ BankDocument BankDocument::open(int bank, const QString& path) {
         document.m_problem = checkerProblem(bank, path);
         return document;
     }
-    std::optional<RegularFile> file = readWhole(path);
+    // What the program reads first, so that a file far over the capacity is never read whole.
+    std::optional<RegularFile> file = readRegularFile(path, Banks::Capacity + 1);
     try {
         bankText(file, QFileInfo(path).absoluteFilePath()); // refuses what the program refuses
+        // Then the rest, after a NUL, which a save gives back.
+        if (file->bytes.size() > Banks::Capacity && !(file = readWhole(path)))
+            throw Failure(QStringLiteral("o arquivo não pode ser lido"));
     } catch (const Failure& failure) {
         document.m_state = State::Refused;
-        document.m_disk = DiskFile::at(path);
         document.m_problem = checkerProblem(bank, path);
         if (document.m_problem.isEmpty())
             document.m_problem = failure.message();
@@ -279,10 +291,10 @@ QList<int> ContestDocument::changedElsewhere() const {
     for (const BankDocument& bank : m_banks) {
         if (!bank.editable() || bank.bytes() == bank.onDisk())
             continue;
-        const DiskFile now = DiskFile::at(path(bank.bank()));
         // What is no longer a file is not offered to be written over: the save says so.
-        const bool file = now.kind == FileKind::Regular || now.kind == FileKind::Missing;
-        if (file && !now.sameContent(bank.disk()))
+        const FileKind now = fileKind(path(bank.bank()));
+        const bool file = now == FileKind::Regular || now == FileKind::Missing;
+        if (file && !bank.disk().stillAt(path(bank.bank())))
             changed << bank.bank();
     }
     return changed;
@@ -386,10 +398,13 @@ DiskFile ContestDocument::writeFile(const QString& path, const QByteArray& bytes
         m_beforeReplace(path);
     // The last look before the old file goes: another program's change is never written over
     // unasked.
-    if (const DiskFile now = DiskFile::at(info.absoluteFilePath()); !now.sameContent(expected))
-        fail(now.kind == FileKind::Regular || now.kind == FileKind::Missing
-                 ? QStringLiteral("outro programa o alterou depois que foi aberto aqui")
-                 : notAFile(path));
+    if (const QString file = info.absoluteFilePath(); !expected.stillAt(file)) {
+        const FileKind now = fileKind(file);
+        const bool changed =
+            now == FileKind::Missing || (now == FileKind::Regular && QFileInfo(file).isReadable());
+        fail(changed ? QStringLiteral("outro programa o alterou depois que foi aberto aqui")
+                     : notAFile(path));
+    }
 
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     if (info.exists()) {

@@ -35,6 +35,9 @@ struct DiskFile {
     // kind and, for a file, the same bytes. A new modification time alone (the same bytes saved
     // again, a file touched) loses nothing.
     bool sameContent(const DiskFile& other) const;
+    // Whether the file at path is still this one by sameContent (a file of another size is not
+    // read at all).
+    bool stillAt(const QString& path) const;
 };
 
 // One bank file as a contest author edits it: the bytes the file held when it was opened and
