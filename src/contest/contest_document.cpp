@@ -64,9 +64,11 @@ DiskFile DiskFile::at(const QString& path) {
     return disk;
 }
 
+// BLAKE2b: a hash that no edit can fool by chance, and several times quicker here than SHA-256
+// on a large bank.
 DiskFile DiskFile::of(const QByteArray& bytes, qint64 modified) {
     return DiskFile{FileKind::Regular, bytes.size(), modified,
-                    QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
+                    QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256)};
 }
 
 bool DiskFile::sameContent(const DiskFile& other) const {
