@@ -62,7 +62,6 @@ std::optional<RegularFile> readRegularFile(const QString& path, qint64 limit) {
         return std::nullopt;
     RegularFile file;
     file.size = info.st_size;
-    file.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     // As much as the file holds in one go; a file that grows meanwhile, or tells no size, is
     // read on in pieces.
     constexpr qint64 piece = 64 * 1024;

@@ -28,12 +28,10 @@ enum class FileKind {
 };
 FileKind fileKind(const QString& path);
 
-// A regular file's bytes, with the size and the modification time (nanoseconds since 1970) of
-// the file they were read from.
+// A regular file's bytes, with the size its file told when they were read.
 struct RegularFile {
     QByteArray bytes;
     qint64 size = 0;
-    qint64 modified = 0;
 };
 
 // Up to `limit` bytes of the file at path when it is a regular file; nothing when it is anything

@@ -44,20 +44,13 @@ std::optional<RegularFile> readWhole(const QString& path) {
     return readRegularFile(path, std::numeric_limits<qint64>::max());
 }
 
-qint64 modifiedAt(const QByteArray& path) {
-    struct stat info {};
-    if (::stat(path.constData(), &info) != 0)
-        return 0;
-    return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-}
-
 } // namespace
 
 DiskFile DiskFile::at(const QString& path) {
     const FileKind kind = fileKind(path);
     if (kind == FileKind::Regular)
         if (const std::optional<RegularFile> file = readWhole(path))
-            return of(file->bytes, file->modified);
+            return of(file->bytes);
     DiskFile disk;
     // A regular file that cannot be read is told apart from every file that can.
     disk.kind = kind == FileKind::Regular ? FileKind::Unreachable : kind;
@@ -66,8 +59,8 @@ DiskFile DiskFile::at(const QString& path) {
 
 // BLAKE2b: a hash that no edit can fool by chance, and several times quicker here than SHA-256
 // on a large bank.
-DiskFile DiskFile::of(const QByteArray& bytes, qint64 modified) {
-    return DiskFile{FileKind::Regular, bytes.size(), modified,
+DiskFile DiskFile::of(const QByteArray& bytes) {
+    return DiskFile{FileKind::Regular, bytes.size(),
                     QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256)};
 }
 
@@ -134,12 +127,18 @@ BankDocument BankDocument::open(int bank, const QString& path) {
         document.m_problem = checkerProblem(bank, path);
         return document;
     }
-    // What the program reads first, so that a file far over the capacity is never read whole.
-    std::optional<RegularFile> file = readRegularFile(path, Banks::Capacity + 1);
+    QByteArray bytes;
     try {
+        // What the program reads first, so that a file far over the capacity is never read
+        // whole.
+        std::optional<RegularFile> file = readRegularFile(path, Banks::Capacity + 1);
         bankText(file, QFileInfo(path).absoluteFilePath()); // refuses what the program refuses
         // Then the rest, after a NUL, which a save gives back.
-        if (file->bytes.size() > Banks::Capacity && !(file = readWhole(path)))
+        if (file->bytes.size() <= Banks::Capacity)
+            bytes = std::move(file->bytes);
+        else if (std::optional<RegularFile> whole = readWhole(path))
+            bytes = std::move(whole->bytes);
+        else
             throw Failure(QStringLiteral("o arquivo não pode ser lido"));
     } catch (const Failure& failure) {
         document.m_state = State::Refused;
@@ -148,9 +147,8 @@ BankDocument BankDocument::open(int bank, const QString& path) {
             document.m_problem = failure.message();
         return document;
     }
-    const qint64 modified = file->modified;
-    BankDocument loaded(bank, std::move(file->bytes));
-    loaded.m_disk = DiskFile::of(loaded.m_onDisk, modified);
+    BankDocument loaded(bank, std::move(bytes));
+    loaded.m_disk = DiskFile::of(loaded.m_onDisk);
     return loaded;
 }
 
@@ -428,5 +426,5 @@ DiskFile ContestDocument::writeFile(const QString& path, const QByteArray& bytes
         ::fsync(folder);
         ::close(folder);
     }
-    return DiskFile::of(bytes, modifiedAt(target));
+    return DiskFile::of(bytes);
 }

@@ -21,19 +21,19 @@ QString wordOf(const QString& line);
 QString wordLineFor(const QString& letters);
 
 // A bank file as it was on disk when the editor last read or wrote it, to tell whether another
-// program has changed it since.
+// program has changed it since. Its bytes decide, not its modification time: a time that
+// changed alone (the same bytes saved again, a file touched) loses nothing, and a time that did
+// not change proves nothing where the file system keeps whole seconds or two.
 struct DiskFile {
     FileKind kind = FileKind::Missing;
     qint64 size = 0;
-    qint64 modified = 0; // nanoseconds since 1970
-    QByteArray hash;     // of its bytes
+    QByteArray hash; // of its bytes
 
     // The file at path as it is now (a regular file is read whole).
     static DiskFile at(const QString& path);
-    static DiskFile of(const QByteArray& bytes, qint64 modified);
+    static DiskFile of(const QByteArray& bytes);
     // Whether nothing anyone wrote would be lost by writing over one with the other: the same
-    // kind and, for a file, the same bytes. A new modification time alone (the same bytes saved
-    // again, a file touched) loses nothing.
+    // kind and, for a file, the same bytes.
     bool sameContent(const DiskFile& other) const;
     // Whether the file at path is still this one by sameContent (a file of another size is not
     // read at all).
