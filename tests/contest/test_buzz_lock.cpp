@@ -1,0 +1,224 @@
+// Who buzzed first, on the contest's models alone: what the host sees (the red frame, the team
+// shown first, the scores) and hears after each run of buzzes, clicks and judgements.
+#include "contest/banks.h"
+#include "contest/buzz_lock.h"
+#include "contest/cues.h"
+#include "contest/letter_puzzle.h"
+#include "contest/question_round.h"
+#include "contest/scores.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Recorder : SoundOutput {
+    QStringList played;
+    void play(const QString& path) override { played << path; }
+};
+
+// Every question's key is "2" (answer B).
+QStringList questionBank() {
+    QStringList lines{QStringLiteral("heading")};
+    for (int n = 1; n <= 16; ++n)
+        lines << QStringLiteral("Q%1").arg(n) << QStringLiteral("A") << QStringLiteral("B")
+              << QStringLiteral("C") << QStringLiteral("D") << QStringLiteral("2");
+    return lines;
+}
+
+// Puzzle 1 holds A twice; puzzle 2 holds no A.
+const QStringList puzzleBank{"heading", "Clue 1", "ABA-", "BOB-", "CDC-",
+                             "Clue 2",  "XY-",    "Y-",   "X-"};
+
+struct Contest {
+    QTemporaryDir dir;
+    Banks banks;
+    Scores scores;
+    Recorder sound;
+    Cues cues{sound, QString()};
+    QuestionRound questions{banks, scores, cues};
+    LetterPuzzle puzzle{banks, scores, cues};
+    BuzzLock lock{questions, cues};
+
+    Contest() {
+        setBank(1, questionBank());
+        setBank(2, questionBank());
+        setBank(4, puzzleBank);
+    }
+    void setBank(int bank, const QStringList& lines) {
+        const QString path = dir.filePath(QStringLiteral("bank%1").arg(bank));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw std::runtime_error("cannot write the bank");
+        file.write(lines.join(QStringLiteral("\r\n")).toLatin1());
+        file.close();
+        banks.load(bank, path);
+    }
+
+    // One step of the host's or a team's, as the window calls the models for it:
+    //   q1:4  phase I question 4 on show     b3  team 3 buzzes    c2  the host clicks team 2
+    //   jA    the host clicks answer A       leave  back to the board
+    //   p1    puzzle 1 on show               sA  a scan for the letter A    solve  the clue
+    void act(const QString& step) {
+        if (step.startsWith(u'q')) {
+            const int bank = step.mid(1, 1).toInt();
+            questions.enterBoard(bank);
+            questions.choose(bank, step.mid(3).toInt());
+            lock.open(BuzzLock::Round::Question);
+        } else if (step.startsWith(u'b')) {
+            lock.buzz(step.mid(1).toInt());
+        } else if (step.startsWith(u'c')) {
+            lock.teamClicked(step.mid(1).toInt());
+            questions.chooseTeam(step.mid(1).toInt());
+        } else if (step.startsWith(u'j')) {
+            const int answer = step.at(1).unicode() - 'A';
+            questions.judge(answer);
+            lock.judged(questions.look(answer) == QuestionRound::Look::Right);
+        } else if (step == QLatin1String("leave")) {
+            questions.leave();
+            lock.close();
+        } else if (step.startsWith(u'p')) {
+            questions.setPhase(4);
+            puzzle.setUp(step.mid(1).toInt());
+            lock.open(BuzzLock::Round::Puzzle);
+        } else if (step.startsWith(u's') && step != QLatin1String("solve")) {
+            puzzle.startScan();
+            while (!puzzle.step(step.mid(1)).finished) {
+            }
+            lock.judged(puzzle.letterFound());
+        } else if (step == QLatin1String("solve")) {
+            puzzle.solve();
+            lock.solved();
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+        }
+        // The sound timer's cue is heard before the next step.
+        if (cues.timerRunning())
+            cues.tick();
+    }
+
+    QString scoreTexts() const {
+        QStringList texts;
+        for (int slot = 1; slot <= Scores::Teams; ++slot)
+            texts << scores.text(slot);
+        return texts.join(u' ');
+    }
+};
+
+} // namespace
+
+class TestBuzzLock : public QObject {
+    Q_OBJECT
+private slots:
+    void buzzing_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("marked");    // the red frame
+        QTest::addColumn<QString>("first"); // the team shown first, as a screen reader says it
+        QTest::addColumn<QString>("scores");
+        QTest::addColumn<QStringList>("heard");
+        const QString buzz = QStringLiteral("campainha.wav");
+        const QString wrong = QStringLiteral("erro.wav");
+        const QString right = QStringLiteral("acerto.wav");
+        const QString letter = QStringLiteral("letra.wav");
+
+        QTest::newRow("first buzz chooses, later ones ignored") << "q1:4 b3 b1 b2 b3" << 3 << ""
+                                                                << "0 0 0 0" << QStringList{buzz};
+        QTest::newRow("chosen team's right answer pays it")
+            << "q1:4 b2 b1 jB" << 2 << ""
+            << "0 40 0 0" << QStringList{buzz, right};
+        QTest::newRow("a right answer ends the buzzing") << "q1:4 b3 jB b1 b2" << 3 << ""
+                                                         << "0 0 40 0" << QStringList{buzz, right};
+        QTest::newRow("a wrong answer reopens for the others")
+            << "q1:4 b3 jA b3 b1 jB" << 1 << ""
+            << "20 0 0 0" << QStringList{buzz, wrong, buzz, right};
+        QTest::newRow("no team buzzes twice on a question")
+            << "q1:1 b1 jA b2 jC b3 jD b4 jA b1 b2 b3 b4" << 4 << ""
+            << "0 0 0 0" << QStringList{buzz, wrong, buzz, wrong, buzz, wrong, buzz, wrong};
+        QTest::newRow("a wrong answer with no team choosing shuts nobody out")
+            << "q1:4 jA b3" << 3 << ""
+            << "0 0 0 0" << QStringList{wrong, buzz};
+        QTest::newRow("leaving the question clears it") << "q1:4 b3 leave b1" << 0 << ""
+                                                        << "0 0 0 0" << QStringList{buzz};
+        QTest::newRow("the next question starts afresh")
+            << "q1:4 b3 jA leave q1:8 b3" << 3 << ""
+            << "0 0 0 0" << QStringList{buzz, wrong, buzz};
+        QTest::newRow("no question on show") << "b2 q1:4 leave b1" << 0 << ""
+                                             << "0 0 0 0" << QStringList{};
+        QTest::newRow("the host's click hands the turn over")
+            << "q1:4 b3 c2 b1 jB" << 2 << ""
+            << "0 40 0 0" << QStringList{buzz, right};
+        QTest::newRow("the host's click before any buzz holds") << "q1:4 c4 b1" << 4 << ""
+                                                                << "0 0 0 0" << QStringList{};
+
+        QTest::newRow("steal: the first buzz is shown, nothing paid")
+            << "q2:1 b1 jA b3 b4 b2" << 1 << "Melko primeiro"
+            << "0 0 0 0" << QStringList{buzz, wrong, buzz};
+        QTest::newRow("steal: the team that answered wrong buzzes no more")
+            << "q2:1 b1 jA b1 b4" << 1 << "Oxbrin primeiro"
+            << "0 0 0 0" << QStringList{buzz, wrong, buzz};
+        QTest::newRow("steal: the host's click pays as before")
+            << "q2:1 b1 jA b3 c3 b2" << 3 << ""
+            << "0 0 30 0" << QStringList{buzz, wrong, buzz, right};
+        QTest::newRow("steal: the host may pay another team")
+            << "q2:1 b1 jA b3 c4" << 4 << ""
+            << "0 0 0 30" << QStringList{buzz, wrong, buzz, right};
+        QTest::newRow("steal: a wrong answer of the first reopens")
+            << "q2:1 b1 jA b2 jC b4" << 1 << "Oxbrin primeiro"
+            << "0 0 0 0" << QStringList{buzz, wrong, buzz, wrong, buzz};
+        QTest::newRow("steal: leaving clears the first")
+            << "q2:1 b1 jA b2 leave" << 0 << ""
+            << "0 0 0 0" << QStringList{buzz, wrong, buzz};
+        QTest::newRow("steal still open on the puzzle page: shown, not paid")
+            << "q2:1 b1 jA leave p1 b2" << 0 << "Quenda primeiro"
+            << "0 0 0 0" << QStringList{buzz, wrong, buzz};
+
+        QTest::newRow("puzzle: the first buzz chooses") << "p1 b2 b1" << 2 << ""
+                                                        << "0 0 0 0" << QStringList{buzz};
+        QTest::newRow("puzzle: a letter found, all race again")
+            << "p1 b2 sA b2 b4" << 2 << ""
+            << "0 10 0 0" << QStringList{buzz, letter, letter, buzz};
+        QTest::newRow("puzzle: a letter missed, the others race")
+            << "p1 b2 sZ b2 b1" << 1 << ""
+            << "0 0 0 0" << QStringList{buzz, wrong, buzz};
+        QTest::newRow("puzzle: once all four missed, all four again")
+            << "p1 b1 sZ b2 sZ b3 sZ b4 sZ b1" << 1 << ""
+            << "0 0 0 0" << QStringList{buzz, wrong, buzz, wrong, buzz, wrong, buzz, wrong, buzz};
+        QTest::newRow("puzzle: solved, no more buzzing") << "p1 b2 solve b3" << 2 << ""
+                                                         << "0 100 0 0" << QStringList{buzz, right};
+        QTest::newRow("puzzle: the next puzzle starts afresh")
+            << "p1 b2 solve p2 b3" << 3 << ""
+            << "0 100 0 0" << QStringList{buzz, right, buzz};
+    }
+    void buzzing() {
+        QFETCH(QString, steps);
+        Contest c;
+        for (const QString& step : steps.split(u' ', Qt::SkipEmptyParts))
+            c.act(step);
+        QTEST(c.scores.marked(), "marked");
+        QTEST(c.lock.first() ? BuzzLock::firstText(c.lock.first()) : QString(), "first");
+        QTEST(c.scoreTexts(), "scores");
+        QTEST(c.sound.played, "heard");
+    }
+
+    // The mark of the team shown first goes as soon as it no longer holds, whatever ends it.
+    void firstMarkCleared_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::newRow("the host's click") << "q2:1 b1 jA b3 c3";
+        QTest::newRow("a judgement") << "q2:1 b1 jA b3 jC";
+        QTest::newRow("leaving") << "q2:1 b1 jA b3 leave";
+        QTest::newRow("the next question") << "q2:1 b1 jA b3 q2:2";
+    }
+    void firstMarkCleared() {
+        QFETCH(QString, steps);
+        Contest c;
+        QList<int> shown;
+        connect(&c.lock, &BuzzLock::firstChanged, this, [&](int team) { shown << team; });
+        for (const QString& step : steps.split(u' ', Qt::SkipEmptyParts))
+            c.act(step);
+        QCOMPARE(shown, (QList<int>{3, 0}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBuzzLock)
+#include "test_buzz_lock.moc"
