@@ -2,25 +2,14 @@
 // hardware): which team each press is, the lines that tell the host which controller is which,
 // and what the host then sees on the score panel when the buzzes go through the buzz lock.
 #include "app/buzzer_controllers.h"
-#include "contest/banks.h"
-#include "contest/buzz_lock.h"
-#include "contest/cues.h"
-#include "contest/question_round.h"
-#include "contest/scores.h"
+#include "contest/buzz_show.h"
 
-#include <QFile>
 #include <QMap>
-#include <QTemporaryDir>
 #include <QTest>
 #include <SDL.h>
 #include <memory>
 
 namespace {
-
-struct Recorder : SoundOutput {
-    QStringList played;
-    void play(const QString& path) override { played << path; }
-};
 
 struct Device {
     SDL_JoystickID instance;
@@ -34,15 +23,8 @@ int deviceIndexOf(SDL_JoystickID instance) {
     return -1;
 }
 
-// The models of one contest, with the buzz lock behind the controllers.
-struct Show {
-    QTemporaryDir dir;
-    Banks banks;
-    Scores scores;
-    Recorder sound;
-    Cues cues{sound, QString()};
-    QuestionRound questions{banks, scores, cues};
-    BuzzLock lock{questions, cues};
+// The controllers in front of the buzz lock.
+struct Show : BuzzShow {
     QObject receiver;
     QList<int> teams; // every press that reached the program, by team
     QStringList said;
@@ -50,19 +32,6 @@ struct Show {
     QMap<QString, Device> devices;
 
     Show() {
-        // Question 4 of phase I; its key is "2" (answer B).
-        QStringList lines{QStringLiteral("heading")};
-        for (int n = 1; n <= 4; ++n)
-            lines << QStringLiteral("Q") << QStringLiteral("A") << QStringLiteral("B")
-                  << QStringLiteral("C") << QStringLiteral("D") << QStringLiteral("2");
-        const QString path = dir.filePath(QStringLiteral("bank"));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(lines.join(QStringLiteral("\r\n")).toLatin1());
-        file.close();
-        banks.load(1, path);
-        banks.load(2, path);
-
         BuzzerHooks hooks;
         hooks.receiver = &receiver;
         hooks.buzzed = [this](int team) {
@@ -123,11 +92,9 @@ struct Show {
 
     // pads4   four controllers "Pad 1" to "Pad 4" plugged in, one after another
     // box     a four-handset device "Buzz" plugged in     +5  "Pad 5" plugged in
-    // unbox   "Buzz" unplugged
-    // -2      "Pad 2" unplugged                           q   question 4 of phase I on show
-    // q2      question 4 of phase II on show
+    // unbox   "Buzz" unplugged                            -2  "Pad 2" unplugged
     // P3:7    button 7 of "Pad 3" pressed                 B:12  button 12 of "Buzz" pressed
-    // jA      the host clicks answer A                    leave  back to the board
+    // and the host's steps of BuzzShow::act.
     void act(const QString& step) {
         if (step.startsWith(QLatin1String("pads"))) {
             for (int n = 1; n <= step.mid(4).toInt(); ++n) {
@@ -146,24 +113,12 @@ struct Show {
         } else if (step.startsWith(u'-')) {
             QVERIFY(unplug(QStringLiteral("Pad ") + step.mid(1)));
             QVERIFY(hears(said.size() + 1));
-        } else if (step == QLatin1String("q") || step == QLatin1String("q2")) {
-            const int bank = step == QLatin1String("q") ? 1 : 2;
-            questions.enterBoard(bank);
-            questions.choose(bank, 4);
-            lock.open(BuzzLock::Round::Question);
         } else if (step.startsWith(u'P') || step.startsWith(u'B')) {
             const QStringList parts = step.split(u':');
             const QString name = step.startsWith(u'P') ? QStringLiteral("Pad ") + parts[0].mid(1)
                                                        : QStringLiteral("Buzz");
             QVERIFY2(press(name, parts[1].toInt()), qPrintable(step + " did not arrive"));
-        } else if (step.startsWith(u'j')) {
-            const int answer = step.at(1).unicode() - 'A';
-            questions.judge(answer);
-            lock.judged(questions.look(answer) == QuestionRound::Look::Right);
-        } else if (step == QLatin1String("leave")) {
-            questions.leave();
-            lock.close();
-        } else {
+        } else if (!BuzzShow::act(step)) {
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
         }
     }
@@ -201,31 +156,32 @@ private slots:
         QTest::addColumn<int>("marked");       // the red frame on the score panel
         QTest::addColumn<QStringList>("said");
         QTest::newRow("four controllers: the first buzz chooses, later ones ignored")
-            << "pads4 q P3:0 P1:5 P2:1 P4:10" << QList<int>{3, 1, 2, 4} << 3 << fourPads;
+            << "pads4 q1:4 P3:0 P1:5 P2:1 P4:10" << QList<int>{3, 1, 2, 4} << 3 << fourPads;
         QTest::newRow("any button is the team's")
-            << "pads2 q P2:10" << QList<int>{2} << 2 << fourPads.mid(0, 2);
+            << "pads2 q1:4 P2:10" << QList<int>{2} << 2 << fourPads.mid(0, 2);
         QTest::newRow("four handsets, five buttons each")
-            << "box q B:12 B:0 B:19" << QList<int>{3, 1, 4} << 3 << QStringList{handsets};
+            << "box q1:4 B:12 B:0 B:19" << QList<int>{3, 1, 4} << 3 << QStringList{handsets};
         QTest::newRow("handset 4's first button")
-            << "box q B:15" << QList<int>{4} << 4 << QStringList{handsets};
+            << "box q1:4 B:15" << QList<int>{4} << 4 << QStringList{handsets};
         QTest::newRow("handsets beside controllers")
-            << "pads2 box q B:4 P2:0" << QList<int>{1, 2} << 1 << (fourPads.mid(0, 2) << handsets);
+            << "pads2 box q1:4 B:4 P2:0" << QList<int>{1, 2} << 1
+            << (fourPads.mid(0, 2) << handsets);
         QTest::newRow("a wrong answer reopens for the others")
-            << "pads4 q P2:0 jA P2:3 P4:0" << QList<int>{2, 2, 4} << 4 << fourPads;
+            << "pads4 q1:4 P2:0 jA P2:3 P4:0" << QList<int>{2, 2, 4} << 4 << fourPads;
         QTest::newRow("leaving the question clears it")
-            << "pads2 q P1:0 leave P2:0" << QList<int>{1, 2} << 0 << fourPads.mid(0, 2);
+            << "pads2 q1:4 P1:0 leave P2:0" << QList<int>{1, 2} << 0 << fourPads.mid(0, 2);
         QTest::newRow("no question on show")
             << "pads1 P1:0" << QList<int>{1} << 0 << fourPads.mid(0, 1);
         QTest::newRow("unplugged and plugged in again: the same team")
-            << "pads4 -2 +2 q P2:0" << QList<int>{2} << 2
+            << "pads4 -2 +2 q1:4 P2:0" << QList<int>{2} << 2
             << fourPads + QStringList{unpluggedLine(2, "2 (Quenda)"), isTeam(2, "2 (Quenda)")};
         QTest::newRow("a fifth waits for a team to be free")
-            << "pads4 +5 -1 +1 q P1:0" << QList<int>{1} << 1
+            << "pads4 +5 -1 +1 q1:4 P1:0" << QList<int>{1} << 1
             << fourPads + QStringList{QStringLiteral("Zendrilo: buzzer \"Pad 5\" not used: the "
                                                      "four teams have theirs"),
                                       unpluggedLine(1, "1 (Tarvo)"), isTeam(1, "1 (Tarvo)")};
         QTest::newRow("the handsets unplugged")
-            << "box q B:7 unbox" << QList<int>{2} << 2
+            << "box q1:4 B:7 unbox" << QList<int>{2} << 2
             << QStringList{handsets,
                            QStringLiteral("Zendrilo: buzzer \"Buzz\" of four handsets unplugged")};
     }
@@ -245,7 +201,7 @@ private slots:
     // In the phase II steal the first buzz only shows its team; the host's click pays.
     void stealShowsFirst() {
         Show show;
-        for (const char* step : {"pads4", "q2", "P1:0", "jA", "P3:0", "P4:0"})
+        for (const char* step : {"pads4", "q2:4", "P1:0", "jA", "P3:0", "P4:0"})
             show.act(QLatin1String(step));
         QCOMPARE(show.teams, (QList<int>{1, 3, 4}));
         QCOMPARE(show.scores.marked(), 1);
@@ -262,7 +218,7 @@ private slots:
     void unpluggedWhilePlaying() {
         Show show;
         show.act(QStringLiteral("pads3"));
-        show.act(QStringLiteral("q"));
+        show.act(QStringLiteral("q1:4"));
         show.act(QStringLiteral("-2"));
         show.act(QStringLiteral("P3:2"));
         QCOMPARE(show.teams, (QList<int>{3}));

@@ -1,110 +1,16 @@
 // Who buzzed first, on the contest's models alone: what the host sees (the red frame, the team
 // shown first, the scores) and hears after each run of buzzes, clicks and judgements.
-#include "contest/banks.h"
-#include "contest/buzz_lock.h"
-#include "contest/cues.h"
-#include "contest/letter_puzzle.h"
-#include "contest/question_round.h"
-#include "contest/scores.h"
+#include "contest/buzz_show.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct Recorder : SoundOutput {
-    QStringList played;
-    void play(const QString& path) override { played << path; }
-};
-
-// Every question's key is "2" (answer B).
-QStringList questionBank() {
-    QStringList lines{QStringLiteral("heading")};
-    for (int n = 1; n <= 16; ++n)
-        lines << QStringLiteral("Q%1").arg(n) << QStringLiteral("A") << QStringLiteral("B")
-              << QStringLiteral("C") << QStringLiteral("D") << QStringLiteral("2");
-    return lines;
+// Steps separated by spaces (BuzzShow::act).
+void run(BuzzShow& show, const QString& steps) {
+    for (const QString& step : steps.split(u' ', Qt::SkipEmptyParts))
+        QVERIFY2(show.act(step), qPrintable(QStringLiteral("unknown step ") + step));
 }
-
-// Puzzle 1 holds A twice; puzzle 2 holds no A.
-const QStringList puzzleBank{"heading", "Clue 1", "ABA-", "BOB-", "CDC-",
-                             "Clue 2",  "XY-",    "Y-",   "X-"};
-
-struct Contest {
-    QTemporaryDir dir;
-    Banks banks;
-    Scores scores;
-    Recorder sound;
-    Cues cues{sound, QString()};
-    QuestionRound questions{banks, scores, cues};
-    LetterPuzzle puzzle{banks, scores, cues};
-    BuzzLock lock{questions, cues};
-
-    Contest() {
-        setBank(1, questionBank());
-        setBank(2, questionBank());
-        setBank(4, puzzleBank);
-    }
-    void setBank(int bank, const QStringList& lines) {
-        const QString path = dir.filePath(QStringLiteral("bank%1").arg(bank));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error("cannot write the bank");
-        file.write(lines.join(QStringLiteral("\r\n")).toLatin1());
-        file.close();
-        banks.load(bank, path);
-    }
-
-    // One step of the host's or a team's, as the window calls the models for it:
-    //   q1:4  phase I question 4 on show     b3  team 3 buzzes    c2  the host clicks team 2
-    //   jA    the host clicks answer A       leave  back to the board
-    //   p1    puzzle 1 on show               sA  a scan for the letter A    solve  the clue
-    void act(const QString& step) {
-        if (step.startsWith(u'q')) {
-            const int bank = step.mid(1, 1).toInt();
-            questions.enterBoard(bank);
-            questions.choose(bank, step.mid(3).toInt());
-            lock.open(BuzzLock::Round::Question);
-        } else if (step.startsWith(u'b')) {
-            lock.buzz(step.mid(1).toInt());
-        } else if (step.startsWith(u'c')) {
-            lock.teamClicked(step.mid(1).toInt());
-            questions.chooseTeam(step.mid(1).toInt());
-        } else if (step.startsWith(u'j')) {
-            const int answer = step.at(1).unicode() - 'A';
-            questions.judge(answer);
-            lock.judged(questions.look(answer) == QuestionRound::Look::Right);
-        } else if (step == QLatin1String("leave")) {
-            questions.leave();
-            lock.close();
-        } else if (step.startsWith(u'p')) {
-            questions.setPhase(4);
-            puzzle.setUp(step.mid(1).toInt());
-            lock.open(BuzzLock::Round::Puzzle);
-        } else if (step.startsWith(u's') && step != QLatin1String("solve")) {
-            puzzle.startScan();
-            while (!puzzle.step(step.mid(1)).finished) {
-            }
-            lock.judged(puzzle.letterFound());
-        } else if (step == QLatin1String("solve")) {
-            puzzle.solve();
-            lock.solved();
-        } else {
-            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
-        }
-        // The sound timer's cue is heard before the next step.
-        if (cues.timerRunning())
-            cues.tick();
-    }
-
-    QString scoreTexts() const {
-        QStringList texts;
-        for (int slot = 1; slot <= Scores::Teams; ++slot)
-            texts << scores.text(slot);
-        return texts.join(u' ');
-    }
-};
 
 } // namespace
 
@@ -192,9 +98,8 @@ private slots:
     }
     void buzzing() {
         QFETCH(QString, steps);
-        Contest c;
-        for (const QString& step : steps.split(u' ', Qt::SkipEmptyParts))
-            c.act(step);
+        BuzzShow c;
+        run(c, steps);
         QTEST(c.scores.marked(), "marked");
         QTEST(c.lock.first() ? BuzzLock::firstText(c.lock.first()) : QString(), "first");
         QTEST(c.scoreTexts(), "scores");
@@ -211,11 +116,10 @@ private slots:
     }
     void firstMarkCleared() {
         QFETCH(QString, steps);
-        Contest c;
+        BuzzShow c;
         QList<int> shown;
         connect(&c.lock, &BuzzLock::firstChanged, this, [&](int team) { shown << team; });
-        for (const QString& step : steps.split(u' ', Qt::SkipEmptyParts))
-            c.act(step);
+        run(c, steps);
         QCOMPARE(shown, (QList<int>{3, 0}));
     }
 };
