@@ -2,26 +2,14 @@
 // hardware): which team each press is, the lines that tell the host which controller is which,
 // and what the host then sees on the score panel when the buzzes go through the buzz lock.
 #include "app/buzzer_controllers.h"
+#include "buzzers/virtual_joysticks.h"
 #include "contest/buzz_show.h"
 
 #include <QMap>
 #include <QTest>
-#include <SDL.h>
 #include <memory>
 
 namespace {
-
-struct Device {
-    SDL_JoystickID instance;
-    SDL_Joystick* joystick; // the test's own handle, to press its buttons
-};
-
-int deviceIndexOf(SDL_JoystickID instance) {
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        if (SDL_JoystickGetDeviceInstanceID(i) == instance)
-            return i;
-    return -1;
-}
 
 // The controllers in front of the buzz lock.
 struct Show : BuzzShow {
@@ -29,7 +17,7 @@ struct Show : BuzzShow {
     QList<int> teams; // every press that reached the program, by team
     QStringList said;
     std::unique_ptr<BuzzerControllers> controllers;
-    QMap<QString, Device> devices;
+    QMap<QString, SDL_Joystick*> devices; // the test's handles
 
     Show() {
         BuzzerHooks hooks;
@@ -46,38 +34,22 @@ struct Show : BuzzShow {
     }
     ~Show() {
         controllers.reset();
-        for (const Device& device : std::as_const(devices)) {
-            SDL_JoystickClose(device.joystick);
-            SDL_JoystickDetachVirtual(deviceIndexOf(device.instance));
-        }
+        for (SDL_Joystick* joystick : std::as_const(devices))
+            unplugVirtual(joystick);
         // What the controllers did not live to read.
         SDL_JoystickUpdate();
         SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYBATTERYUPDATED);
     }
 
     bool plug(const QString& name, int axes, int buttons) {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = Uint16(axes);
-        desc.nbuttons = Uint16(buttons);
-        const QByteArray utf8 = name.toUtf8();
-        desc.name = utf8.constData();
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        SDL_Joystick* joystick = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
-        if (!joystick)
-            return false;
-        devices.insert(name, Device{SDL_JoystickInstanceID(joystick), joystick});
-        return true;
+        SDL_Joystick* joystick = plugVirtual(name, axes, buttons);
+        devices.insert(name, joystick);
+        return joystick;
     }
-    bool unplug(const QString& name) {
-        const Device device = devices.take(name);
-        SDL_JoystickClose(device.joystick);
-        return SDL_JoystickDetachVirtual(deviceIndexOf(device.instance)) == 0;
-    }
+    bool unplug(const QString& name) { return unplugVirtual(devices.take(name)); }
     // Pressed until the program has it, then let go: a virtual joystick is read, not signalled.
     bool press(const QString& name, int button) {
-        SDL_Joystick* joystick = devices.value(name).joystick;
+        SDL_Joystick* joystick = devices.value(name);
         const qsizetype before = teams.size();
         SDL_JoystickSetVirtualButton(joystick, button, SDL_PRESSED);
         const bool arrived = QTest::qWaitFor([&] { return teams.size() > before; }, 5000);
@@ -143,12 +115,8 @@ const QString handsets = QStringLiteral(
 class TestBuzzerControllers : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        // The test's own hold on the subsystem, to plug in virtual joysticks.
-        QCOMPARE(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
-    }
-    void cleanupTestCase() { SDL_QuitSubSystem(SDL_INIT_JOYSTICK); }
+    void initTestCase() { QVERIFY(holdJoysticks()); }
+    void cleanupTestCase() { releaseJoysticks(); }
 
     void buzzing_data() {
         QTest::addColumn<QString>("steps");

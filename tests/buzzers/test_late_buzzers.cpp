@@ -1,20 +1,17 @@
 // The game controllers' module, loaded as the program loads it once its window is up: found
 // beside the program, missing, or damaged.
 #include "app/late_buzzers.h"
+#include "buzzers/virtual_joysticks.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <SDL.h>
 
 class TestLateBuzzers : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        QCOMPARE(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
-    }
-    void cleanupTestCase() { SDL_QuitSubSystem(SDL_INIT_JOYSTICK); }
+    void initTestCase() { QVERIFY(holdJoysticks()); }
+    void cleanupTestCase() { releaseJoysticks(); }
 
     // Through the module, a controller plugged in is team 1 and its press reaches the window's
     // thread; buzzing asked for before the module was loaded holds.
@@ -28,20 +25,12 @@ private slots:
         LateBuzzers buzzers;
         buzzers.setBuzzing(true);
         QCOMPARE(buzzers.start(hooks, QStringLiteral(ZENDRILO_MODULE_DIR)), QString());
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = 2;
-        desc.nbuttons = 4;
-        desc.name = "Pad";
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        SDL_Joystick* joystick = SDL_JoystickOpen(index);
+        SDL_Joystick* joystick = plugVirtual(QStringLiteral("Pad"), 2, 4);
         QVERIFY(joystick);
         QTRY_COMPARE(said, QStringList{"Zendrilo: buzzer \"Pad\" is team 1 (Tarvo)"});
         SDL_JoystickSetVirtualButton(joystick, 3, SDL_PRESSED);
         QTRY_COMPARE(teams, QList<int>{1});
-        SDL_JoystickClose(joystick);
-        SDL_JoystickDetachVirtual(index);
+        QVERIFY(unplugVirtual(joystick));
     }
 
     void notLoaded_data() {
