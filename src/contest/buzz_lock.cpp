@@ -24,14 +24,15 @@ void BuzzLock::close() {
 
 void BuzzLock::reset() {
     m_done = false;
+    m_judging = false;
     m_turn = 0;
     m_out.reset();
     setFirst(0);
 }
 
 bool BuzzLock::mayBuzz(int team) const {
-    return m_applies && !m_done && m_turn == 0 && m_first == 0 && team >= 1 && team <= Teams &&
-           !m_out.test(std::size_t(team - 1));
+    return m_applies && !m_done && !m_judging && m_turn == 0 && m_first == 0 && team >= 1 &&
+           team <= Teams && !m_out.test(std::size_t(team - 1));
 }
 
 BuzzLock::Outcome BuzzLock::buzz(int team) {
@@ -58,7 +59,12 @@ void BuzzLock::teamClicked(int team) {
     setFirst(0);
 }
 
+void BuzzLock::judging() {
+    m_judging = true;
+}
+
 void BuzzLock::judged(bool right) {
+    m_judging = false;
     // During the steal the team shown first is the one answering.
     const int answering = m_turn ? m_turn : m_first;
     m_turn = 0;
@@ -78,6 +84,7 @@ void BuzzLock::judged(bool right) {
 }
 
 void BuzzLock::solved() {
+    m_judging = false;
     m_turn = 0;
     setFirst(0);
     m_done = true;

@@ -48,6 +48,9 @@ public:
     // The host clicked a team's picture: that team has the turn, and buzzes wait for the
     // judgement.
     void teamClicked(int team);
+    // The host started judging the answer (on the puzzle a letter scan): until it is judged no
+    // buzz counts, so that no team is chosen while the points of the letter are being paid.
+    void judging();
     // The host judged the answer of the team that has the turn: on a question an answer clicked,
     // on the puzzle a letter scan ended (right when the letter was found). A right answer to a
     // question ends its buzzing; on the puzzle every team races again for the next letter. A
@@ -72,6 +75,7 @@ private:
     bool m_applies = false;
     Round m_round = Round::Question;
     bool m_done = false;
+    bool m_judging = false;
     // Who has the turn, by buzz or by the host's click; 0 for nobody.
     int m_turn = 0;
     int m_first = 0;

@@ -28,6 +28,7 @@ struct BuzzShow {
     QuestionRound questions{banks, scores, cues};
     LetterPuzzle puzzle{banks, scores, cues};
     BuzzLock lock{questions, cues};
+    QString guess; // in the guess box
 
     // Phases I and II: 16 questions whose key is "2" (answer B). The puzzle bank: puzzle 1 holds
     // A twice, puzzle 2 no A.
@@ -55,7 +56,8 @@ struct BuzzShow {
     //   q1:4  phase I question 4 on show (q2:4 phase II)   b3  team 3 buzzes
     //   c2    the host clicks team 2's picture             jA  the host clicks answer A
     //   leave back to the board                            p1  puzzle 1 on show
-    //   sA    a letter scan for A                          solve  the clue clicked
+    //   ?A    a letter scan for A started                  !   the scan run to its end
+    //   sA    both                                         solve  the clue clicked
     bool act(const QString& step) {
         if (step.startsWith(u'q')) {
             const int bank = step.mid(1, 1).toInt();
@@ -81,11 +83,16 @@ struct BuzzShow {
         } else if (step == QLatin1String("solve")) {
             puzzle.solve();
             lock.solved();
-        } else if (step.startsWith(u's')) {
+        } else if (step.startsWith(u'?')) {
+            guess = step.mid(1);
             puzzle.startScan();
-            while (!puzzle.step(step.mid(1)).finished) {
+            lock.judging();
+        } else if (step == QLatin1String("!")) {
+            while (!puzzle.step(guess).finished) {
             }
             lock.judged(puzzle.letterFound());
+        } else if (step.startsWith(u's')) {
+            return act(u'?' + step.mid(1)) && act(QStringLiteral("!"));
         } else {
             return false;
         }

@@ -90,6 +90,12 @@ private slots:
         QTest::newRow("puzzle: once all four missed, all four again")
             << "p1 b1 sZ b2 sZ b3 sZ b4 sZ b1" << 1 << ""
             << "0 0 0 0" << QStringList{buzz, wrong, buzz, wrong, buzz, wrong, buzz, wrong, buzz};
+        QTest::newRow("puzzle: no buzz counts during the scan")
+            << "p1 ?A b3 !" << 0 << ""
+            << "0 0 0 0" << QStringList{letter, letter};
+        QTest::newRow("puzzle: the scan pays the team that called")
+            << "p1 b1 ?A b3 !" << 1 << ""
+            << "10 0 0 0" << QStringList{buzz, letter, letter};
         QTest::newRow("puzzle: solved, no more buzzing") << "p1 b2 solve b3" << 2 << ""
                                                          << "0 100 0 0" << QStringList{buzz, right};
         QTest::newRow("puzzle: the next puzzle starts afresh")
