@@ -96,7 +96,9 @@ void BuzzerControllers::run() {
         // Woken at once when buzzing starts to apply.
         std::unique_lock lock(m_mutex);
         const bool buzzing = m_buzzing;
-        m_wake.wait_for(lock, std::chrono::milliseconds(buzzing ? BuzzingPollMs : IdlePollMs),
+        // With no controller plugged in only a new one is looked for.
+        const bool often = buzzing && !m_controllers.empty();
+        m_wake.wait_for(lock, std::chrono::milliseconds(often ? BuzzingPollMs : IdlePollMs),
                         [this, buzzing] { return m_stop || m_buzzing != buzzing; });
         if (m_stop)
             break;

@@ -20,10 +20,10 @@ struct _SDL_Joystick;
 // four are in is left unused. What a controller does reaches the receiver's thread.
 class BuzzerControllers : public BuzzerInput {
 public:
-    // SDL has no way to wait for a joystick without a window of its own: the controllers are
-    // looked at this often while buzzing applies, so that a press reaches the receiver well
-    // within a frame, and this often otherwise, when a press is ignored anyway (measured by
-    // bench/buzzer_input.cpp: 1 ms costs half as much again as 2 ms, for a millisecond).
+    // SDL has no way to wait for a joystick without a window of its own, so the controllers are
+    // looked at: this often while buzzing applies and a controller is plugged in, so that a press
+    // reaches the receiver well within a frame, and this often otherwise, when a press is ignored
+    // anyway or only a new controller is looked for (bench/buzzer_input.cpp measures both).
     static constexpr int BuzzingPollMs = 2;
     static constexpr int IdlePollMs = 50;
 

@@ -13,13 +13,13 @@ BuzzLock::BuzzLock(QuestionRound& questions, Cues& cues) : m_questions(questions
 
 void BuzzLock::open(Round round) {
     reset();
-    m_applies = true;
     m_round = round;
+    setApplies(true);
 }
 
 void BuzzLock::close() {
     reset();
-    m_applies = false;
+    setApplies(false);
 }
 
 void BuzzLock::reset() {
@@ -88,6 +88,13 @@ void BuzzLock::solved() {
     m_turn = 0;
     setFirst(0);
     m_done = true;
+}
+
+void BuzzLock::setApplies(bool applies) {
+    if (m_applies == applies)
+        return;
+    m_applies = applies;
+    emit appliesChanged(applies);
 }
 
 void BuzzLock::setFirst(int team) {

@@ -64,10 +64,13 @@ public:
 
 signals:
     void firstChanged(int team);
+    // A question or a puzzle came on show, or went.
+    void appliesChanged(bool applies);
 
 private:
     void setFirst(int team);
     void reset();
+    void setApplies(bool applies);
 
     QuestionRound& m_questions;
     Cues& m_cues;

@@ -112,6 +112,31 @@ private slots:
         QTEST(c.sound.played, "heard");
     }
 
+    // Whether buzzing applies follows the question or the puzzle on show, and says when it
+    // changes (the buzzer keys are taken, the controllers looked at more often).
+    void appliesFollowsWhatIsOnShow_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<bool>("applies");
+        QTest::addColumn<QList<bool>>("changes");
+        QTest::newRow("nothing on show") << "" << false << QList<bool>{};
+        QTest::newRow("a question") << "q1:4 jB" << true << QList<bool>{true};
+        QTest::newRow("a question left") << "q1:4 leave" << false << QList<bool>{true, false};
+        QTest::newRow("one question after another")
+            << "q1:4 leave q1:5" << true << QList<bool>{true, false, true};
+        QTest::newRow("puzzles chosen one after another")
+            << "p1 p2 solve" << true << QList<bool>{true};
+    }
+    void appliesFollowsWhatIsOnShow() {
+        QFETCH(QString, steps);
+        BuzzShow c;
+        QList<bool> changes;
+        connect(&c.lock, &BuzzLock::appliesChanged, this,
+                [&](bool applies) { changes << applies; });
+        run(c, steps);
+        QTEST(c.lock.applies(), "applies");
+        QTEST(changes, "changes");
+    }
+
     // The mark of the team shown first goes as soon as it no longer holds, whatever ends it.
     void firstMarkCleared_data() {
         QTest::addColumn<QString>("steps");
