@@ -100,6 +100,20 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "no joystick subsystem: %s\n", SDL_GetError());
         return 1;
     }
+    {
+        // Buzzing, but no controller to look at: only a new one is looked for.
+        QObject receiver;
+        BuzzerControllers controllers(
+            BuzzerHooks{&receiver, [](int) {}, [](const QString&) {}, {}});
+        controllers.setBuzzing(true);
+        controllers.start();
+        spin(200);
+        const qint64 cpuBefore = cpuNs();
+        const qint64 wallBefore = nowNs();
+        spin(3000);
+        std::printf("%-44s idle CPU %5.2f %%\n", "own thread, buzzing, no controller",
+                    100.0 * double(cpuNs() - cpuBefore) / double(nowNs() - wallBefore));
+    }
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 11, 0);
     SDL_Joystick* joystick = SDL_JoystickOpen(index);
     qint64 arrivedAt = 0;
