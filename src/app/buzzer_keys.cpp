@@ -1,0 +1,100 @@
+#include "app/buzzer_keys.h"
+
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QWindow>
+
+BuzzerKeyList parseBuzzerKeys(const QString& list) {
+    BuzzerKeyList parsed;
+    const QStringList names = list.split(u',');
+    if (names.size() != 4) {
+        parsed.error = QStringLiteral("--buzzer-keys wants four keys, one per team, as in "
+                                      "--buzzer-keys=1,2,3,4; \"%1\" names %2")
+                           .arg(list)
+                           .arg(list.isEmpty() ? 0 : names.size());
+        return parsed;
+    }
+    for (int team = 0; team < 4; ++team) {
+        const QString name = names[team].trimmed();
+        if (name.isEmpty()) {
+            parsed.error =
+                QStringLiteral("--buzzer-keys: key %1 of \"%2\" is empty").arg(team + 1).arg(list);
+            return parsed;
+        }
+        const QKeySequence sequence = QKeySequence::fromString(name, QKeySequence::PortableText);
+        if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown) {
+            parsed.error = QStringLiteral("--buzzer-keys: \"%1\" is not a key name (names are "
+                                          "Qt's: 1, F5, Q, Space, …)")
+                               .arg(name);
+            return parsed;
+        }
+        // "Num+1" is the keypad's 1, a key of its own on a buzzer box.
+        if (sequence[0].keyboardModifiers() & ~Qt::KeypadModifier) {
+            parsed.error = QStringLiteral("--buzzer-keys: \"%1\" is a combination; a buzzer key "
+                                          "is a single key")
+                               .arg(name);
+            return parsed;
+        }
+        const int key = sequence[0].key();
+        for (int before = 0; before < team; ++before) {
+            if (parsed.keys[before] == key) {
+                parsed.error = QStringLiteral("--buzzer-keys: \"%1\" is named twice; each team "
+                                              "needs a key of its own")
+                                   .arg(name);
+                return parsed;
+            }
+        }
+        parsed.keys[team] = key;
+    }
+    return parsed;
+}
+
+BuzzerKeys::BuzzerKeys(const std::array<int, 4>& keys, std::function<bool()> applies,
+                       QObject* parent)
+    : QObject(parent), m_keys(keys), m_applies(std::move(applies)) {
+}
+
+void BuzzerKeys::takeKeysIn(QWidget* window) {
+    m_windows.append(window);
+}
+
+int BuzzerKeys::teamOf(const QEvent* event) const {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return 0;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    // The host's own shortcuts stay theirs; a keypad digit is the digit.
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return 0;
+    for (int team = 0; team < 4; ++team)
+        if (m_keys[team] == key->key())
+            return team + 1;
+    return 0;
+}
+
+bool BuzzerKeys::inWindowTaken(QObject* watched) const {
+    // The window system's event reaches the window before its focus widget.
+    if (auto* window = qobject_cast<QWindow*>(watched)) {
+        for (const QPointer<QWidget>& taken : m_windows)
+            if (taken && taken->windowHandle() == window)
+                return true;
+        return false;
+    }
+    if (auto* widget = qobject_cast<QWidget*>(watched)) {
+        for (const QPointer<QWidget>& taken : m_windows)
+            if (taken && widget->window() == taken)
+                return true;
+    }
+    return false;
+}
+
+bool BuzzerKeys::eventFilter(QObject* watched, QEvent* event) {
+    const int team = teamOf(event);
+    if (team == 0 || !inWindowTaken(watched) || !m_applies())
+        return QObject::eventFilter(watched, event);
+    // Accepted, so that no shortcut takes the key; the key press that follows is taken below.
+    event->accept();
+    if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+        emit buzzed(team);
+    return true;
+}

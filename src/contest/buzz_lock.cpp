@@ -1,0 +1,105 @@
+#include "contest/buzz_lock.h"
+
+#include "contest/cues.h"
+#include "contest/question_round.h"
+#include "contest/scores.h"
+
+QString BuzzLock::firstText(int team) {
+    return Scores::teamName(team) + QStringLiteral(" primeiro");
+}
+
+BuzzLock::BuzzLock(QuestionRound& questions, Cues& cues) : m_questions(questions), m_cues(cues) {
+}
+
+void BuzzLock::open(Round round) {
+    reset();
+    m_round = round;
+    setApplies(true);
+}
+
+void BuzzLock::close() {
+    reset();
+    setApplies(false);
+}
+
+void BuzzLock::reset() {
+    m_done = false;
+    m_judging = false;
+    m_turn = 0;
+    m_out.reset();
+    setFirst(0);
+}
+
+bool BuzzLock::mayBuzz(int team) const {
+    return m_applies && !m_done && !m_judging && m_turn == 0 && m_first == 0 && team >= 1 &&
+           team <= Teams && !m_out.test(std::size_t(team - 1));
+}
+
+BuzzLock::Outcome BuzzLock::buzz(int team) {
+    if (!mayBuzz(team))
+        return Outcome::Ignored;
+    // The steal stays open after its question is left, until the next phase II question: a buzz
+    // on the puzzle page would pay it too.
+    if (m_questions.stealOpen()) {
+        setFirst(team);
+        m_cues.play(QLatin1String(CueFile));
+        return Outcome::First;
+    }
+    m_turn = team;
+    m_cues.play(QLatin1String(CueFile));
+    // Its frame turns red as for a click on its picture.
+    m_questions.chooseTeam(team);
+    return Outcome::Chosen;
+}
+
+void BuzzLock::teamClicked(int team) {
+    if (team < 1 || team > Teams)
+        return;
+    m_turn = team;
+    setFirst(0);
+}
+
+void BuzzLock::judging() {
+    m_judging = true;
+}
+
+void BuzzLock::judged(bool right) {
+    m_judging = false;
+    // During the steal the team shown first is the one answering.
+    const int answering = m_turn ? m_turn : m_first;
+    m_turn = 0;
+    setFirst(0);
+    if (right) {
+        if (m_round == Round::Question)
+            m_done = true;
+        else
+            m_out.reset();
+        return;
+    }
+    if (answering)
+        m_out.set(std::size_t(answering - 1));
+    // Letters are left to call as long as the puzzle is unsolved.
+    if (m_round == Round::Puzzle && m_out.all())
+        m_out.reset();
+}
+
+void BuzzLock::solved() {
+    m_judging = false;
+    m_turn = 0;
+    setFirst(0);
+    m_done = true;
+}
+
+void BuzzLock::setApplies(bool applies) {
+    if (m_applies == applies)
+        return;
+    m_applies = applies;
+    emit appliesChanged(applies);
+}
+
+void BuzzLock::setFirst(int team) {
+    if (m_first == team)
+        return;
+    m_first = team;
+    emit firstChanged(team);
+}

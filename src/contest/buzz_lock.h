@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <bitset>
+
+class Cues;
+class QuestionRound;
+
+// Who buzzed first. While a question (phases I and II) or a puzzle is on show, the first buzz
+// takes the turn: its team answers, and every later buzz is ignored until the host judges,
+// leaves, or hands the turn to a team by clicking its picture. A team that answered a question
+// wrong buzzes no more on it. While a click on a team's picture would pay it (the phase II
+// steal), a buzz only shows its team as first: a buzz never pays.
+class BuzzLock : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int Teams = 4;
+    // The buzz sound in the contest's folder; without it the program's own buzz is heard.
+    static constexpr char CueFile[] = "campainha.wav";
+
+    enum class Round { Question, Puzzle };
+    // What a buzz did.
+    enum class Outcome {
+        Ignored,
+        Chosen, // its team is chosen, as by a click on its picture
+        First,  // its team is shown as first, nothing chosen
+    };
+
+    // What a screen reader says of the team shown first: "Tarvo primeiro".
+    static QString firstText(int team);
+
+    // A buzz chooses its team through the questions' rule for a click on its picture.
+    BuzzLock(QuestionRound& questions, Cues& cues);
+
+    // A question or a puzzle came on show: every team may buzz.
+    void open(Round round);
+    // The question or the puzzle page left: nothing buzzes until the next one.
+    void close();
+    // Whether a question or a puzzle is on show, so that the buzzer keys are taken.
+    bool applies() const { return m_applies; }
+    // Whether the team's buzz would count now.
+    bool mayBuzz(int team) const;
+
+    // The team's buzzer (1 to 4). One that counts plays the buzz sound and chooses its team, or,
+    // while a click on a team's picture would pay it, shows its team as first.
+    Outcome buzz(int team);
+    // The host clicked a team's picture: that team has the turn, and buzzes wait for the
+    // judgement.
+    void teamClicked(int team);
+    // The host started judging the answer (on the puzzle a letter scan): until it is judged no
+    // buzz counts, so that no team is chosen while the points of the letter are being paid.
+    void judging();
+    // The host judged the answer of the team that has the turn: on a question an answer clicked,
+    // on the puzzle a letter scan ended (right when the letter was found). A right answer to a
+    // question ends its buzzing; on the puzzle every team races again for the next letter. A
+    // wrong one leaves the others to buzz (on the puzzle all four again once each has missed).
+    void judged(bool right);
+    // The puzzle solved: no buzzing until the next puzzle.
+    void solved();
+
+    // The team shown as first during the steal, 0 for none.
+    int first() const { return m_first; }
+
+signals:
+    void firstChanged(int team);
+    // A question or a puzzle came on show, or went.
+    void appliesChanged(bool applies);
+
+private:
+    void setFirst(int team);
+    void reset();
+    void setApplies(bool applies);
+
+    QuestionRound& m_questions;
+    Cues& m_cues;
+
+    bool m_applies = false;
+    Round m_round = Round::Question;
+    bool m_done = false;
+    bool m_judging = false;
+    // Who has the turn, by buzz or by the host's click; 0 for nobody.
+    int m_turn = 0;
+    int m_first = 0;
+    // Teams that answered wrong, bit 0 for team 1.
+    std::bitset<Teams> m_out;
+};
