@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The real program's command line: --help, --version and every refused argument are answered
+# on the terminal with their exit code and no window, with or without a display; --audience=N
+# with no screen N names N in a warning and opens the audience screen on the default screen.
+source "$(dirname "$0")/lib.sh"
+need xdotool timeout
+exe=$1
+copy_folder "$exe"
+mkdir -p "$E2E_WORK/contest"
+printf 'not a folder\n' >"$E2E_WORK/file.txt"
+
+# row NAME | ARGUMENTS | EXIT | STREAM | TEXT: the program ends by itself within 20 s with EXIT and
+# shows TEXT (a fixed string) on STREAM, and nothing on the other.
+rows=(
+  "help|--help|0|out|Usage: zendrilo [options] [FOLDER]"
+  "short help|-h|0|out|--audience"
+  "version|--version|0|out|zendrilo 1.0.0"
+  "unknown option|--bogus|2|err|zendrilo: Unknown option 'bogus'."
+  "stray option before a folder|-q contest|2|err|Unknown option 'q'."
+  "two folders|contest .|2|err|zendrilo: one contest folder only, but 2 were given"
+  "missing folder|nowhere|2|err|zendrilo: the contest folder \"nowhere\" cannot be read: No such file or directory"
+  "a file instead of a folder|file.txt|2|err|zendrilo: the contest folder \"file.txt\" cannot be read: Not a directory"
+)
+for display in "$DISPLAY" ""; do
+  for row in "${rows[@]}"; do
+    IFS='|' read -r name arguments code stream text <<<"$row"
+    E2E_NAME="test_command_line ($name${display:+, with a display})"
+    # shellcheck disable=SC2086
+    (cd "$E2E_WORK" && DISPLAY=$display timeout 20 ./zendrilo $arguments) >"$E2E_WORK/out" 2>"$E2E_WORK/err"
+    got=$?
+    [ "$got" != 124 ] || fail "still running after 20 s (a window?)"
+    [ "$got" = "$code" ] || fail "ended with $got, expected $code: $(cat "$E2E_WORK/err")"
+    other=err
+    [ "$stream" = err ] && other=out
+    grep -qF -- "$text" "$E2E_WORK/$stream" || fail "std$stream does not show \"$text\": $(cat "$E2E_WORK/$stream")"
+    [ ! -s "$E2E_WORK/$other" ] || fail "std$other shows $(cat "$E2E_WORK/$other")"
+  done
+done
+
+# A screen that is not there: named, and the audience screen opens all the same.
+E2E_NAME="test_command_line (--audience=7)"
+( cd "$E2E_WORK" && exec ./zendrilo --audience=7 ) >"$E2E_WORK/program.log" 2>&1 &
+E2E_PID=$!
+wait_for "both windows" both_windows
+grep -qF 'Zendrilo: there is no screen 7 (one screen, 0); the audience screen opens' "$E2E_WORK/program.log" ||
+  fail "no warning naming screen 7: $(cat "$E2E_WORK/program.log")"
+finish
