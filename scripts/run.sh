@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the program (and the contest editor and checker beside it) and starts it: with the
-# sample contest beside it, or on the contest folder given (scripts/run.sh ~/my-contest). Only
-# what it starts is built, with as many jobs as the machine has cores; scripts/test.sh builds the
-# rest. One line per step; a step that fails shows its output.
+# Builds the program and starts it: with the sample contest beside it, or on the contest folder
+# given (scripts/run.sh ~/my-contest). Only what it starts is built (the program and its sound
+# module: the editor and the checker would add a third to the first build), with as many jobs as
+# the machine has cores; scripts/test.sh builds the rest. One line per step; a step that fails
+# shows its output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/default
@@ -33,7 +34,7 @@ step() { # step MESSAGE COMMAND...: one line, the command's output kept in $log
 step "checking the packages the build needs" scripts/install-deps.sh
 step "configuring $build" cmake --preset default
 jobs=$(nproc)
-step "building the program, its sound module, the editor and the checker with $jobs jobs (the first build takes a few minutes)" \
-  cmake --build --preset default -j "$jobs" --target zendrilo zendrilo_sound zendrilo-editor zendrilo-check
+step "building the program and its sound module with $jobs jobs (the first build takes a few minutes)" \
+  cmake --build --preset default -j "$jobs" --target zendrilo zendrilo_sound
 echo "run.sh: starting $build/zendrilo $*"
 exec "$build/zendrilo" "$@"
