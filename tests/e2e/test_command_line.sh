@@ -37,6 +37,40 @@ for display in "$DISPLAY" ""; do
   done
 done
 
+# --choose-folder (the desktop entry's action): the folder dialog; cancelled, the program ends
+# without a window; a folder chosen, the program opens on it and reads its banks.
+E2E_NAME="test_command_line (--choose-folder)"
+need strace
+for f in bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt; do cp "$E2E_WORK/$f" "$E2E_WORK/contest/"; done
+dialog() { xdotool search --onlyvisible --pid "$E2E_PID" --name '.' 2>/dev/null | head -1; }
+for answer in cancel choose; do
+  trace=$E2E_SHOTS/choose-$answer.log
+  ( cd "$E2E_WORK" && ASAN_OPTIONS=detect_leaks=0 exec strace -qq -f -e trace=openat -o "$trace" ./zendrilo --choose-folder ) \
+    >"$E2E_WORK/program.log" 2>&1 &
+  tracer=$!
+  wait_for "the program under strace" eval 'E2E_PID=$(pgrep -P "$tracer" -x zendrilo); [ -n "$E2E_PID" ]'
+  wait_for "the folder dialog" eval '[ -n "$(dialog)" ]'
+  [ "$(xdotool getwindowname "$(dialog)")" != Zendrilo ] || fail "the window opened before a folder was chosen"
+  xdotool windowfocus --sync "$(dialog)"
+  if [ "$answer" = cancel ]; then
+    xdotool key Escape
+    wait_for "the program to end" eval '! kill -0 "$tracer" 2>/dev/null'
+    wait "$tracer"
+    status=$?
+    E2E_PID=
+    [ "$status" = 0 ] || fail "ended with $status after the dialog was cancelled: $(cat "$E2E_WORK/program.log")"
+    ! grep -q 'bqfase' "$trace" || fail "a bank was read though no folder was chosen"
+  else
+    xdotool type --delay 30 "$E2E_WORK/contest"
+    xdotool key Return
+    wait_for_window
+    grep -qF "\"$E2E_WORK/contest/bqfase1.txt\"" "$trace" || fail "the chosen folder's banks were not read"
+    ! grep -qF "\"$E2E_WORK/bqfase1.txt\"" "$trace" || fail "the program's own bank was read"
+    stop_program
+    wait "$tracer" 2>/dev/null
+  fi
+done
+
 # A screen that is not there: named, and the audience screen opens all the same.
 E2E_NAME="test_command_line (--audience=7)"
 ( cd "$E2E_WORK" && exec ./zendrilo --audience=7 ) >"$E2E_WORK/program.log" 2>&1 &
