@@ -69,16 +69,20 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("zendrilo"));
     installFontStandIns();
     setErrorBoxTitle(QStringLiteral("Zendrilo"));
-    // Qt's own texts (the folder dialog's) in the desktop's language, where Qt has them.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts);
 
     QString folder = command.folder;
     if (command.chooseFolder) {
+        // The dialog's texts in the desktop's language, where Qt has them; for the dialog
+        // alone, so that nothing else of the window changes.
+        QTranslator qtTexts;
+        const bool translated =
+            qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+            QCoreApplication::installTranslator(&qtTexts);
         folder = QFileDialog::getExistingDirectory(nullptr, {},
                                                    folder.isEmpty() ? QDir::homePath() : folder);
+        if (translated)
+            QCoreApplication::removeTranslator(&qtTexts);
         if (folder.isEmpty())
             return 0; // the host cancelled: no contest to open
         if (const QString problem = folderProblem(folder); !problem.isEmpty()) {
@@ -101,9 +105,9 @@ int main(int argc, char* argv[]) {
     }
     // The sound output is loaded, its cues decoded and the sound device opened once the window
     // is up: neither its libraries nor the connection to the sound server take anything from the
-    // start-up. Without it the contest goes on silently, as without a sound server.
-    // Without a module the host is told where a host looks, once: in the window's title, which
-    // neither covers the contest nor waits for a click in the middle of a show.
+    // start-up. Without it the contest goes on silently, as without a sound server, and the host
+    // is told once where a host looks: in the window's title, which neither covers the contest
+    // nor waits for a click in the middle of a show.
     window.afterFirstFrame([&sound, &window, contest = window.folder()] {
         const QString failure = sound.start({contest + QStringLiteral("erro.wav"),
                                              contest + QStringLiteral("acerto.wav"),

@@ -66,6 +66,9 @@ for answer in cancel choose; do
     wait_for_window
     grep -qF "\"$E2E_WORK/contest/bqfase1.txt\"" "$trace" || fail "the chosen folder's banks were not read"
     ! grep -qF "\"$E2E_WORK/bqfase1.txt\"" "$trace" || fail "the program's own bank was read"
+    # The window stays once the dialog is gone: the menu after a click on the intro.
+    click $(at_page 400 200)
+    shot_when menu on_menu menu
     stop_program
     wait "$tracer" 2>/dev/null
   fi
