@@ -11,10 +11,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabBar>
@@ -82,6 +84,10 @@ EditorWindow::EditorWindow(const QString& folder) {
     QAction* saving = file->addAction(QStringLiteral("&Salvar"), this, [this] { save(); });
     saving->setObjectName(QStringLiteral("salvar"));
     saving->setShortcut(QKeySequence::Save);
+    QAction* play =
+        file->addAction(QStringLiteral("&Jogar este concurso"), this, [this] { playContest(); });
+    play->setObjectName(QStringLiteral("jogar"));
+    play->setShortcut(Qt::Key_F5);
     file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("Sai&r"), this, &QWidget::close);
     quit->setObjectName(QStringLiteral("sair"));
@@ -194,6 +200,26 @@ bool EditorWindow::save() {
         box.exec();
         return false;
     }
+}
+
+bool EditorWindow::playContest() {
+    if (!settleUnsaved())
+        return false;
+    // The program installed or built beside the editor, on its own: closing the editor leaves
+    // the show running.
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/zendrilo");
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments({QStringLiteral("--"), m_contest.folder()});
+    if (process.startDetached())
+        return true;
+    QMessageBox box(QMessageBox::Critical, Title,
+                    QStringLiteral("O Zendrilo não pôde ser iniciado (%1): %2")
+                        .arg(QDir::toNativeSeparators(program), process.errorString()),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("erroAoJogar"));
+    box.exec();
+    return false;
 }
 
 bool EditorWindow::settleUnsaved() {

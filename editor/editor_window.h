@@ -27,6 +27,10 @@ public:
     bool openFolder(const QString& folder);
     // Saves; a failure is reported in a message box. True when everything was written.
     bool save();
+    // Starts the program (zendrilo, beside the editor) on this folder, after asking about
+    // unsaved changes; false when the author cancelled or it could not be started (said in a
+    // message box).
+    bool playContest();
     // The message box asking about unsaved changes, while it is open.
     QMessageBox* unsavedPrompt() const { return m_prompt; }
 

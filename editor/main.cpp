@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -22,9 +25,15 @@ int main(int argc, char** argv) {
         return args[0] == QStringLiteral("--help") ? 0 : 2;
     }
     installFontStandIns();
+    // Qt's own texts (the folder dialog's) in the desktop's language, where Qt has them.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
     QString folder = args.isEmpty() ? QDir::currentPath() : args[0];
     // Started without a folder (from the desktop's menu, say) where there is no contest: the
-    // author picks one.
+    // author picks one, in the desktop's own folder dialog; cancelling it ends the editor (an
+    // empty contest of the home folder is nothing the author asked for).
     const auto holdsBanks = [](const QString& folder) {
         for (int bank = 1; bank <= BankLayout::BankCount; ++bank)
             if (QFileInfo::exists(QDir(folder).filePath(BankLayout::fileName(bank))))
@@ -34,8 +43,9 @@ int main(int argc, char** argv) {
     if (args.isEmpty() && !holdsBanks(folder)) {
         const QString chosen = QFileDialog::getExistingDirectory(
             nullptr, QStringLiteral("Abrir a pasta de um concurso"), folder);
-        if (!chosen.isEmpty())
-            folder = chosen;
+        if (chosen.isEmpty())
+            return 0;
+        folder = chosen;
     }
     EditorWindow window(folder);
     window.show();

@@ -20,7 +20,7 @@ presets=(${ZENDRILO_TEST_PRESETS:-default asan})
 for preset in "${presets[@]}"; do
   echo "== build ($preset)"
   cmake --preset "$preset" >/dev/null || exit 1
-  cmake --build --preset "$preset" || exit 1
+  cmake --build --preset "$preset" -j "$(nproc)" || exit 1
 done
 
 servers=$(mktemp -d)

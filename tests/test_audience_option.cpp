@@ -18,7 +18,11 @@ private slots:
                                 << screen << warned;
         };
         row("none", {}, false, -1, false);
-        row("other options only", {"--verbose", "-audience", "audience"}, false, -1, false);
+        row("other options only", {"--verbose", "audience", "--audience-"}, false, -1, false);
+        row("one dash, as every option may be written", {"-audience"}, true, -1, false);
+        row("one dash and a number", {"-audience=2"}, true, 2, false);
+        row("after --, a folder's name", {"--", "--audience=1"}, false, -1, false);
+        row("before --", {"--audience=1", "--", "--audience=2"}, true, 1, false);
         row("a longer name is another option", {"--audiences", "--audience-screen=1"}, false, -1,
             false);
         row("the same name in another case", {"--Audience"}, false, -1, false);
@@ -57,6 +61,44 @@ private slots:
     void skipsTheProgramName() {
         QVERIFY(!audienceOption({"--audience"}).requested);
         QVERIFY(!audienceOption({}).requested);
+    }
+
+    // The parser gets every other argument, in order, and "--" with what follows it untouched.
+    void leavesTheRestToTheParser() {
+        QCOMPARE(withoutAudienceOption({"zendrilo", "--audience", "a", "-audience=1",
+                                        "--audience=", "--audiences", "--", "--audience=2"}),
+                 QStringList({"zendrilo", "a", "--audiences", "--", "--audience=2"}));
+        // The program's own name stays, whatever it is.
+        QCOMPARE(withoutAudienceOption({"--audience"}), QStringList{"--audience"});
+    }
+
+    // A screen number beyond the screens there are: the host reads which one is missing.
+    void missingScreen_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("screens");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("screen 1 of 2") << QStringList{"--audience=1"} << 2 << "";
+        QTest::newRow("the default screen") << QStringList{"--audience"} << 1 << "";
+        QTest::newRow("not asked for") << QStringList{} << 1 << "";
+        QTest::newRow("screen 7 of 2")
+            << QStringList{"--audience=7"} << 2
+            << "Zendrilo: there is no screen 7 (screens 0 to 1); the audience screen opens on "
+               "the first screen that is not the window's.";
+        QTest::newRow("screen 2 of 2")
+            << QStringList{"--audience=2"} << 2 << "there is no screen 2 (screens 0 to 1)";
+        QTest::newRow("screen 1 of 1")
+            << QStringList{"--audience=1"} << 1 << "there is no screen 1 (one screen, 0)";
+    }
+    void missingScreen() {
+        QFETCH(QStringList, options);
+        QFETCH(int, screens);
+        QFETCH(QString, warning);
+        const QString given =
+            missingScreenWarning(audienceOption(QStringList{"zendrilo"} + options), screens);
+        if (warning.isEmpty())
+            QCOMPARE(given, QString());
+        else
+            QVERIFY2(given.contains(warning), qPrintable(given));
     }
 
     // The host reads which value was refused.

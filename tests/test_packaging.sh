@@ -86,4 +86,16 @@ E2E_PID=$!
 wait_for_window 'editor de concurso'
 [ "$(readlink -f "/proc/$E2E_PID/exe")" = "$(readlink -f "$root/usr/lib/zendrilo/zendrilo-editor")" ] ||
   fail "the launcher started $(readlink -f "/proc/$E2E_PID/exe")"
+stop_program
+
+# The installed program on that folder of the host's (with cues of its own): it reads the
+# folder's banks and cues, and none of the sample contest installed beside it.
+cp "$root"/usr/lib/zendrilo/*.wav "$E2E_WORK/contest/"
+start_installed_on "$E2E_WORK/contest" "$root/usr/bin/zendrilo"
+[ "$(readlink -f "/proc/$E2E_PID/exe")" = "$(readlink -f "$root/usr/lib/zendrilo/zendrilo")" ] ||
+  fail "the launcher started $(readlink -f "/proc/$E2E_PID/exe")"
+expect_intro_page own-contest
+expect_contest_read "$E2E_WORK/contest" "$root/usr"
+expect_sound_module
+kill "$E2E_TRACER" 2>/dev/null
 finish

@@ -1,4 +1,5 @@
 #include "app/audience_option.h"
+#include "app/command_line.h"
 #include "app/font_stand_ins.h"
 #include "app/late_sound_output.h"
 #include "app/main_window.h"
@@ -6,6 +7,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QScreen>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,6 +46,17 @@ void startUpMessage(QtMsgType type, const QMessageLogContext& context, const QSt
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The command line first: --help, --version and a wrong argument are answered on the
+    // terminal, with or without a display, and never open a window.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine command = readCommandLine(arguments);
+    if (!command.runs()) {
+        std::fputs(qPrintable(command.output), stdout);
+        std::fputs(qPrintable(command.error), stderr);
+        return command.exitCode;
+    }
     if (!displayAvailable()) {
         std::fputs("Zendrilo: no display to open the window on (DISPLAY is not set).\n", stderr);
         return 1;
@@ -53,25 +70,52 @@ int main(int argc, char* argv[]) {
     installFontStandIns();
     setErrorBoxTitle(QStringLiteral("Zendrilo"));
 
+    QString folder = command.folder;
+    if (command.chooseFolder) {
+        // The dialog's texts in the desktop's language, where Qt has them; for the dialog
+        // alone, so that nothing else of the window changes.
+        QTranslator qtTexts;
+        const bool translated =
+            qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+            QCoreApplication::installTranslator(&qtTexts);
+        folder = QFileDialog::getExistingDirectory(nullptr, {},
+                                                   folder.isEmpty() ? QDir::homePath() : folder);
+        if (translated)
+            QCoreApplication::removeTranslator(&qtTexts);
+        if (folder.isEmpty())
+            return 0; // the host cancelled: no contest to open
+        if (const QString problem = folderProblem(folder); !problem.isEmpty()) {
+            std::fprintf(stderr, "zendrilo: %s\n", qPrintable(problem));
+            return 2;
+        }
+    }
+
     LateSoundOutput sound;
-    MainWindow window(sound);
+    MainWindow window(sound, folder);
     window.show();
-    if (const AudienceOption audience = audienceOption(QCoreApplication::arguments());
-        audience.requested) {
-        if (!audience.warning.isEmpty())
-            std::fprintf(stderr, "%s\n", qPrintable(audience.warning));
+    if (const AudienceOption& audience = command.audience; audience.requested) {
+        const QString warning =
+            audience.warning.isEmpty()
+                ? missingScreenWarning(audience, QGuiApplication::screens().size())
+                : audience.warning;
+        if (!warning.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(warning));
         window.openAudienceScreen(audience.screen);
     }
     // The sound output is loaded, its cues decoded and the sound device opened once the window
     // is up: neither its libraries nor the connection to the sound server take anything from the
-    // start-up. Without it the contest goes on silently, as without a sound server.
-    const QString folder = window.folder();
-    window.afterFirstFrame([&sound, folder] {
-        const QString failure =
-            sound.start({folder + QStringLiteral("erro.wav"), folder + QStringLiteral("acerto.wav"),
-                         folder + QStringLiteral("letra.wav")});
-        if (!failure.isEmpty())
+    // start-up. Without it the contest goes on silently, as without a sound server, and the host
+    // is told once where a host looks: in the window's title, which neither covers the contest
+    // nor waits for a click in the middle of a show.
+    window.afterFirstFrame([&sound, &window, contest = window.folder()] {
+        const QString failure = sound.start({contest + QStringLiteral("erro.wav"),
+                                             contest + QStringLiteral("acerto.wav"),
+                                             contest + QStringLiteral("letra.wav")});
+        if (!failure.isEmpty()) {
             std::fprintf(stderr, "Zendrilo: no sound cues: %s\n", qPrintable(failure));
+            window.setWindowTitle(QStringLiteral("Zendrilo — sem som"));
+        }
     });
     return app.exec();
 }

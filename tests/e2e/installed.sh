@@ -6,6 +6,8 @@
 #   start_installed PREFIX/bin/zendrilo     # runs the launcher in place, waits for the window
 #   expect_intro_page NAME                  # screenshot NAME shows the intro page
 #   expect_sound_module                     # the started program loaded its installed module
+#   start_installed_on FOLDER PREFIX/bin/zendrilo  # the launcher on a contest folder, traced
+#   expect_contest_read FOLDER PREFIX       # it read FOLDER's banks, none of the installed ones
 
 E2E_SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 E2E_CONTEST=(bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt erro.wav acerto.wav letra.wav)
@@ -48,6 +50,14 @@ $(diff <(echo "$want") <(echo "$got"))"
   done
 
   local out
+  # The desktop entry hands the program a folder, and its action asks for one.
+  grep -qx 'Exec=zendrilo %f' "$prefix/share/applications/zendrilo.desktop" ||
+    fail "the desktop entry does not hand zendrilo a folder"
+  grep -qx 'Exec=zendrilo --choose-folder' "$prefix/share/applications/zendrilo.desktop" ||
+    fail "the desktop entry has no action that asks for a contest folder"
+  # A program that names folders would be offered as the desktop's opener of every folder.
+  ! grep -q '^MimeType=.*inode/directory' "$prefix/share/applications/zendrilo.desktop" ||
+    fail "the desktop entry makes zendrilo an opener of folders"
   out=$(desktop-file-validate "$prefix/share/applications/zendrilo.desktop" 2>&1) ||
     fail "desktop-file-validate: $out"
   if [ -e "$build/zendrilo-editor" ]; then
@@ -95,4 +105,31 @@ expect_sound_module() {
   sound_module_loaded() { grep -qF " $module" "/proc/$E2E_PID/maps"; }
   wait_for "the program to load $module" sound_module_loaded
   ! grep -q "no sound cues" "$E2E_WORK/program.log" || fail "$(cat "$E2E_WORK/program.log")"
+}
+
+# Starts an installed launcher on a contest folder of the host's, from an empty working folder,
+# traced by strace (into $E2E_SHOTS/contest-trace.log), and waits for the window.
+start_installed_on() {
+  local folder=$1 launcher=$2
+  need strace xdotool import convert
+  mkdir -p "$E2E_WORK/cwd"
+  E2E_TRACE=$E2E_SHOTS/contest-trace.log
+  ( cd "$E2E_WORK/cwd" && ASAN_OPTIONS=detect_leaks=0 exec strace -f -qq -e trace=open,openat -o "$E2E_TRACE" "$launcher" "$folder" ) \
+    >"$E2E_WORK/program.log" 2>&1 &
+  E2E_TRACER=$!
+  traced() { E2E_PID=$(pgrep -P "$E2E_TRACER" -x zendrilo) && [ -n "$E2E_PID" ]; }
+  wait_quietly traced || fail "the program did not start under strace: $(cat "$E2E_WORK/program.log")"
+  wait_for_window
+}
+
+# The program started by start_installed_on read the four banks and three cues of FOLDER, and
+# no bank or cue of the installed sample contest in PREFIX.
+expect_contest_read() {
+  local folder=$1 app=$2/lib/zendrilo f
+  read_from() { grep -E "open(at)?\(.*\"$1\", O_RDONLY" "$E2E_TRACE" | grep -vq ' = -1'; }
+  for f in "${E2E_CONTEST[@]}"; do
+    wait_for "$folder/$f to be read" read_from "$folder/$f"
+    ! grep -qF "\"$app/$f\"" "$E2E_TRACE" ||
+      fail "the installed $f was opened: $(grep -F "\"$app/$f\"" "$E2E_TRACE" | head -2)"
+  done
 }

@@ -2,6 +2,9 @@
 # The contest editor and the program together, on an X server of its own: a question typed into
 # the editor's first phase I question and saved; the program, started from a folder holding the
 # saved banks, shows it on the question page of the first tile, as a screen reader reads it.
+# Then "Jogar este concurso" (F5) with a question typed and not saved: the editor asks, saves,
+# and starts the program on its folder, which shows the new question. Started without a folder
+# where there is no bank, the editor asks for one; cancelled, it ends without a window.
 # Runs on a session bus of its own, with the accessibility bus started before the program.
 if [ -z "${E2E_A11Y_BUS:-}" ]; then
   command -v dbus-run-session >/dev/null || { echo "FAIL (test_editor): dbus-run-session is not installed" >&2; exit 1; }
@@ -66,4 +69,56 @@ reads_label "$question" ||
   fail "the question page does not read \"$question\": $(cut -f1,2 "$tree" | tr '\n' '|')"
 reads_label "Princípios Básicos - 10 pts" ||
   fail "not the first tile's question: $(cut -f1,2 "$tree" | tr '\n' '|')"
+stop_program
+
+# "Jogar este concurso" from the editor, with the question changed and not saved.
+"$editor" "$contest" >"$E2E_WORK/editor.log" 2>&1 &
+editor_pid=$!
+E2E_PID=$editor_pid
+wait_for_window 'editor de concurso'
+question="Qual é o primeiro passo do projeto?"
+xdotool windowfocus --sync "$E2E_WINDOW"
+xdotool key ctrl+a
+xdotool type --delay 50 "$question"
+xdotool key F5
+prompt() { xdotool search --onlyvisible --pid "$editor_pid" --name 'editor de concurso' 2>/dev/null | grep -vx "$E2E_WINDOW" | head -1; }
+wait_for "the editor to ask about the unsaved question" eval '[ -n "$(prompt)" ]'
+xdotool windowfocus --sync "$(prompt)"
+xdotool key Return # "Gravar", the default
+wait_for "the question saved" saved
+# The program's window, on this display of the test's own.
+program_window() { xdotool search --onlyvisible --name '^Zendrilo$' 2>/dev/null | head -1; }
+wait_for "the program's window" eval '[ -n "$(program_window)" ]'
+E2E_WINDOW=$(program_window)
+E2E_PID=$(xdotool getwindowpid "$E2E_WINDOW")
+[ "$(readlink -f "/proc/$E2E_PID/exe")" = "$(readlink -f "$exe")" ] ||
+  fail "the editor started $(readlink -f "/proc/$E2E_PID/exe"), not the zendrilo beside it"
+[ "$(tr '\0' '\n' <"/proc/$E2E_PID/cmdline" | tail -1)" = "$contest" ] ||
+  fail "the program was not started on the editor's folder: $(tr '\0' ' ' <"/proc/$E2E_PID/cmdline")"
+shot_when program-first-paint pixel_is program-first-paint 3 3 FFFFFF
+click 400 200                                    # intro to the menu
+click 60 80                                      # "Fase I - Diretas"
+click $((1 + 168 + 64)) $((1 + 128 + 32))        # tile f1t1b1: question 1
+wait_quietly read_question
+shot played-question
+reads_label "$question" ||
+  fail "the program started by the editor does not read \"$question\": $(cut -f1,2 "$tree" | tr '\n' '|')"
+stop_program
+kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended when the program started"
+E2E_PID=$editor_pid
+stop_program
+
+# Without a folder, where there is no bank: the folder dialog; cancelled, the editor ends.
+mkdir -p "$E2E_WORK/empty"
+( cd "$E2E_WORK/empty" && exec "$editor" ) >"$E2E_WORK/editor.log" 2>&1 &
+E2E_PID=$!
+dialog() { xdotool search --onlyvisible --pid "$E2E_PID" --name 'Abrir a pasta de um concurso' 2>/dev/null | head -1; }
+wait_for "the folder dialog" eval '[ -n "$(dialog)" ]'
+xdotool windowfocus --sync "$(dialog)"
+xdotool key Escape
+wait_for "the editor to end" eval '! kill -0 "$E2E_PID" 2>/dev/null'
+wait "$E2E_PID"
+status=$?
+E2E_PID=
+[ "$status" = 0 ] || fail "the editor ended with $status after the dialog was cancelled"
 finish

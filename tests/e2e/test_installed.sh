@@ -32,4 +32,14 @@ start_installed "$E2E_WORK/elsewhere/zendrilo"
   fail "the launcher started $(readlink -f "/proc/$E2E_PID/exe")"
 expect_intro_page intro
 expect_sound_module
+stop_program
+
+# On a contest folder of the host's: its banks and cues are read, none of the installed ones.
+mkdir -p "$E2E_WORK/my contest"
+for f in "${E2E_CONTEST[@]}"; do cp "$prefix/lib/zendrilo/$f" "$E2E_WORK/my contest/"; done
+start_installed_on "$E2E_WORK/my contest" "$E2E_WORK/elsewhere/zendrilo"
+expect_intro_page own-contest
+expect_contest_read "$E2E_WORK/my contest" "$prefix"
+expect_sound_module
+kill "$E2E_TRACER" 2>/dev/null
 finish

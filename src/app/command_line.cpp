@@ -1,0 +1,142 @@
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#ifndef ZENDRILO_VERSION
+#define ZENDRILO_VERSION "0"
+#endif
+
+namespace {
+
+const QString Program = QStringLiteral("zendrilo");
+
+// The options QGuiApplication and QApplication read themselves (X11's among them): known here,
+// so that they are not refused, and left out of --help (--help-all lists them).
+const char* const QtOptionsWithValue[] = {"platform",    "platformpluginpath", "platformtheme",
+                                          "plugin",      "qmljsdebugger",      "qwindowgeometry",
+                                          "qwindowicon", "qwindowtitle",       "session",
+                                          "display",     "geometry",           "name",
+                                          "style",       "stylesheet"};
+const char* const QtFlags[] = {"reverse", "widgetcount", "sync", "nograb", "dograb"};
+
+void addQtOptions(QCommandLineParser& parser) {
+    for (const char* name : QtOptionsWithValue) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : QtFlags) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+CommandLine ending(int code, const QString& output, const QString& error) {
+    CommandLine line;
+    line.exitCode = code;
+    line.output = output;
+    line.error = error;
+    return line;
+}
+
+QString refused(const QString& what) {
+    return QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(Program, what);
+}
+
+} // namespace
+
+CommandLine readCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    // Qt's own options are words after one dash (-platform xcb); the program's then take one
+    // dash or two alike.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(
+        QStringLiteral("Zendrilo, a quiz show for a live contest of four teams.\n"
+                       "Reads the contest (bqfase1.txt to bqfase4.txt, erro.wav, acerto.wav and "
+                       "letra.wav) from FOLDER, or from the program's own folder."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    // Read before the parser sees the arguments (it has no option whose value may be left out);
+    // here for the help alone.
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("audience"),
+        QStringLiteral("Opens a second window for the audience, full screen on the first screen "
+                       "that is not the host's; --audience=N opens it on screen N, counted from "
+                       "0.")));
+    const QCommandLineOption choose(
+        QStringLiteral("choose-folder"),
+        QStringLiteral("Asks for the contest folder with the desktop's folder dialog."));
+    parser.addOption(choose);
+    parser.addPositionalArgument(QStringLiteral("FOLDER"),
+                                 QStringLiteral("The contest folder (default: the program's "
+                                                "own)."),
+                                 QStringLiteral("[FOLDER]"));
+    addQtOptions(parser);
+
+    if (arguments.isEmpty())
+        return {};
+    if (!parser.parse(withoutAudienceOption(arguments)))
+        return ending(2, {}, refused(parser.errorText()));
+    const bool all = parser.isSet(QStringLiteral("help-all"));
+    if (parser.isSet(help) || all) {
+        QString text = parser.helpText();
+        // The usage line names the program as its launcher is called, not the path it was
+        // started by (Qt has no application object to ask yet).
+        text.replace(0, text.indexOf(QLatin1Char('\n')),
+                     QStringLiteral("Usage: %1 [options] [FOLDER]").arg(Program));
+        if (all) {
+            QStringList qt;
+            for (const char* name : QtOptionsWithValue)
+                qt << QStringLiteral("-%1 VALUE").arg(QLatin1String(name));
+            for (const char* name : QtFlags)
+                qt << QLatin1Char('-') + QLatin1String(name);
+            text += QStringLiteral("\nQt's own options, read by Qt: ") +
+                    qt.join(QLatin1String(", ")) + QLatin1Char('\n');
+        }
+        return ending(0, text, {});
+    }
+    if (parser.isSet(version))
+        return ending(0, QStringLiteral("%1 %2\n").arg(Program, QLatin1String(ZENDRILO_VERSION)),
+                      {});
+
+    const QStringList folders = parser.positionalArguments();
+    if (folders.size() > 1)
+        return ending(2, {},
+                      refused(QStringLiteral("one contest folder only, but %1 were given: %2")
+                                  .arg(folders.size())
+                                  .arg(QLatin1Char('"') + folders.join(QLatin1String("\", \"")) +
+                                       QLatin1Char('"'))));
+    CommandLine line;
+    line.chooseFolder = parser.isSet(choose);
+    line.audience = audienceOption(arguments);
+    if (!folders.isEmpty()) {
+        if (const QString problem = folderProblem(folders.first()); !problem.isEmpty())
+            return ending(2, {}, QStringLiteral("%1: %2\n").arg(Program, problem));
+        line.folder = QFileInfo(folders.first()).absoluteFilePath();
+    }
+    return line;
+}
+
+QString folderProblem(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    // As the program will read it: the folder opened, and its files reachable.
+    int error = 0;
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        error = errno;
+    else if (::faccessat(descriptor, ".", X_OK, 0) != 0)
+        error = errno;
+    if (descriptor >= 0)
+        ::close(descriptor);
+    if (error == 0)
+        return {};
+    return QStringLiteral("the contest folder \"%1\" cannot be read: %2")
+        .arg(folder, QString::fromLocal8Bit(std::strerror(error)));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/audience_option.h"
+
+#include <QString>
+#include <QStringList>
+
+// What the command line asks for: read in one place, before any window, so that --help, a wrong
+// option or a folder that is not there are answered on the terminal alone. An option is added
+// here: a member below, its QCommandLineOption in readCommandLine(), and its value read there.
+struct CommandLine {
+    // Negative: the program runs. Otherwise it ends at once with this code, after printing
+    // output on stdout and error on stderr.
+    int exitCode = -1;
+    QString output;
+    QString error;
+
+    // The contest folder, absolute; empty for the executable's own folder.
+    QString folder;
+    // The folder is asked for with the desktop's folder dialog (the desktop entry's action).
+    bool chooseFolder = false;
+    AudienceOption audience;
+
+    bool runs() const { return exitCode < 0; }
+};
+
+// Reads the program's arguments (the first is the program itself). Qt's own options (-platform,
+// -display, -style, …), which QApplication takes from the same arguments, are let through.
+CommandLine readCommandLine(const QStringList& arguments);
+
+// Why the program cannot read its contest from folder (it is not there, not a folder, cannot be
+// read), in the system's words; empty when it can.
+QString folderProblem(const QString& folder);

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The real program's command line: --help, --version and every refused argument are answered
+# on the terminal with their exit code and no window, with or without a display; --audience=N
+# with no screen N names N in a warning and opens the audience screen on the default screen.
+source "$(dirname "$0")/lib.sh"
+need xdotool timeout
+exe=$1
+copy_folder "$exe"
+mkdir -p "$E2E_WORK/contest"
+printf 'not a folder\n' >"$E2E_WORK/file.txt"
+
+# row NAME | ARGUMENTS | EXIT | STREAM | TEXT: the program ends by itself within 20 s with EXIT and
+# shows TEXT (a fixed string) on STREAM, and nothing on the other.
+rows=(
+  "help|--help|0|out|Usage: zendrilo [options] [FOLDER]"
+  "short help|-h|0|out|--audience"
+  "version|--version|0|out|zendrilo 1.0.0"
+  "unknown option|--bogus|2|err|zendrilo: Unknown option 'bogus'."
+  "stray option before a folder|-q contest|2|err|Unknown option 'q'."
+  "two folders|contest .|2|err|zendrilo: one contest folder only, but 2 were given"
+  "missing folder|nowhere|2|err|zendrilo: the contest folder \"nowhere\" cannot be read: No such file or directory"
+  "a file instead of a folder|file.txt|2|err|zendrilo: the contest folder \"file.txt\" cannot be read: Not a directory"
+)
+for display in "$DISPLAY" ""; do
+  for row in "${rows[@]}"; do
+    IFS='|' read -r name arguments code stream text <<<"$row"
+    E2E_NAME="test_command_line ($name${display:+, with a display})"
+    # shellcheck disable=SC2086
+    (cd "$E2E_WORK" && DISPLAY=$display timeout 20 ./zendrilo $arguments) >"$E2E_WORK/out" 2>"$E2E_WORK/err"
+    got=$?
+    [ "$got" != 124 ] || fail "still running after 20 s (a window?)"
+    [ "$got" = "$code" ] || fail "ended with $got, expected $code: $(cat "$E2E_WORK/err")"
+    other=err
+    [ "$stream" = err ] && other=out
+    grep -qF -- "$text" "$E2E_WORK/$stream" || fail "std$stream does not show \"$text\": $(cat "$E2E_WORK/$stream")"
+    [ ! -s "$E2E_WORK/$other" ] || fail "std$other shows $(cat "$E2E_WORK/$other")"
+  done
+done
+
+# --choose-folder (the desktop entry's action): the folder dialog; cancelled, the program ends
+# without a window; a folder chosen, the program opens on it and reads its banks.
+E2E_NAME="test_command_line (--choose-folder)"
+need strace
+for f in bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt; do cp "$E2E_WORK/$f" "$E2E_WORK/contest/"; done
+dialog() { xdotool search --onlyvisible --pid "$E2E_PID" --name '.' 2>/dev/null | head -1; }
+for answer in cancel choose; do
+  trace=$E2E_SHOTS/choose-$answer.log
+  ( cd "$E2E_WORK" && ASAN_OPTIONS=detect_leaks=0 exec strace -qq -f -e trace=openat -o "$trace" ./zendrilo --choose-folder ) \
+    >"$E2E_WORK/program.log" 2>&1 &
+  tracer=$!
+  wait_for "the program under strace" eval 'E2E_PID=$(pgrep -P "$tracer" -x zendrilo); [ -n "$E2E_PID" ]'
+  wait_for "the folder dialog" eval '[ -n "$(dialog)" ]'
+  [ "$(xdotool getwindowname "$(dialog)")" != Zendrilo ] || fail "the window opened before a folder was chosen"
+  xdotool windowfocus --sync "$(dialog)"
+  if [ "$answer" = cancel ]; then
+    xdotool key Escape
+    wait_for "the program to end" eval '! kill -0 "$tracer" 2>/dev/null'
+    wait "$tracer"
+    status=$?
+    E2E_PID=
+    [ "$status" = 0 ] || fail "ended with $status after the dialog was cancelled: $(cat "$E2E_WORK/program.log")"
+    ! grep -q 'bqfase' "$trace" || fail "a bank was read though no folder was chosen"
+  else
+    xdotool type --delay 30 "$E2E_WORK/contest"
+    xdotool key Return
+    wait_for_window
+    grep -qF "\"$E2E_WORK/contest/bqfase1.txt\"" "$trace" || fail "the chosen folder's banks were not read"
+    ! grep -qF "\"$E2E_WORK/bqfase1.txt\"" "$trace" || fail "the program's own bank was read"
+    # The window stays once the dialog is gone: the menu after a click on the intro.
+    click $(at_page 400 200)
+    shot_when menu on_menu menu
+    stop_program
+    wait "$tracer" 2>/dev/null
+  fi
+done
+
+# A screen that is not there: named, and the audience screen opens all the same.
+E2E_NAME="test_command_line (--audience=7)"
+( cd "$E2E_WORK" && exec ./zendrilo --audience=7 ) >"$E2E_WORK/program.log" 2>&1 &
+E2E_PID=$!
+wait_for "both windows" both_windows
+grep -qF 'Zendrilo: there is no screen 7 (one screen, 0); the audience screen opens' "$E2E_WORK/program.log" ||
+  fail "no warning naming screen 7: $(cat "$E2E_WORK/program.log")"
+finish
