@@ -9,29 +9,34 @@ QuoteRound::QuoteRound(const Banks& banks, Scores& scores, Cues& cues)
     : m_banks(banks), m_scores(scores), m_cues(cues) {
 }
 
+void QuoteRound::restore(const State& state) {
+    m_s = state;
+    emit changed();
+}
+
 void QuoteRound::enter() {
     m_scores.clearMark();
-    m_quoteNo = 0;
-    m_quote.clear();
-    m_tolvask = m_brenmyr = false;
+    m_s.quoteNo = 0;
+    m_s.quote.clear();
+    m_s.tolvask = m_s.brenmyr = false;
     emit changed();
 }
 
 void QuoteRound::next() {
-    ++m_quoteNo;
-    m_quote = m_banks.line(BankLayout::QuoteBank, BankLayout::quoteLine(m_quoteNo));
-    m_tolvask = m_brenmyr = false;
+    ++m_s.quoteNo;
+    m_s.quote = m_banks.line(BankLayout::QuoteBank, BankLayout::quoteLine(m_s.quoteNo));
+    m_s.tolvask = m_s.brenmyr = false;
     emit changed();
 }
 
 void QuoteRound::reveal() {
-    const QString author = m_banks.line(BankLayout::QuoteBank, BankLayout::authorLine(m_quoteNo));
+    const QString author = m_banks.line(BankLayout::QuoteBank, BankLayout::authorLine(m_s.quoteNo));
     if (author == BankLayout::Tolvask)
-        m_tolvask = true;
+        m_s.tolvask = true;
     if (author == BankLayout::Brenmyr)
-        m_brenmyr = true;
+        m_s.brenmyr = true;
     emit changed();
-    m_cues.play(QStringLiteral("acerto.wav"));
+    m_cues.play(Cue::Right);
 }
 
 void QuoteRound::award(int slot) {

@@ -131,11 +131,14 @@ void QuestionBoard::build() {
 }
 
 void QuestionBoard::showTiles() {
-    // A tile turns grey once; the round's later changes leave it as it is.
-    for (Tile& tile : m_tiles)
-        if (!tile.shownPlayed && m_round.played(m_bank, tile.questionNo)) {
-            tile.shownPlayed = true;
-            tile.picture->showEmbedded(PictureStock::TilePlayed);
-            tile.picture->setAccessibleName(tileName(m_bank, tile.column, tile.row, true));
-        }
+    // Only the tiles whose look changed are repainted: grey once played, neutral again when the
+    // choice is taken back.
+    for (Tile& tile : m_tiles) {
+        const bool played = m_round.played(m_bank, tile.questionNo);
+        if (tile.shownPlayed == played)
+            continue;
+        tile.shownPlayed = played;
+        tile.picture->showEmbedded(played ? PictureStock::TilePlayed : PictureStock::TileNeutral);
+        tile.picture->setAccessibleName(tileName(m_bank, tile.column, tile.row, played));
+    }
 }

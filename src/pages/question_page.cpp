@@ -73,7 +73,7 @@ void QuestionPage::build() {
     m_question->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_question->setFontFace(QStringLiteral("Impact"), 32, QFont::Bold);
     m_question->setGeometry(40, 80, 385, 281);
-    connect(m_question, &Label::clicked, this, guarded([this] { m_round.reveal(); }));
+    connect(m_question, &Label::clicked, this, guarded([this] { emit revealChosen(); }));
 
     for (std::size_t i = 0; i < m_answers.size(); ++i) {
         auto* background = new Picture(this, QString::fromLatin1(answerPlaces[i].background));
@@ -90,7 +90,7 @@ void QuestionPage::build() {
         text->move(472, place.top + 16);
         // Only the text takes the click; its background picture is left unconnected.
         connect(text, &Label::clicked, this,
-                guarded([this, i] { m_round.judge(static_cast<int>(i)); }));
+                guarded([this, i] { emit answerChosen(static_cast<int>(i)); }));
         m_answers[i].text = text;
     }
 

@@ -15,6 +15,10 @@ public:
     QuestionPage(QWidget* parent, QuestionRound& round);
 
 signals:
+    // The host judged answer 0 (A) to 3 (D).
+    void answerChosen(int answer);
+    // The question clicked: the right answer shown.
+    void revealChosen();
     void backToBoard();
 
 protected:

@@ -61,13 +61,14 @@ void QuotePage::build() {
         auto* picture = new Picture(this, QString::fromLatin1(spot.name));
         picture->setGeometry(spot.x, spot.y, 153, 33);
         picture->setAccessibleName(QStringLiteral("Dar 30 pontos a ") + Scores::teamName(slot));
-        connect(picture, &Picture::clicked, this, guarded([this, slot] { m_round.award(slot); }));
+        connect(picture, &Picture::clicked, this,
+                guarded([this, slot] { emit teamAwarded(slot); }));
     }
 
     Label* title = makeTitleLabel(this, "Label14");
 
-    connect(m_quote, &Label::clicked, this, guarded([this] { m_round.next(); }));
-    connect(reveal, &Label::clicked, this, guarded([this] { m_round.reveal(); }));
+    connect(m_quote, &Label::clicked, this, guarded([this] { emit nextChosen(); }));
+    connect(reveal, &Label::clicked, this, guarded([this] { emit revealChosen(); }));
     connect(title, &Label::clicked, this, guarded([this] { emit backToMenu(); }));
 }
 

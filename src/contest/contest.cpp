@@ -1,0 +1,199 @@
+#include "contest/contest.h"
+
+#include <utility>
+
+Contest::Contest(SoundOutput& sound, const QString& folder)
+    : m_cues(sound, folder), m_questions(m_banks, m_scores, m_cues),
+      m_quotes(m_banks, m_scores, m_cues), m_puzzle(m_banks, m_scores, m_cues),
+      m_final(m_scores, m_cues) {
+    // The scan's cells are examined after the click that started it, and go with that click's
+    // step while it is the last one.
+    connect(&m_puzzle, &LetterPuzzle::scanStepped, this, [this] {
+        if (m_scanStepOnTop && !m_undo.empty())
+            m_undo.back().after = state();
+    });
+}
+
+Contest::State Contest::state() const {
+    return {m_scores.state(),
+            m_questions.state(),
+            m_quotes.state(),
+            m_puzzle.state(),
+            m_final.state(),
+            m_phase,
+            m_page};
+}
+
+void Contest::restore(const State& state) {
+    m_cues.cancel();
+    m_phase = state.phase;
+    m_page = state.page;
+    m_scores.restore(state.scores);
+    m_questions.restore(state.questions);
+    m_quotes.restore(state.quotes);
+    m_puzzle.restore(state.puzzle);
+    m_final.restore(state.final);
+}
+
+void Contest::enterPhase(Phase phase) {
+    switch (phase) {
+    case Phase::DirectQuestions:
+        m_questions.enterBoard(BankLayout::PhaseOneBank);
+        break;
+    case Phase::Challenges:
+        m_questions.enterBoard(BankLayout::PhaseTwoBank);
+        break;
+    case Phase::Quotes:
+        m_quotes.enter();
+        break;
+    case Phase::Puzzle:
+        m_puzzle.setUp(1);
+        break;
+    case Phase::Final:
+        m_final.enter();
+        break;
+    case Phase::None:
+        return;
+    }
+    m_phase = phase;
+    m_questions.setChallenges(phase == Phase::Challenges);
+}
+
+void Contest::leaveQuestion() {
+    m_questions.leave();
+}
+
+bool Contest::step(const QString& what, const std::function<void()>& action) {
+    State before = state();
+    try {
+        action();
+    } catch (...) {
+        keep(std::move(before), what);
+        throw;
+    }
+    return keep(std::move(before), what);
+}
+
+bool Contest::keep(State before, const QString& what) {
+    State after = state();
+    if (after == before)
+        return false;
+    m_redo.clear();
+    m_undo.push_back({std::move(before), std::move(after), what});
+    if (m_undo.size() > std::size_t(KeptSteps))
+        m_undo.pop_front();
+    m_scanStepOnTop = false;
+    return true;
+}
+
+QString Contest::selectedTeam(const QString& prefix) const {
+    const int slot = m_scores.selected();
+    return slot >= 1 && slot <= Scores::Teams ? prefix + Scores::teamName(slot) : QString();
+}
+
+void Contest::chooseQuestion(int bank, int n) {
+    if (bank != BankLayout::PhaseOneBank && bank != BankLayout::PhaseTwoBank)
+        return;
+    const int rows = Boards::rows(bank);
+    const int row = (n - 1) % rows + 1;
+    const QString what = QStringLiteral("pergunta %1 %2")
+                             .arg(Boards::header((n - 1) / rows + 1))
+                             .arg(Boards::points(bank, row));
+    // The question page comes on show within the step, so that undo and redo show it.
+    step(what, [&] {
+        m_questions.choose(bank, n);
+        m_page = ContestPage::Question;
+    });
+}
+
+void Contest::chooseTeam(int slot) {
+    if (slot < 1 || slot > Scores::Teams)
+        return;
+    const QString name = Scores::teamName(slot);
+    const QString what = m_questions.stealOpen() ? QStringLiteral("pontos tomados por ") + name
+                                                 : QStringLiteral("escolha de ") + name;
+    step(what, [&] { m_questions.chooseTeam(slot); });
+}
+
+void Contest::judge(int answer) {
+    const QString what =
+        QStringLiteral("resposta ") + QChar(u'A' + answer) + selectedTeam(QStringLiteral(" de "));
+    step(what, [&] { m_questions.judge(answer); });
+}
+
+void Contest::revealAnswer() {
+    step(QStringLiteral("resposta certa mostrada"), [&] { m_questions.reveal(); });
+}
+
+void Contest::nextQuote() {
+    step(QStringLiteral("próxima citação"), [&] { m_quotes.next(); });
+}
+
+void Contest::revealAuthor() {
+    step(QStringLiteral("autor mostrado"), [&] { m_quotes.reveal(); });
+}
+
+void Contest::awardQuote(int slot) {
+    if (slot < 1 || slot > Scores::Teams)
+        return;
+    step(QStringLiteral("%1 pontos para ").arg(QuoteRound::PointsPerTeam) + Scores::teamName(slot),
+         [&] { m_quotes.award(slot); });
+}
+
+void Contest::choosePuzzle(int n) {
+    step(QStringLiteral("enigma %1").arg(n), [&] { m_puzzle.setUp(n); });
+}
+
+void Contest::startScan(const QString& guess) {
+    m_scanStepOnTop = step(QStringLiteral("letra ") + guess + selectedTeam(QStringLiteral(" de ")),
+                           [&] { m_puzzle.startScan(); });
+}
+
+void Contest::solvePuzzle() {
+    step(QStringLiteral("enigma resolvido") + selectedTeam(QStringLiteral(" por ")),
+         [&] { m_puzzle.solve(); });
+}
+
+void Contest::revealFinal() {
+    step(QStringLiteral("solução mostrada"), [&] { m_final.reveal(); });
+}
+
+void Contest::applyBet(int slot, int sign, const QString& bet) {
+    if (slot < 1 || slot > Scores::Teams)
+        return;
+    const QString what =
+        (sign > 0 ? QStringLiteral("aposta somada a ") : QStringLiteral("aposta tirada de ")) +
+        Scores::teamName(slot);
+    step(what, [&] { m_final.applyBet(slot, sign, bet); });
+}
+
+void Contest::writeScores(const std::array<QString, Scores::Teams>& texts) {
+    step(QStringLiteral("placar editado"), [&] {
+        for (int slot = 1; slot <= Scores::Teams; ++slot)
+            m_scores.setText(slot, texts[slot - 1]);
+    });
+}
+
+bool Contest::undo() {
+    if (m_undo.empty())
+        return false;
+    m_redo.push_back(std::move(m_undo.back()));
+    m_undo.pop_back();
+    m_scanStepOnTop = false;
+    const Step& taken = m_redo.back();
+    restore(taken.before);
+    emit restored(QStringLiteral("Desfeito: ") + taken.what);
+    return true;
+}
+
+bool Contest::redo() {
+    if (m_redo.empty())
+        return false;
+    m_undo.push_back(std::move(m_redo.back()));
+    m_redo.pop_back();
+    m_scanStepOnTop = false;
+    const Step& done = m_undo.back();
+    restore(done.after);
+    emit restored(QStringLiteral("Refeito: ") + done.what);
+    return true;
+}
