@@ -283,8 +283,6 @@ void MainWindow::backToBoard() {
 }
 
 bool MainWindow::undo() {
-    if (!m_contest.canUndo())
-        return false;
     // The whole guess is taken back: its scan is run to its end first, unheard, so that a redo
     // does the whole guess again.
     if (m_contest.puzzle().scanning()) {

@@ -6,11 +6,11 @@ Contest::Contest(SoundOutput& sound, const QString& folder)
     : m_cues(sound, folder), m_questions(m_banks, m_scores, m_cues),
       m_quotes(m_banks, m_scores, m_cues), m_puzzle(m_banks, m_scores, m_cues),
       m_final(m_scores, m_cues) {
-    // The scan's cells are examined after the click that started it, and go with that click's
-    // step while it is the last one.
+    // The scan's cells are examined after the click that started it: the guess is kept as a
+    // step once its last cell is.
     connect(&m_puzzle, &LetterPuzzle::scanStepped, this, [this] {
-        if (m_scanStepOnTop && !m_undo.empty())
-            m_undo.back().after = state();
+        if (!m_puzzle.scanning())
+            keepScan();
     });
 }
 
@@ -64,6 +64,7 @@ void Contest::leaveQuestion() {
 }
 
 bool Contest::step(const QString& what, const std::function<void()>& action) {
+    keepScan();
     State before = state();
     try {
         action();
@@ -82,8 +83,15 @@ bool Contest::keep(State before, const QString& what) {
     m_undo.push_back({std::move(before), std::move(after), what});
     if (m_undo.size() > std::size_t(KeptSteps))
         m_undo.pop_front();
-    m_scanStepOnTop = false;
     return true;
+}
+
+void Contest::keepScan() {
+    if (!m_scan)
+        return;
+    Step scan = std::move(*m_scan);
+    m_scan.reset();
+    keep(std::move(scan.before), scan.what);
 }
 
 QString Contest::selectedTeam(const QString& prefix) const {
@@ -145,8 +153,10 @@ void Contest::choosePuzzle(int n) {
 }
 
 void Contest::startScan(const QString& guess) {
-    m_scanStepOnTop = step(QStringLiteral("letra ") + guess + selectedTeam(QStringLiteral(" de ")),
-                           [&] { m_puzzle.startScan(); });
+    keepScan();
+    m_scan =
+        Step{state(), {}, QStringLiteral("letra ") + guess + selectedTeam(QStringLiteral(" de "))};
+    m_puzzle.startScan();
 }
 
 void Contest::solvePuzzle() {
@@ -175,11 +185,12 @@ void Contest::writeScores(const std::array<QString, Scores::Teams>& texts) {
 }
 
 bool Contest::undo() {
+    // A scan still running is stopped, and its guess taken back with what it did so far.
+    keepScan();
     if (m_undo.empty())
         return false;
     m_redo.push_back(std::move(m_undo.back()));
     m_undo.pop_back();
-    m_scanStepOnTop = false;
     const Step& taken = m_redo.back();
     restore(taken.before);
     emit restored(QStringLiteral("Desfeito: ") + taken.what);
@@ -187,11 +198,11 @@ bool Contest::undo() {
 }
 
 bool Contest::redo() {
-    if (m_redo.empty())
+    // A guess being scanned is the newest step: there is nothing to do again before it.
+    if (m_redo.empty() || m_scan)
         return false;
     m_undo.push_back(std::move(m_redo.back()));
     m_redo.pop_back();
-    m_scanStepOnTop = false;
     const Step& done = m_undo.back();
     restore(done.after);
     emit restored(QStringLiteral("Refeito: ") + done.what);

@@ -12,6 +12,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <optional>
 
 // The phase in progress.
 enum class Phase : qint8 { None, DirectQuestions, Challenges, Quotes, Puzzle, Final };
@@ -97,12 +98,12 @@ public:
     // The score editor's OK: the four texts exactly as typed.
     void writeScores(const std::array<QString, Scores::Teams>& texts);
 
-    bool canUndo() const { return !m_undo.empty(); }
-    bool canRedo() const { return !m_redo.empty(); }
+    bool canUndo() const { return !m_undo.empty() || m_scan; }
+    bool canRedo() const { return !m_redo.empty() && !m_scan; }
     int undoCount() const { return int(m_undo.size()); }
     int redoCount() const { return int(m_redo.size()); }
     // Takes back the last step, or does again the last one taken back; false when there was
-    // none. A scan still running must have been finished first.
+    // none. Undo during a scan stops it and takes back the whole guess.
     bool undo();
     bool redo();
 
@@ -122,6 +123,8 @@ private:
     // failed halfway (what it did before stays, and can be taken back).
     bool step(const QString& what, const std::function<void()>& action);
     bool keep(State before, const QString& what);
+    // The guess whose scan runs, kept as a step now.
+    void keepScan();
     QString selectedTeam(const QString& prefix) const;
 
     Banks m_banks;
@@ -136,6 +139,6 @@ private:
 
     std::deque<Step> m_undo;
     std::deque<Step> m_redo;
-    // The scan's later cells belong to the step that started it.
-    bool m_scanStepOnTop = false;
+    // The guess being scanned: the state before it, until its scan ends.
+    std::optional<Step> m_scan;
 };
