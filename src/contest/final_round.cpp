@@ -4,25 +4,28 @@
 #include "contest/integer_text.h"
 #include "contest/scores.h"
 
+#include <utility>
+
 FinalRound::FinalRound(Scores& scores, Cues& cues) : m_scores(scores), m_cues(cues) {
 }
 
 void FinalRound::restore(const State& state) {
-    m_s = state;
-    emit changed();
+    const State before = std::exchange(m_s, state);
+    if (before.answersShown != m_s.answersShown || before.betsOpen != m_s.betsOpen)
+        emit solutionChanged();
 }
 
 void FinalRound::enter() {
     m_s.answersShown = false;
     m_scores.clearMark();
-    emit changed();
+    emit solutionChanged();
 }
 
 void FinalRound::reveal() {
     m_s.answersShown = true;
     m_cues.request(Cue::Right);
     m_s.betsOpen = true;
-    emit changed();
+    emit solutionChanged();
 }
 
 void FinalRound::applyBet(int slot, int sign, const QString& bet) {

@@ -43,7 +43,8 @@ public:
     void applyBet(int slot, int sign, const QString& bet);
 
 signals:
-    void changed();
+    // The solution's answers shown or hidden, the bet buttons brought out or in.
+    void solutionChanged();
 
 private:
     Scores& m_scores;

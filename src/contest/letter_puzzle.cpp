@@ -6,24 +6,37 @@
 #include "contest/cues.h"
 #include "contest/scores.h"
 
+#include <utility>
+
 LetterPuzzle::LetterPuzzle(const Banks& banks, Scores& scores, Cues& cues)
     : m_banks(banks), m_scores(scores), m_cues(cues) {
 }
 
 void LetterPuzzle::restore(const State& state) {
-    m_s = state;
+    const State before = std::exchange(m_s, state);
     m_s.scanning = false;
-    emit changed();
+    tell(before);
+    if (before.scanning)
+        emit scanStopped();
+}
+
+void LetterPuzzle::tell(const State& before) {
+    if (before.clue != m_s.clue)
+        emit clueChanged();
+    for (int k = 1; k <= CellCount; ++k)
+        if (before.cells[k - 1] != m_s.cells[k - 1])
+            emit cellChanged(k);
 }
 
 void LetterPuzzle::setUp(int n) {
     using namespace BankLayout;
+    const State before = m_s;
     m_s.puzzleNo = n;
     m_s.cells.fill(Cell{});
     m_s.clue = m_banks.line(PuzzleBank, clueLine(n));
     for (int row = 1; row <= Rows; ++row)
         layOutWord(row, m_banks.line(PuzzleBank, wordLine(n, row)));
-    emit changed();
+    tell(before);
 }
 
 void LetterPuzzle::layOutWord(int row, const QString& word) {
@@ -49,9 +62,10 @@ LetterPuzzle::Step LetterPuzzle::step(const QString& guess) {
     if (m_s.scanCell >= 1 && m_s.scanCell <= CellCount) {
         Cell& examined = m_s.cells[m_s.scanCell - 1];
         if (examined.letter == guess) {
-            examined.uncovered = true;
+            const bool wasUncovered = std::exchange(examined.uncovered, true);
             result.hit = true;
-            emit changed();
+            if (!wasUncovered)
+                emit cellChanged(m_s.scanCell);
         }
     }
     // A failed score update must not keep the scan on this cell: it would hit again at every
@@ -78,10 +92,11 @@ LetterPuzzle::Step LetterPuzzle::step(const QString& guess) {
 }
 
 void LetterPuzzle::solve() {
-    for (Cell& c : m_s.cells)
-        if (c.inWord)
-            c.uncovered = true;
-    emit changed();
+    for (int k = 1; k <= CellCount; ++k) {
+        Cell& c = m_s.cells[k - 1];
+        if (c.inWord && !std::exchange(c.uncovered, true))
+            emit cellChanged(k);
+    }
     m_scores.add(m_scores.selected(), SolutionPoints);
     m_cues.request(Cue::Right);
 }

@@ -72,12 +72,18 @@ public:
     void solve();
 
 signals:
-    void changed();
+    void clueChanged();
+    // Cell k (1 to 39) changed its letter or its look.
+    void cellChanged(int k);
     // A step of the scan was taken, hit or not.
     void scanStepped();
+    // A scan in the middle of its cells was stopped by a state put back.
+    void scanStopped();
 
 private:
     void layOutWord(int row, const QString& word);
+    // Says what differs from the state before.
+    void tell(const State& before);
 
     const Banks& m_banks;
     Scores& m_scores;

@@ -4,6 +4,8 @@
 #include "contest/cues.h"
 #include "contest/scores.h"
 
+#include <utility>
+
 namespace {
 
 struct Category {
@@ -47,8 +49,22 @@ QuestionRound::QuestionRound(const Banks& banks, Scores& scores, Cues& cues)
 }
 
 void QuestionRound::restore(const State& state) {
-    m_s = state;
-    emit changed();
+    tell(std::exchange(m_s, state));
+}
+
+void QuestionRound::tell(const State& before) {
+    if (before.category != m_s.category || before.points != m_s.points ||
+        before.question != m_s.question || before.answers != m_s.answers)
+        emit questionChanged();
+    for (int a = 0; a < BankLayout::Answers; ++a)
+        if (before.looks[a] != m_s.looks[a])
+            emit lookChanged(a);
+    for (int bank = BankLayout::PhaseOneBank; bank <= BankLayout::PhaseTwoBank; ++bank)
+        if (before.played[bank - 1] != m_s.played[bank - 1])
+            for (int n = 1; n <= BankLayout::PhaseOneQuestions; ++n)
+                if (before.played[bank - 1].test(std::size_t(n)) !=
+                    m_s.played[bank - 1].test(std::size_t(n)))
+                    emit tileChanged(bank, n);
 }
 
 void QuestionRound::enterBoard(int bank) {
@@ -60,6 +76,7 @@ void QuestionRound::enterBoard(int bank) {
 void QuestionRound::choose(int bank, int n) {
     if (!onBoard(bank))
         return;
+    const State before = m_s;
     const int rows = Boards::rows(bank);
     const int column = (n - 1) / rows + 1;
     m_s.bank = bank;
@@ -77,7 +94,7 @@ void QuestionRound::choose(int bank, int n) {
     // A phase II question closes the steal of the one before.
     if (bank == BankLayout::PhaseTwoBank)
         m_s.stealOpen = false;
-    emit changed();
+    tell(before);
 }
 
 bool QuestionRound::played(int bank, int n) const {
@@ -92,6 +109,7 @@ QString QuestionRound::heading() const {
 
 void QuestionRound::judge(int answer) {
     if (m_s.key != BankLayout::keyOf(answer)) {
+        const State before = m_s;
         if (!m_s.halved) {
             if (m_s.challenges) {
                 m_s.stealOpen = true;
@@ -102,7 +120,7 @@ void QuestionRound::judge(int answer) {
         }
         m_cues.request(Cue::Wrong);
         m_s.looks.at(answer) = Look::Wrong;
-        emit changed();
+        tell(before);
         return;
     }
     // Shown before the score changes: a score that cannot take the points still shows the
@@ -122,9 +140,10 @@ void QuestionRound::reveal() {
 }
 
 void QuestionRound::showRight(int right) {
+    const State before = m_s;
     for (int a = 0; a < BankLayout::Answers; ++a)
         m_s.looks[a] = a == right ? Look::Right : Look::Wrong;
-    emit changed();
+    tell(before);
 }
 
 void QuestionRound::chooseTeam(int slot) {

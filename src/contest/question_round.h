@@ -87,10 +87,17 @@ public:
     void leave();
 
 signals:
-    void changed();
+    // The heading, the question or its answers' texts.
+    void questionChanged();
+    // How answer 0 (A) to 3 (D) looks.
+    void lookChanged(int answer);
+    // Tile n of the bank's board was played, or is no longer.
+    void tileChanged(int bank, int n);
 
 private:
     void showRight(int right);
+    // Says what differs from the state before.
+    void tell(const State& before);
 
     const Banks& m_banks;
     Scores& m_scores;

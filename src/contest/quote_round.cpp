@@ -5,37 +5,48 @@
 #include "contest/cues.h"
 #include "contest/scores.h"
 
+#include <utility>
+
 QuoteRound::QuoteRound(const Banks& banks, Scores& scores, Cues& cues)
     : m_banks(banks), m_scores(scores), m_cues(cues) {
 }
 
 void QuoteRound::restore(const State& state) {
-    m_s = state;
-    emit changed();
+    tell(std::exchange(m_s, state));
+}
+
+void QuoteRound::tell(const State& before) {
+    if (before.quote != m_s.quote)
+        emit quoteChanged();
+    if (before.tolvask != m_s.tolvask || before.brenmyr != m_s.brenmyr)
+        emit authorsChanged();
 }
 
 void QuoteRound::enter() {
+    const State before = m_s;
     m_scores.clearMark();
     m_s.quoteNo = 0;
     m_s.quote.clear();
     m_s.tolvask = m_s.brenmyr = false;
-    emit changed();
+    tell(before);
 }
 
 void QuoteRound::next() {
+    const State before = m_s;
     ++m_s.quoteNo;
     m_s.quote = m_banks.line(BankLayout::QuoteBank, BankLayout::quoteLine(m_s.quoteNo));
     m_s.tolvask = m_s.brenmyr = false;
-    emit changed();
+    tell(before);
 }
 
 void QuoteRound::reveal() {
+    const State before = m_s;
     const QString author = m_banks.line(BankLayout::QuoteBank, BankLayout::authorLine(m_s.quoteNo));
     if (author == BankLayout::Tolvask)
         m_s.tolvask = true;
     if (author == BankLayout::Brenmyr)
         m_s.brenmyr = true;
-    emit changed();
+    tell(before);
     m_cues.play(Cue::Right);
 }
 

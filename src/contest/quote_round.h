@@ -42,9 +42,14 @@ public:
     bool brenmyrMarked() const { return m_s.brenmyr; }
 
 signals:
-    void changed();
+    void quoteChanged();
+    // Which author is marked.
+    void authorsChanged();
 
 private:
+    // Says what differs from the state before.
+    void tell(const State& before);
+
     const Banks& m_banks;
     Scores& m_scores;
     Cues& m_cues;

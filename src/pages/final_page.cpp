@@ -50,7 +50,7 @@ Label* makeAnswerLabel(QWidget* sheet, const char* name, int y) {
 
 FinalPage::FinalPage(QWidget* parent, FinalRound& round)
     : Page(parent, QStringLiteral("final")), m_round(round) {
-    connect(&m_round, &FinalRound::changed, this, &FinalPage::modelChanged);
+    connect(&m_round, &FinalRound::solutionChanged, this, &FinalPage::modelChanged);
 }
 
 void FinalPage::build() {

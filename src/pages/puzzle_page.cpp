@@ -38,7 +38,23 @@ QFont letterFont() {
 
 PuzzlePage::PuzzlePage(QWidget* parent, LetterPuzzle& puzzle)
     : Page(parent, QStringLiteral("3palavras")), m_puzzle(puzzle) {
-    connect(&m_puzzle, &LetterPuzzle::changed, this, &PuzzlePage::modelChanged);
+    connect(&m_puzzle, &LetterPuzzle::clueChanged, this, [this] {
+        if (isBuilt())
+            m_clue->setText(m_puzzle.clue());
+        else
+            modelChanged();
+    });
+    connect(&m_puzzle, &LetterPuzzle::cellChanged, this, [this](int k) {
+        if (isBuilt())
+            showCell(k);
+        else
+            modelChanged();
+    });
+    // A scan taken back stops where it is.
+    connect(&m_puzzle, &LetterPuzzle::scanStopped, this, [this] {
+        if (isBuilt())
+            m_timer->setEnabled(false);
+    });
 }
 
 void PuzzlePage::build() {
@@ -123,19 +139,19 @@ void PuzzlePage::finishScan() {
 }
 
 void PuzzlePage::showGrid() {
-    // A scan taken back stops where it is.
-    if (!m_puzzle.scanning())
-        m_timer->setEnabled(false);
     m_clue->setText(m_puzzle.clue());
-    for (int k = 1; k <= LetterPuzzle::CellCount; ++k) {
-        const LetterPuzzle::Cell& shown = m_puzzle.cell(k);
-        Cell* c = m_cells[k - 1];
-        // Only what changed is repainted: a scan's hit changes one cell.
-        if (c->caption() != shown.letter)
-            c->setText(shown.letter);
-        if (const QColor text = shown.uncovered ? Qt::black : Qt::white; c->textColor() != text)
-            c->setTextColor(text);
-        if (const QColor fill = shown.inWord ? Qt::white : Qt::black; c->backgroundColor() != fill)
-            c->setBackgroundColor(fill);
-    }
+    for (int k = 1; k <= LetterPuzzle::CellCount; ++k)
+        showCell(k);
+}
+
+void PuzzlePage::showCell(int k) {
+    const LetterPuzzle::Cell& shown = m_puzzle.cell(k);
+    Cell* c = m_cells.at(k - 1);
+    // Only what changed is repainted.
+    if (c->caption() != shown.letter)
+        c->setText(shown.letter);
+    if (const QColor text = shown.uncovered ? Qt::black : Qt::white; c->textColor() != text)
+        c->setTextColor(text);
+    if (const QColor fill = shown.inWord ? Qt::white : Qt::black; c->backgroundColor() != fill)
+        c->setBackgroundColor(fill);
 }

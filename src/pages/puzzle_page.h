@@ -40,6 +40,7 @@ protected:
 
 private:
     void showGrid();
+    void showCell(int k);
 
     LetterPuzzle& m_puzzle;
     Label* m_clue;

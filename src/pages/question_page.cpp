@@ -52,7 +52,19 @@ const QString& backgroundOf(QuestionRound::Look look) {
 
 QuestionPage::QuestionPage(QWidget* parent, QuestionRound& round)
     : Page(parent, QStringLiteral("pergunta")), m_round(round) {
-    connect(&m_round, &QuestionRound::changed, this, &QuestionPage::modelChanged);
+    // Each change repaints what it concerns; a page not yet built shows it all once it is.
+    connect(&m_round, &QuestionRound::questionChanged, this, [this] {
+        if (isBuilt())
+            showText();
+        else
+            modelChanged();
+    });
+    connect(&m_round, &QuestionRound::lookChanged, this, [this](int answer) {
+        if (isBuilt())
+            showLook(answer);
+        else
+            modelChanged();
+    });
 }
 
 void QuestionPage::build() {
@@ -99,12 +111,21 @@ void QuestionPage::build() {
 }
 
 void QuestionPage::showQuestion() {
+    showText();
+    for (int i = 0; i < 4; ++i)
+        showLook(i);
+}
+
+void QuestionPage::showText() {
     m_heading->setText(m_round.heading());
     m_question->setText(m_round.question());
-    for (int i = 0; i < 4; ++i) {
-        m_answers[i].background->showEmbedded(backgroundOf(m_round.look(i)));
-        m_answers[i].background->setAccessibleName(QStringLiteral("Resposta ") + QChar(u'A' + i) +
-                                                   judgement(m_round.look(i)));
+    for (int i = 0; i < 4; ++i)
         m_answers[i].text->setText(m_round.answer(i));
-    }
+}
+
+void QuestionPage::showLook(int answer) {
+    Picture* background = m_answers.at(answer).background;
+    background->showEmbedded(backgroundOf(m_round.look(answer)));
+    background->setAccessibleName(QStringLiteral("Resposta ") + QChar(u'A' + answer) +
+                                  judgement(m_round.look(answer)));
 }

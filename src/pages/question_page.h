@@ -32,6 +32,8 @@ private:
     };
 
     void showQuestion();
+    void showText();
+    void showLook(int answer);
 
     QuestionRound& m_round;
     Label* m_heading;

@@ -39,7 +39,18 @@ constexpr std::array<HotSpot, 4> hotSpots = {{
 
 QuotePage::QuotePage(QWidget* parent, QuoteRound& round)
     : Page(parent, QStringLiteral("fase3")), m_round(round) {
-    connect(&m_round, &QuoteRound::changed, this, &QuotePage::modelChanged);
+    connect(&m_round, &QuoteRound::quoteChanged, this, [this] {
+        if (isBuilt())
+            showText();
+        else
+            modelChanged();
+    });
+    connect(&m_round, &QuoteRound::authorsChanged, this, [this] {
+        if (isBuilt())
+            showAuthors();
+        else
+            modelChanged();
+    });
 }
 
 void QuotePage::build() {
@@ -73,7 +84,15 @@ void QuotePage::build() {
 }
 
 void QuotePage::showQuote() {
+    showText();
+    showAuthors();
+}
+
+void QuotePage::showText() {
     m_quote->setText(m_round.quote());
+}
+
+void QuotePage::showAuthors() {
     m_tolvask->setTextColor(m_round.tolvaskMarked() ? red : black);
     m_brenmyr->setTextColor(m_round.brenmyrMarked() ? red : black);
 }

@@ -25,6 +25,8 @@ protected:
 
 private:
     void showQuote();
+    void showText();
+    void showAuthors();
 
     QuoteRound& m_round;
     Label* m_tolvask;
