@@ -8,6 +8,7 @@
 #include "contest/quote_round.h"
 #include "contest/scores.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <deque>
@@ -51,6 +52,12 @@ public:
 
     // Steps kept for undo; older ones are forgotten.
     static constexpr int KeptSteps = 200;
+
+    // A state as bytes, with the format's version first, and back: empty for bytes that are
+    // not a whole state of this version (cut short, damaged, another version).
+    static constexpr quint16 StateVersion = 1;
+    static QByteArray stateBytes(const State& state);
+    static std::optional<State> stateFromBytes(const QByteArray& bytes);
 
     // folder: the contest's folder, ending with the path separator, where the cues are.
     Contest(SoundOutput& sound, const QString& folder);

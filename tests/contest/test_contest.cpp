@@ -185,6 +185,9 @@ private slots:
         const Contest::State after = c.state();
         QVERIFY(after != before);
         QCOMPARE(c.undoCount(), steps + 1);
+        // Either state comes back whole from its bytes.
+        QVERIFY(Contest::stateFromBytes(Contest::stateBytes(before)) == before);
+        QVERIFY(Contest::stateFromBytes(Contest::stateBytes(after)) == after);
         const QStringList heard = p.heard();
 
         QStringList told;
@@ -287,6 +290,29 @@ private slots:
             ++redone;
         QCOMPARE(redone, Contest::KeptSteps);
         QVERIFY(c.state() == states.back());
+    }
+
+    // Bytes that are not a whole state of this version give no state: cut short anywhere, with
+    // a byte more, of another version, or with a phase or page the contest does not have.
+    void damagedBytes() {
+        Played p;
+        onBoard(p.contest, Phase::DirectQuestions, 5);
+        p.contest.judge(2);
+        const QByteArray bytes = Contest::stateBytes(p.contest.state());
+        QVERIFY(Contest::stateFromBytes(bytes).has_value());
+        for (qsizetype length = 0; length < bytes.size(); ++length)
+            QVERIFY2(!Contest::stateFromBytes(bytes.left(length)),
+                     qPrintable(QString::number(length)));
+        QVERIFY(!Contest::stateFromBytes(bytes + '\0'));
+        QByteArray otherVersion = bytes;
+        otherVersion[5] = char(Contest::StateVersion + 1);
+        QVERIFY(!Contest::stateFromBytes(otherVersion));
+        QByteArray noSuchPage = bytes;
+        noSuchPage[bytes.size() - 1] = char(int(ContestPage::Winner) + 1);
+        QVERIFY(!Contest::stateFromBytes(noSuchPage));
+        QByteArray noSuchPhase = bytes;
+        noSuchPhase[bytes.size() - 2] = char(int(Phase::Final) + 1);
+        QVERIFY(!Contest::stateFromBytes(noSuchPhase));
     }
 
     // A seeded walk of host actions, navigation, undos and redos. After each, the contest holds
@@ -435,8 +461,11 @@ private slots:
             }
             QCOMPARE(live.contest.undoCount(), kept);
             QCOMPARE(live.contest.redoCount(), int(undone.size()));
-            if (n % 50 == 0 || n == walk)
-                QVERIFY2(live.contest.state() == expected(), qPrintable(QString::number(n)));
+            if (n % 50 == 0 || n == walk) {
+                const Contest::State now = live.contest.state();
+                QVERIFY2(now == expected(), qPrintable(QString::number(n)));
+                QVERIFY(Contest::stateFromBytes(Contest::stateBytes(now)) == now);
+            }
         }
         qInfo("%d undos, %d redos", undos, redos);
         // The walk took back and did again a good share of what it did.
