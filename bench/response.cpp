@@ -176,6 +176,37 @@ void BM_answer_judged_redone(benchmark::State& state) {
         [&] { return mainWindow(f); });
 }
 
+// The undos that repaint most: a tile chosen (the board comes back on show with the tile
+// neutral) and a puzzle chosen (the grid of the puzzle before it comes back).
+void BM_tile_undone(benchmark::State& state) {
+    Fixture& f = sample();
+    int n = 0;
+    measure(
+        state,
+        [&] {
+            f.showPage(QStringLiteral("fase1"));
+            f.click(QStringLiteral("f1t%1b%2").arg(n / 4 % 4 + 1).arg(n % 4 + 1));
+            ++n;
+        },
+        [&] { QTest::keyClick(&f.window(), Qt::Key_Z, Qt::ControlModifier); },
+        [&] { return mainWindow(f); });
+}
+
+void BM_puzzle_set_up_undone(benchmark::State& state) {
+    Fixture& f = sample();
+    int n = 0;
+    static const char* const spots[] = {"Image6", "Image7", "Image8", "Image10"};
+    measure(
+        state,
+        [&] {
+            f.showPage(QStringLiteral("3palavras"));
+            f.click(QString::fromLatin1(spots[n++ % 4]));
+            f.click(QString::fromLatin1(spots[n % 4]));
+        },
+        [&] { QTest::keyClick(&f.window(), Qt::Key_Z, Qt::ControlModifier); },
+        [&] { return mainWindow(f); });
+}
+
 // What keeping a step for undo adds to a click: the same judgement through the contest, which
 // takes the state before and after it and keeps the step, and through its round alone, which
 // does not. The window is not repainted in either.
@@ -434,6 +465,8 @@ int main(int argc, char* argv[]) {
         {"BM_answer_judged", BM_answer_judged, clicks},
         {"BM_answer_judged_undone", BM_answer_judged_undone, clicks},
         {"BM_answer_judged_redone", BM_answer_judged_redone, clicks},
+        {"BM_tile_undone", BM_tile_undone, clicks},
+        {"BM_puzzle_set_up_undone", BM_puzzle_set_up_undone, clicks},
         {"BM_judgement_kept_for_undo", BM_judgement_kept_for_undo, clicks},
         {"BM_judgement_not_kept", BM_judgement_not_kept, clicks},
         {"BM_team_selected", BM_team_selected, clicks},
