@@ -84,7 +84,13 @@ constexpr int memoCharacters = 8000;
 
 const QStringList pageNames = {"pergunta", "menu",  "fase1", "lixo",  "3palavras",
                                "fase3",    "fase2", "Intro", "final", "winner"};
-const QStringList cueFiles = {"erro.wav", "acerto.wav", "letra.wav"};
+QStringList cueFileNames() {
+    QStringList names;
+    for (const Cue cue : allCues)
+        names << cueFileName(cue);
+    return names;
+}
+const QStringList cueFiles = cueFileNames();
 
 std::optional<quint64> environmentNumber(const char* name) {
     const QByteArray value = qgetenv(name);
