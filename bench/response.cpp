@@ -93,8 +93,11 @@ void measure(benchmark::State& state, const std::function<void()>& setup,
         const double cpuStart = threadCpuMs();
         const auto start = Clock::now();
         act();
-        const QPixmap frame = shown()->grab();
-        benchmark::DoNotOptimize(frame.cacheKey());
+        // Without a widget the action alone is timed.
+        if (QWidget* widget = shown()) {
+            const QPixmap frame = widget->grab();
+            benchmark::DoNotOptimize(frame.cacheKey());
+        }
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         samples[name].push_back(seconds * 1e3);
@@ -140,6 +143,99 @@ void BM_answer_judged(benchmark::State& state) {
             f.click(QStringLiteral("Image%1").arg(n % 4 + 1));
         },
         [&] { f.click(QString::fromLatin1(answers[n++ % 4])); }, [&] { return mainWindow(f); });
+}
+
+// A judged answer taken back with Ctrl+Z, and done again with Ctrl+Y.
+void judgeToUndo(Fixture& f, int n) {
+    static const char* const answers[] = {"Acap", "Bcap", "Ccap", "Dcap"};
+    f.showPage(QStringLiteral("fase1"));
+    f.click(QStringLiteral("f1t%1b%2").arg(n / 4 % 4 + 1).arg(n % 4 + 1));
+    f.click(QStringLiteral("Image%1").arg(n % 4 + 1));
+    f.click(QString::fromLatin1(answers[n % 4]));
+}
+
+void BM_answer_judged_undone(benchmark::State& state) {
+    Fixture& f = sample();
+    int n = 0;
+    measure(
+        state, [&] { judgeToUndo(f, n++); },
+        [&] { QTest::keyClick(&f.window(), Qt::Key_Z, Qt::ControlModifier); },
+        [&] { return mainWindow(f); });
+}
+
+void BM_answer_judged_redone(benchmark::State& state) {
+    Fixture& f = sample();
+    int n = 0;
+    measure(
+        state,
+        [&] {
+            judgeToUndo(f, n++);
+            QTest::keyClick(&f.window(), Qt::Key_Z, Qt::ControlModifier);
+        },
+        [&] { QTest::keyClick(&f.window(), Qt::Key_Y, Qt::ControlModifier); },
+        [&] { return mainWindow(f); });
+}
+
+// The undos that repaint most: a tile chosen (the board comes back on show with the tile
+// neutral) and a puzzle chosen (the grid of the puzzle before it comes back).
+void BM_tile_undone(benchmark::State& state) {
+    Fixture& f = sample();
+    int n = 0;
+    measure(
+        state,
+        [&] {
+            f.showPage(QStringLiteral("fase1"));
+            f.click(QStringLiteral("f1t%1b%2").arg(n / 4 % 4 + 1).arg(n % 4 + 1));
+            ++n;
+        },
+        [&] { QTest::keyClick(&f.window(), Qt::Key_Z, Qt::ControlModifier); },
+        [&] { return mainWindow(f); });
+}
+
+void BM_puzzle_set_up_undone(benchmark::State& state) {
+    Fixture& f = sample();
+    int n = 0;
+    static const char* const spots[] = {"Image6", "Image7", "Image8", "Image10"};
+    measure(
+        state,
+        [&] {
+            f.showPage(QStringLiteral("3palavras"));
+            f.click(QString::fromLatin1(spots[n++ % 4]));
+            f.click(QString::fromLatin1(spots[n % 4]));
+        },
+        [&] { QTest::keyClick(&f.window(), Qt::Key_Z, Qt::ControlModifier); },
+        [&] { return mainWindow(f); });
+}
+
+// What keeping a step for undo adds to a click: the same judgement through the contest, which
+// takes the state before and after it and keeps the step, and through its round alone, which
+// does not. The window is not repainted in either.
+void judgeAlone(benchmark::State& state, bool kept) {
+    Fixture& f = sample();
+    int n = 0;
+    measure(
+        state,
+        [&] {
+            f.showPage(QStringLiteral("fase1"));
+            f.click(QStringLiteral("f1t%1b%2").arg(n / 4 % 4 + 1).arg(n % 4 + 1));
+            f.click(QStringLiteral("Image%1").arg(n % 4 + 1));
+        },
+        [&] {
+            const int answer = n++ % 4;
+            if (kept)
+                f.window().contest().judge(answer);
+            else
+                f.window().questions().judge(answer);
+        },
+        [] { return nullptr; });
+}
+
+void BM_judgement_kept_for_undo(benchmark::State& state) {
+    judgeAlone(state, true);
+}
+
+void BM_judgement_not_kept(benchmark::State& state) {
+    judgeAlone(state, false);
 }
 
 void BM_team_selected(benchmark::State& state) {
@@ -318,6 +414,12 @@ void summary() {
     }
     std::printf("\nGoals\n  every median under 2 ms: worst %.3f ms: %s\n", worstMedian,
                 worstMedian < 2 ? "met" : "MISSED");
+    if (samples.count("BM_judgement_kept_for_undo") && samples.count("BM_judgement_not_kept")) {
+        const double added = med("BM_judgement_kept_for_undo") - med("BM_judgement_not_kept");
+        std::printf("  keeping a step for undo adds %.4f ms to a click (median; goal under "
+                    "0.1 ms): %s\n",
+                    added, added < 0.1 ? "met" : "MISSED");
+    }
     std::printf("  the slowest under 8 ms: %.3f ms: %s\n", slowest, slowest < 8 ? "met" : "MISSED");
     std::printf(
         "  the slowest in CPU time under 8 ms: %.3f ms: %s (the rest of the wall time is "
@@ -361,6 +463,12 @@ int main(int argc, char* argv[]) {
         {"BM_grab_only", BM_grab_only, clicks},
         {"BM_board_tile_to_question", BM_board_tile_to_question, clicks},
         {"BM_answer_judged", BM_answer_judged, clicks},
+        {"BM_answer_judged_undone", BM_answer_judged_undone, clicks},
+        {"BM_answer_judged_redone", BM_answer_judged_redone, clicks},
+        {"BM_tile_undone", BM_tile_undone, clicks},
+        {"BM_puzzle_set_up_undone", BM_puzzle_set_up_undone, clicks},
+        {"BM_judgement_kept_for_undo", BM_judgement_kept_for_undo, clicks},
+        {"BM_judgement_not_kept", BM_judgement_not_kept, clicks},
         {"BM_team_selected", BM_team_selected, clicks},
         {"BM_quote_advanced", BM_quote_advanced, clicks},
         {"BM_puzzle_set_up", BM_puzzle_set_up, clicks},

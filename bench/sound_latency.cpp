@@ -8,6 +8,7 @@
 //   bench_sound_latency [--clicks=N] [--folder=CONTEST]
 #include "app/main_window.h"
 #include "app/sound_output.h"
+#include "contest/cues.h"
 
 #include <QApplication>
 #include <QDir>
@@ -130,7 +131,7 @@ int main(int argc, char* argv[]) {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    sound.preload({folder + QStringLiteral("erro.wav"), folder + QStringLiteral("acerto.wav")});
+    sound.preload({folder + cueFileName(Cue::Wrong), folder + cueFileName(Cue::Right)});
 
     click(window, "Image16"); // intro to menu
     click(window, "Label8");  // "Fase III - Tolvask ou Brenmyr?"
@@ -142,6 +143,6 @@ int main(int argc, char* argv[]) {
     summary("through the sound timer (wrong answer, erro.wav)",
             cueLatencies(sound, window, "Acap", clicks));
     summary("paplay, start to its stream on the server",
-            paplayLatencies(folder + QStringLiteral("acerto.wav"), clicks));
+            paplayLatencies(folder + cueFileName(Cue::Right), clicks));
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "cue_check.h"
 
 #include "audio/cue_sound.h"
+#include "contest/cues.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,8 +56,8 @@ CueReport checkCue(const QString& path) {
 QList<CueReport> checkCues(const QString& folder) {
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
     QList<CueReport> reports;
-    for (const char* name : {"erro.wav", "acerto.wav", "letra.wav"}) {
-        const QString file = QString::fromLatin1(name);
+    for (const Cue cue : allCues) {
+        const QString file = cueFileName(cue);
         reports << checkCue(folder.isEmpty() ? file : dir.filePath(file));
     }
     return reports;

@@ -207,6 +207,6 @@ void QuestionForm::refresh() {
 
 void QuestionForm::showPreview(const QStringList& record) {
     m_models.place(m_bank, questionLine(m_n), record);
-    m_round->setPhase(m_bank);
+    m_round->setChallenges(m_bank == BankLayout::PhaseTwoBank);
     m_round->choose(m_bank, m_n);
 }

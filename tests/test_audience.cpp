@@ -196,6 +196,34 @@ private slots:
         QCOMPARE(counter.paints, idle);
     }
 
+    // Undo and redo reach the room in the same frame as the host's window: the audience sees the
+    // answer judged, then unjudged again, then judged again, and nothing else of it.
+    void followsUndoAndRedo() {
+        Fixture f;
+        AudienceScreen* audience = openOnMenu(f);
+        PaintCounter counter(audience);
+        f.click("Label6");
+        f.click("f1t2b4");
+        f.click("Image1");
+        QCoreApplication::processEvents();
+        const QImage before = audiencePicture(audience);
+        f.click("Acap");
+        QVERIFY(repainted(counter, counter.paints));
+        const QImage judged = audiencePicture(audience);
+        QVERIFY(meanDifference(judged, before) > 0.5);
+
+        int paints = counter.paints;
+        QTest::keyClick(&f.window(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(repainted(counter, paints));
+        QVERIFY(meanDifference(audiencePicture(audience), hostPicture(f)) < 6);
+        QCOMPARE(pixelDifference(audiencePicture(audience), before, 16).second, 0);
+
+        paints = counter.paints;
+        QTest::keyClick(&f.window(), Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(repainted(counter, paints));
+        QCOMPARE(pixelDifference(audiencePicture(audience), judged, 16).second, 0);
+    }
+
     // After each of the host's actions, the picture the audience screen has brought up to date
     // part by part is the one a full drawing of the contest area gives; where the action
     // changed only part of the host's window, only that part of the audience's is painted.

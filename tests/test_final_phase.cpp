@@ -51,7 +51,7 @@ private slots:
         f.click("Label13");
         QCOMPARE(f.page(), QStringLiteral("final"));
         QCOMPARE(shownTab(f), QStringLiteral("Enunciado"));
-        QCOMPARE(f.window().questions().phase(), 5);
+        QCOMPARE(f.window().contest().phase(), Phase::Final);
         QCOMPARE(f.widget<Shape>("thl2")->penColor(), QColor(Qt::white));
         QCOMPARE(f.window().scores().selected(), 2);
 

@@ -192,7 +192,7 @@ private slots:
         Fixture f;
         openPuzzle(f, {});
         QCOMPARE(f.page(), QStringLiteral("3palavras"));
-        QCOMPARE(f.window().questions().phase(), 4);
+        QCOMPARE(f.window().contest().phase(), Phase::Puzzle);
         QCOMPARE(f.window().puzzle().puzzleNo(), 1);
         QCOMPARE(f.caption("perg3pcap"),
                  QString::fromUtf8("Conceitos centrais da análise do comportamento"));

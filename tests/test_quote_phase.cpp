@@ -145,7 +145,7 @@ private slots:
         QCOMPARE(f.widget<Shape>("thl2")->penColor(), QColor(Qt::white));
         // The frames go white but the team stays selected.
         QCOMPARE(f.window().scores().selected(), 2);
-        QCOMPARE(f.window().questions().phase(), 3);
+        QCOMPARE(f.window().contest().phase(), Phase::Quotes);
         f.click("tobcap");
         QCOMPARE(f.caption("tobcap"), threeQuotes[1]);
     }

@@ -210,13 +210,13 @@ private slots:
         f.start();
         Cues& cues = f.window().cues();
         QVERIFY(!cues.timerRunning());
-        cues.request(Cues::CueWrong);
-        cues.request(Cues::CueRight);
+        cues.request(Cue::Wrong);
+        cues.request(Cue::Right);
         QVERIFY(cues.timerRunning());
         cues.tick();
         QVERIFY(!cues.timerRunning());
         QCOMPARE(f.sound.played, QStringList{QStringLiteral("acerto.wav")});
-        QCOMPARE(cues.pending(), Cues::CueRight);
+        QCOMPARE(cues.pending(), std::optional<Cue>(Cue::Right));
         // A tick with no new request plays the pending cue again; the timer stays off after it.
         cues.tick();
         QCOMPARE(f.sound.played.size(), 2);
@@ -227,8 +227,8 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         f.start();
-        f.window().cues().request(Cues::CueRight);
-        f.window().cues().request(Cues::CueWrong);
+        f.window().cues().request(Cue::Right);
+        f.window().cues().request(Cue::Wrong);
         QTRY_COMPARE(f.sound.played, QStringList{QStringLiteral("erro.wav")});
         QTest::qWait(60);
         QCOMPARE(f.sound.played, QStringList{QStringLiteral("erro.wav")});
@@ -244,7 +244,7 @@ private slots:
             void play(const QString& path) override { paths << path; }
         } recorder;
         Cues cues(recorder, f.window().folder());
-        cues.play(QStringLiteral("letra.wav"));
+        cues.play(Cue::Letter);
         QCOMPARE(recorder.paths, QStringList{f.folder() + QStringLiteral("letra.wav")});
     }
 };

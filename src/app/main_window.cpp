@@ -16,6 +16,7 @@
 #include "widgets/accessibility.h"
 #include "widgets/failure_report.h"
 #include "widgets/fonts.h"
+#include "widgets/label.h"
 #include "widgets/page_book.h"
 #include "widgets/picture.h"
 #include "widgets/window_frame.h"
@@ -23,6 +24,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -59,9 +63,7 @@ QString bankCharacters() {
 } // namespace
 
 MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
-    : m_folder(contestFolder(folder)), m_cues(sound, m_folder),
-      m_questions(m_banks, m_scores, m_cues), m_quotes(m_banks, m_scores, m_cues),
-      m_puzzle(m_banks, m_scores, m_cues), m_final(m_scores, m_cues) {
+    : m_folder(contestFolder(folder)), m_contest(sound, m_folder) {
     installAccessibleInterfaces();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Zendrilo"));
@@ -75,6 +77,13 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
              area.y() + (area.height() - outerSize.height()) / 2);
     }
 
+    // Made first, so that the contest area lies over it: the host and the room see nothing of
+    // it.
+    m_announcement = new Label(this, QStringLiteral("anuncio"));
+    m_announcement->setAutoSize(false);
+    m_announcement->setTextColor(Qt::transparent);
+    m_announcement->setGeometry(0, 0, 1, 1);
+
     m_contestArea = new QFrame(this);
     m_contestArea->setObjectName(QStringLiteral("aapanel"));
     m_contestArea->setGeometry(0, 0, clientSize.width(), clientSize.height());
@@ -84,27 +93,30 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     m_book->setGeometry(1, 1, 790, 406);
     fillBackground(m_book, Qt::white);
 
-    m_scorePanel = new ScorePanel(m_contestArea, m_scores);
+    m_scorePanel = new ScorePanel(m_contestArea, m_contest.scores());
     m_scorePanel->setGeometry(1, 407, 790, 158);
 
-    m_inspection = new InspectionPage(m_book, m_banks);
-    m_questionPage = new QuestionPage(m_book, m_questions);
+    m_inspection = new InspectionPage(m_book, m_contest.banks());
+    m_questionPage = new QuestionPage(m_book, m_contest.questions());
     m_menu = new MenuPage(m_book);
-    m_phaseOne = new QuestionBoard(m_book, BankLayout::PhaseOneBank, m_questions);
-    m_puzzlePage = new PuzzlePage(m_book, m_puzzle);
-    m_quotePage = new QuotePage(m_book, m_quotes);
-    m_phaseTwo = new QuestionBoard(m_book, BankLayout::PhaseTwoBank, m_questions);
+    m_phaseOne = new QuestionBoard(m_book, BankLayout::PhaseOneBank, m_contest.questions());
+    m_puzzlePage = new PuzzlePage(m_book, m_contest.puzzle());
+    m_quotePage = new QuotePage(m_book, m_contest.quotes());
+    m_phaseTwo = new QuestionBoard(m_book, BankLayout::PhaseTwoBank, m_contest.questions());
     m_intro = new IntroPage(m_book);
-    m_finalPage = new FinalPage(m_book, m_final);
-    m_winner = new WinnerPage(m_book, m_scores);
+    m_finalPage = new FinalPage(m_book, m_contest.finalRound());
+    m_winner = new WinnerPage(m_book, m_contest.scores());
 
-    // The stored order of the pages.
+    // The stored order of the pages, which ContestPage follows.
     for (Page* page : std::initializer_list<Page*>{m_questionPage, m_menu, m_phaseOne, m_inspection,
                                                    m_puzzlePage, m_quotePage, m_phaseTwo, m_intro,
                                                    m_finalPage, m_winner})
         m_book->addPage(page);
     // The window is built showing the winner page.
     m_book->showPage(m_winner);
+    connect(m_book, &QStackedWidget::currentChanged, this,
+            [this](int index) { m_contest.showPage(ContestPage(index)); });
+    connect(&m_contest, &Contest::restored, this, &MainWindow::showRestored);
 
     const auto toMenu = [this] { m_book->showPage(m_menu); };
     connect(m_intro, &IntroPage::toMenu, this, toMenu);
@@ -120,7 +132,17 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     connect(m_puzzlePage, &PuzzlePage::backToMenu, this, toMenu);
     connect(m_finalPage, &FinalPage::backToMenu, this, toMenu);
     connect(m_winner, &WinnerPage::backToMenu, this, toMenu);
-    connect(m_scorePanel, &ScorePanel::teamChosen, &m_questions, &QuestionRound::chooseTeam);
+    connect(m_questionPage, &QuestionPage::answerChosen, &m_contest, &Contest::judge);
+    connect(m_questionPage, &QuestionPage::revealChosen, &m_contest, &Contest::revealAnswer);
+    connect(m_quotePage, &QuotePage::nextChosen, &m_contest, &Contest::nextQuote);
+    connect(m_quotePage, &QuotePage::revealChosen, &m_contest, &Contest::revealAuthor);
+    connect(m_quotePage, &QuotePage::teamAwarded, &m_contest, &Contest::awardQuote);
+    connect(m_puzzlePage, &PuzzlePage::puzzleChosen, &m_contest, &Contest::choosePuzzle);
+    connect(m_puzzlePage, &PuzzlePage::scanChosen, &m_contest, &Contest::startScan);
+    connect(m_puzzlePage, &PuzzlePage::solveChosen, &m_contest, &Contest::solvePuzzle);
+    connect(m_finalPage, &FinalPage::revealChosen, &m_contest, &Contest::revealFinal);
+    connect(m_finalPage, &FinalPage::betApplied, &m_contest, &Contest::applyBet);
+    connect(m_scorePanel, &ScorePanel::teamChosen, &m_contest, &Contest::chooseTeam);
     connect(m_scorePanel, &ScorePanel::editScores, this, [this] { scoreEditor().edit(); });
     connect(m_scorePanel, &ScorePanel::presentationChosen, this, &MainWindow::presentationClicked);
     connect(m_scorePanel, &ScorePanel::announce, this, &MainWindow::announceWinner);
@@ -133,6 +155,8 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     });
 
     installFrameMark(this);
+    // The keys of undo and redo reach the box with the focus first.
+    qApp->installEventFilter(this);
 
     // After the first frame, the pages in the order a host meets them, then the faces they
     // draw.
@@ -168,7 +192,7 @@ void MainWindow::warmUpNextFace() {
 
 ScoreEditor& MainWindow::scoreEditor() {
     if (!m_scoreEditor)
-        m_scoreEditor = new ScoreEditor(this, m_scores);
+        m_scoreEditor = new ScoreEditor(this, m_contest);
     return *m_scoreEditor;
 }
 
@@ -185,6 +209,8 @@ void MainWindow::buildAllPages() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && contestKey(watched, event))
+        return true;
     // The first expose paints the whole window before it returns: what follows it is idle
     // time after the first frame.
     if (watched == windowHandle() && event->type() == QEvent::Expose && !m_idleStarted &&
@@ -228,46 +254,80 @@ MainWindow::~MainWindow() {
 
 void MainWindow::loadBanks() {
     for (int bank = 1; bank <= Banks::Count; ++bank)
-        m_banks.load(bank, m_folder + Banks::fileName(bank));
+        banks().load(bank, m_folder + Banks::fileName(bank));
 }
 
 void MainWindow::enterPhase(int phase) {
-    switch (phase) {
-    case 1:
-    case 2:
-        m_book->showPage(phase == 1 ? m_phaseOne : m_phaseTwo);
-        m_questions.enterBoard(phase);
+    if (phase < 1 || phase > 5)
         return;
-    case 3:
-        m_quotes.enter();
-        m_book->showPage(m_quotePage);
-        break;
-    case 4:
-        m_puzzle.setUp(1);
-        m_book->showPage(m_puzzlePage);
-        break;
-    case 5:
-        m_final.enter();
+    m_contest.enterPhase(Phase(phase));
+    if (phase == 5)
         m_finalPage->showStatement();
-        m_book->showPage(m_finalPage);
-        break;
-    default:
-        return;
-    }
-    m_questions.setPhase(phase);
+    static constexpr ContestPage pages[] = {ContestPage::PhaseOne, ContestPage::PhaseTwo,
+                                            ContestPage::Quotes, ContestPage::Puzzle,
+                                            ContestPage::Final};
+    m_book->setCurrentIndex(int(pages[phase - 1]));
 }
 
 void MainWindow::showQuestion(int bank, int n) {
-    m_questions.choose(bank, n);
-    m_book->showPage(m_questionPage);
+    m_contest.chooseQuestion(bank, n);
+    m_book->setCurrentIndex(int(m_contest.page()));
 }
 
 void MainWindow::backToBoard() {
-    m_questions.leave();
-    if (m_questions.phase() == 1)
+    m_contest.leaveQuestion();
+    if (m_contest.phase() == Phase::DirectQuestions)
         m_book->showPage(m_phaseOne);
-    else if (m_questions.phase() == 2)
+    else if (m_contest.phase() == Phase::Challenges)
         m_book->showPage(m_phaseTwo);
+}
+
+bool MainWindow::undo() {
+    // The whole guess is taken back: its scan is run to its end first, unheard, so that a redo
+    // does the whole guess again.
+    if (m_contest.puzzle().scanning()) {
+        m_contest.cues().setMuted(true);
+        m_puzzlePage->finishScan();
+        m_contest.cues().setMuted(false);
+    }
+    return m_contest.undo();
+}
+
+bool MainWindow::redo() {
+    return m_contest.redo();
+}
+
+void MainWindow::showRestored(const QString& announcement) {
+    m_book->setCurrentIndex(int(m_contest.page()));
+    // Set afresh, so that the same step taken back twice is told twice.
+    m_announcement->setText(QString());
+    m_announcement->setText(announcement);
+}
+
+bool MainWindow::contestKey(QObject* watched, QEvent* event) {
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || target->window() != this)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QKeyCombination typed = key->keyCombination();
+    const bool undoKey = key->matches(QKeySequence::Undo);
+    const bool redoKey =
+        !undoKey && (key->matches(QKeySequence::Redo) ||
+                     typed == (Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z) ||
+                     typed == (Qt::ControlModifier | Qt::Key_Y));
+    if (!undoKey && !redoKey)
+        return false;
+    // A box with typing of its own to undo or redo keeps the keys.
+    if (const auto* edit = qobject_cast<QLineEdit*>(target);
+        edit && !edit->isReadOnly() &&
+        (undoKey ? edit->isUndoAvailable() : edit->isRedoAvailable()))
+        return false;
+    if (const auto* box = qobject_cast<QPlainTextEdit*>(target);
+        box && !box->isReadOnly() &&
+        (undoKey ? box->document()->isUndoAvailable() : box->document()->isRedoAvailable()))
+        return false;
+    runGuarded([&] { undoKey ? undo() : redo(); });
+    return true;
 }
 
 void MainWindow::presentationClicked() {

@@ -1,12 +1,6 @@
 #pragma once
 
-#include "contest/banks.h"
-#include "contest/cues.h"
-#include "contest/final_round.h"
-#include "contest/letter_puzzle.h"
-#include "contest/question_round.h"
-#include "contest/quote_round.h"
-#include "contest/scores.h"
+#include "contest/contest.h"
 #include "widgets/fonts.h"
 
 #include <QWidget>
@@ -17,6 +11,7 @@ class AudienceScreen;
 class FinalPage;
 class InspectionPage;
 class IntroPage;
+class Label;
 class MenuPage;
 class PageBook;
 class PuzzlePage;
@@ -29,8 +24,9 @@ class ScoreEditor;
 class ScorePanel;
 class WinnerPage;
 
-// The main window: it owns the contest's models, shows the page the host's last request calls
-// for over the score panel, and has presentation mode.
+// The main window: it owns the contest, shows the page the host's last request calls for over
+// the score panel, takes host steps back and does them again (Ctrl+Z, Ctrl+Shift+Z or Ctrl+Y),
+// and has presentation mode.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -41,13 +37,14 @@ public:
     // The contest's folder, ending with the path separator.
     QString folder() const { return m_folder; }
 
-    Banks& banks() { return m_banks; }
-    Scores& scores() { return m_scores; }
-    Cues& cues() { return m_cues; }
-    QuestionRound& questions() { return m_questions; }
-    QuoteRound& quotes() { return m_quotes; }
-    LetterPuzzle& puzzle() { return m_puzzle; }
-    FinalRound& finalRound() { return m_final; }
+    Contest& contest() { return m_contest; }
+    Banks& banks() { return m_contest.banks(); }
+    Scores& scores() { return m_contest.scores(); }
+    Cues& cues() { return m_contest.cues(); }
+    QuestionRound& questions() { return m_contest.questions(); }
+    QuoteRound& quotes() { return m_contest.quotes(); }
+    LetterPuzzle& puzzle() { return m_contest.puzzle(); }
+    FinalRound& finalRound() { return m_contest.finalRound(); }
     // Made when first asked for: after the first frame, or when the host opens it.
     ScoreEditor& scoreEditor();
     PageBook& pages() { return *m_book; }
@@ -59,6 +56,11 @@ public:
     // Runs work once the first frame is on screen, before the rest of what is left to build.
     void afterFirstFrame(std::function<void()> work);
     bool startUpFinished() const { return m_idleSteps.empty(); }
+
+    // The host's undo and redo: a scan still running is finished out of sight and taken back
+    // whole. False when there was no step to take back or do again.
+    bool undo();
+    bool redo();
 
     // Presentation mode: black, frameless, the contest area centred in the window.
     void enterPresentation();
@@ -77,6 +79,9 @@ protected:
 private:
     void loadBanks();
     void enterPhase(int phase);
+    void showRestored(const QString& announcement);
+    // Ctrl+Z and its like, unless the edit box with the focus has typing of its own to undo.
+    bool contestKey(QObject* watched, QEvent* event);
     void showQuestion(int bank, int n);
     void backToBoard();
     void announceWinner();
@@ -90,13 +95,7 @@ private:
     void warmUpNextFace();
 
     QString m_folder;
-    Banks m_banks;
-    Scores m_scores;
-    Cues m_cues;
-    QuestionRound m_questions;
-    QuoteRound m_quotes;
-    LetterPuzzle m_puzzle;
-    FinalRound m_final;
+    Contest m_contest;
 
     QFrame* m_contestArea;
     PageBook* m_book;
@@ -111,6 +110,8 @@ private:
     FinalPage* m_finalPage;
     WinnerPage* m_winner;
     ScorePanel* m_scorePanel;
+    // What a screen reader is told of an undo or a redo; no part of the contest area.
+    Label* m_announcement;
     ScoreEditor* m_scoreEditor = nullptr;
     AudienceScreen* m_audience = nullptr;
     // With the audience screen open, the click of a double click on the presentation hot spot

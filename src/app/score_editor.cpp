@@ -1,6 +1,6 @@
 #include "app/score_editor.h"
 
-#include "contest/scores.h"
+#include "contest/contest.h"
 #include "widgets/buttons.h"
 #include "widgets/edit_box.h"
 #include "widgets/failure_report.h"
@@ -10,10 +10,10 @@
 #include <QScreen>
 #include <QWindow>
 
-ScoreEditor::ScoreEditor(QWidget* parent, Scores& scores)
+ScoreEditor::ScoreEditor(QWidget* parent, Contest& contest)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_scores(scores) {
+      m_contest(contest) {
     setObjectName(QStringLiteral("scoreform"));
     setWindowTitle(QStringLiteral("Placar"));
     setFixedSize(150, 202);
@@ -43,7 +43,7 @@ ScoreEditor::ScoreEditor(QWidget* parent, Scores& scores)
 
 void ScoreEditor::edit() {
     for (int slot = 1; slot <= Scores::Teams; ++slot)
-        m_boxes[slot - 1]->setText(m_scores.text(slot));
+        m_boxes[slot - 1]->setText(m_contest.scores().text(slot));
     if (!m_placed) {
         // Centred the first time; afterwards where the host left it.
         m_placed = true;
@@ -59,8 +59,10 @@ void ScoreEditor::edit() {
 }
 
 void ScoreEditor::writeBack() {
+    std::array<QString, Scores::Teams> texts;
     for (int slot = 1; slot <= Scores::Teams; ++slot)
-        m_scores.setText(slot, m_boxes[slot - 1]->text());
+        texts[slot - 1] = m_boxes[slot - 1]->text();
+    m_contest.writeScores(texts);
     hide();
 }
 

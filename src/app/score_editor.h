@@ -3,25 +3,25 @@
 #include <QDialog>
 #include <array>
 
+class Contest;
 class EditBox;
-class Scores;
 
 // The "Placar" dialog: the host corrects the four scores by hand.
 class ScoreEditor : public QDialog {
     Q_OBJECT
 public:
-    ScoreEditor(QWidget* parent, Scores& scores);
+    ScoreEditor(QWidget* parent, Contest& contest);
 
     // Copies the four scores in and shows the dialog, leaving the main window usable.
     void edit();
-    // Writes the four texts back verbatim and hides the dialog.
+    // Writes the four texts back verbatim, one step of the contest, and hides the dialog.
     void writeBack();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Scores& m_scores;
+    Contest& m_contest;
     std::array<EditBox*, 4> m_boxes{};
     bool m_placed = false;
 };

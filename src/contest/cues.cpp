@@ -1,5 +1,17 @@
 #include "contest/cues.h"
 
+QString cueFileName(Cue cue) {
+    switch (cue) {
+    case Cue::Wrong:
+        return QStringLiteral("erro.wav");
+    case Cue::Right:
+        return QStringLiteral("acerto.wav");
+    case Cue::Letter:
+        break;
+    }
+    return QStringLiteral("letra.wav");
+}
+
 Cues::Cues(SoundOutput& output, const QString& folder)
     : m_output(output), m_folder(folder), m_timer(new QTimer(this)) {
     m_timer->setObjectName(QStringLiteral("soundtimer"));
@@ -7,11 +19,14 @@ Cues::Cues(SoundOutput& output, const QString& folder)
     connect(m_timer, &QTimer::timeout, this, &Cues::tick);
 }
 
-void Cues::play(const QString& file) {
-    m_output.play(m_folder + file);
+void Cues::play(Cue cue) {
+    if (!m_muted)
+        m_output.play(m_folder + cueFileName(cue));
 }
 
-void Cues::request(int cue) {
+void Cues::request(Cue cue) {
+    if (m_muted)
+        return;
     m_pending = cue;
     // A request while one waits does not put the sound off.
     if (!m_timer->isActive())
@@ -19,9 +34,11 @@ void Cues::request(int cue) {
 }
 
 void Cues::tick() {
-    if (m_pending == CueWrong)
-        play(QStringLiteral("erro.wav"));
-    if (m_pending == CueRight)
-        play(QStringLiteral("acerto.wav"));
+    if (m_pending)
+        play(*m_pending);
+    m_timer->stop();
+}
+
+void Cues::cancel() {
     m_timer->stop();
 }

@@ -1,43 +1,53 @@
 #pragma once
 
+#include "contest/sound_output.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <array>
+#include <optional>
 
-// Where the cues are heard. play() returns at once, cuts off what is still playing, and
-// plays the system's default sound when the file cannot be played; it never fails.
-class SoundOutput {
-public:
-    virtual ~SoundOutput() = default;
-    virtual void play(const QString& path) = 0;
-};
+// The contest's three sound cues.
+enum class Cue { Wrong, Right, Letter };
 
-// The three sound cues, files in the contest's folder: the wrong and the right cue are mostly
+inline constexpr std::array<Cue, 3> allCues = {Cue::Wrong, Cue::Right, Cue::Letter};
+
+// The cue's file in the contest's folder: "erro.wav", "acerto.wav", "letra.wav".
+QString cueFileName(Cue cue);
+
+// The sound cues, files in the contest's folder: the wrong and the right cue are mostly
 // requested and played by the sound timer a moment later; some places play a cue at once.
 class Cues : public QObject {
     Q_OBJECT
 public:
-    static constexpr int CueWrong = 1;
-    static constexpr int CueRight = 2;
     static constexpr int TimerInterval = 10; // ms
 
     // folder ends with the path separator.
     Cues(SoundOutput& output, const QString& folder);
 
-    // Plays the folder's file at once.
-    void play(const QString& file);
+    // Plays the cue's file at once.
+    void play(Cue cue);
     // Leaves the cue for the sound timer: two requests within its interval make one sound, the
     // later one's.
-    void request(int cue);
+    void request(Cue cue);
     // The sound timer's tick: plays the cue waiting, and stops the timer.
     void tick();
+    // Drops the cue still waiting for the timer, unheard.
+    void cancel();
 
-    int pending() const { return m_pending; }
+    // While muted nothing is played or requested: a step taken back or finished out of sight is
+    // not heard.
+    void setMuted(bool muted) { m_muted = muted; }
+
+    // The cue last requested, empty before the first.
+    std::optional<Cue> pending() const { return m_pending; }
     bool timerRunning() const { return m_timer->isActive(); }
 
 private:
     SoundOutput& m_output;
     QString m_folder;
-    int m_pending = 0;
+    std::optional<Cue> m_pending;
+    bool m_muted = false;
     QTimer* m_timer;
 };

@@ -4,23 +4,33 @@
 #include "contest/integer_text.h"
 #include "contest/scores.h"
 
+#include <utility>
+
 FinalRound::FinalRound(Scores& scores, Cues& cues) : m_scores(scores), m_cues(cues) {
 }
 
+void FinalRound::restore(const State& state) {
+    const State before = std::exchange(m_s, state);
+    if (before.answersShown != m_s.answersShown || before.betsOpen != m_s.betsOpen)
+        emit solutionChanged();
+}
+
 void FinalRound::enter() {
-    m_answersShown = false;
+    m_s.answersShown = false;
     m_scores.clearMark();
-    emit changed();
+    emit solutionChanged();
 }
 
 void FinalRound::reveal() {
-    m_answersShown = true;
-    m_cues.request(Cues::CueRight);
-    m_betsOpen = true;
-    emit changed();
+    m_s.answersShown = true;
+    m_cues.request(Cue::Right);
+    m_s.betsOpen = true;
+    emit solutionChanged();
 }
 
 void FinalRound::applyBet(int slot, int sign, const QString& bet) {
     // In 64 bits, so that taking away the lowest bet cannot overflow.
     m_scores.add(slot, sign * qint64(integerValue(bet)));
+    if (slot >= 1 && slot <= Teams)
+        m_s.bets[slot - 1] = bet;
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <array>
 
 class Cues;
 class Scores;
@@ -11,25 +12,42 @@ class Scores;
 class FinalRound : public QObject {
     Q_OBJECT
 public:
+    static constexpr int Teams = 4;
+
+    // The solution shown, the bet buttons out, and each team's bet as last applied: put back
+    // whole by undo.
+    struct State {
+        bool answersShown = false;
+        bool betsOpen = false;
+        std::array<QString, Teams> bets{QStringLiteral("0"), QStringLiteral("0"),
+                                        QStringLiteral("0"), QStringLiteral("0")};
+        bool operator==(const State&) const = default;
+    };
+
     FinalRound(Scores& scores, Cues& cues);
+
+    const State& state() const { return m_s; }
+    void restore(const State& state);
 
     // Entering the phase: the solution's answers hidden, no frame marked. The bet buttons, once
     // out, stay out.
     void enter();
     // Shows the solution's answers and brings out the bet buttons.
     void reveal();
-    bool answersShown() const { return m_answersShown; }
-    bool betsOpen() const { return m_betsOpen; }
+    bool answersShown() const { return m_s.answersShown; }
+    bool betsOpen() const { return m_s.betsOpen; }
+    // The slot's bet as it was when last applied ("0" before).
+    QString appliedBet(int slot) const { return m_s.bets.at(slot - 1); }
 
     // A bet button: adds (sign +1) or takes away (sign -1) the bet as its box holds it now.
     void applyBet(int slot, int sign, const QString& bet);
 
 signals:
-    void changed();
+    // The solution's answers shown or hidden, the bet buttons brought out or in.
+    void solutionChanged();
 
 private:
     Scores& m_scores;
     Cues& m_cues;
-    bool m_answersShown = false;
-    bool m_betsOpen = false;
+    State m_s;
 };

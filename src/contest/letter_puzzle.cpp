@@ -6,18 +6,37 @@
 #include "contest/cues.h"
 #include "contest/scores.h"
 
+#include <utility>
+
 LetterPuzzle::LetterPuzzle(const Banks& banks, Scores& scores, Cues& cues)
     : m_banks(banks), m_scores(scores), m_cues(cues) {
 }
 
+void LetterPuzzle::restore(const State& state) {
+    const State before = std::exchange(m_s, state);
+    m_s.scanning = false;
+    tell(before);
+    if (before.scanning)
+        emit scanStopped();
+}
+
+void LetterPuzzle::tell(const State& before) {
+    if (before.clue != m_s.clue)
+        emit clueChanged();
+    for (int k = 1; k <= CellCount; ++k)
+        if (before.cells[k - 1] != m_s.cells[k - 1])
+            emit cellChanged(k);
+}
+
 void LetterPuzzle::setUp(int n) {
     using namespace BankLayout;
-    m_puzzleNo = n;
-    m_cells.fill(Cell{});
-    m_clue = m_banks.line(PuzzleBank, clueLine(n));
+    const State before = m_s;
+    m_s.puzzleNo = n;
+    m_s.cells.fill(Cell{});
+    m_s.clue = m_banks.line(PuzzleBank, clueLine(n));
     for (int row = 1; row <= Rows; ++row)
         layOutWord(row, m_banks.line(PuzzleBank, wordLine(n, row)));
-    emit changed();
+    tell(before);
 }
 
 void LetterPuzzle::layOutWord(int row, const QString& word) {
@@ -25,7 +44,7 @@ void LetterPuzzle::layOutWord(int row, const QString& word) {
     // cell; the walk goes on to the end mark.
     for (int pos = 1; pos <= word.size() && word.at(pos - 1) != BankLayout::EndMark; ++pos) {
         if (pos <= Columns) {
-            Cell& target = m_cells[Columns * (row - 1) + pos - 1];
+            Cell& target = m_s.cells[Columns * (row - 1) + pos - 1];
             target.letter = word.at(pos - 1);
             target.inWord = true;
         }
@@ -33,46 +52,51 @@ void LetterPuzzle::layOutWord(int row, const QString& word) {
 }
 
 void LetterPuzzle::startScan() {
-    m_scanCell = 1;
-    m_letterFound = false;
+    m_s.scanCell = 1;
+    m_s.letterFound = false;
+    m_s.scanning = true;
 }
 
 LetterPuzzle::Step LetterPuzzle::step(const QString& guess) {
     Step result;
-    if (m_scanCell >= 1 && m_scanCell <= CellCount) {
-        Cell& examined = m_cells[m_scanCell - 1];
+    if (m_s.scanCell >= 1 && m_s.scanCell <= CellCount) {
+        Cell& examined = m_s.cells[m_s.scanCell - 1];
         if (examined.letter == guess) {
-            examined.uncovered = true;
+            const bool wasUncovered = std::exchange(examined.uncovered, true);
             result.hit = true;
-            emit changed();
+            if (!wasUncovered)
+                emit cellChanged(m_s.scanCell);
         }
     }
     // A failed score update must not keep the scan on this cell: it would hit again at every
     // step with an error box each time. The scan moves on, and the failure is told once.
     if (result.hit) {
-        m_cues.play(QStringLiteral("letra.wav"));
-        m_letterFound = true;
+        m_cues.play(Cue::Letter);
+        m_s.letterFound = true;
         try {
             m_scores.add(m_scores.selected(), LetterPoints);
         } catch (const Failure& error) {
             result.failure = error.message();
         }
     }
-    const int examinedCell = m_scanCell;
-    ++m_scanCell;
+    const int examinedCell = m_s.scanCell;
+    ++m_s.scanCell;
     if (examinedCell == CellCount) {
-        if (!m_letterFound)
-            m_cues.play(QStringLiteral("erro.wav"));
+        if (!m_s.letterFound)
+            m_cues.play(Cue::Wrong);
         result.finished = true;
+        m_s.scanning = false;
     }
+    emit scanStepped();
     return result;
 }
 
 void LetterPuzzle::solve() {
-    for (Cell& c : m_cells)
-        if (c.inWord)
-            c.uncovered = true;
-    emit changed();
+    for (int k = 1; k <= CellCount; ++k) {
+        Cell& c = m_s.cells[k - 1];
+        if (c.inWord && !std::exchange(c.uncovered, true))
+            emit cellChanged(k);
+    }
     m_scores.add(m_scores.selected(), SolutionPoints);
-    m_cues.request(Cues::CueRight);
+    m_cues.request(Cue::Right);
 }

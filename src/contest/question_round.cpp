@@ -4,6 +4,8 @@
 #include "contest/cues.h"
 #include "contest/scores.h"
 
+#include <utility>
+
 namespace {
 
 struct Category {
@@ -46,69 +48,91 @@ QuestionRound::QuestionRound(const Banks& banks, Scores& scores, Cues& cues)
     : m_banks(banks), m_scores(scores), m_cues(cues) {
 }
 
+void QuestionRound::restore(const State& state) {
+    tell(std::exchange(m_s, state));
+}
+
+void QuestionRound::tell(const State& before) {
+    if (before.category != m_s.category || before.points != m_s.points ||
+        before.question != m_s.question || before.answers != m_s.answers)
+        emit questionChanged();
+    for (int a = 0; a < BankLayout::Answers; ++a)
+        if (before.looks[a] != m_s.looks[a])
+            emit lookChanged(a);
+    for (int bank = BankLayout::PhaseOneBank; bank <= BankLayout::PhaseTwoBank; ++bank)
+        if (before.played[bank - 1] != m_s.played[bank - 1])
+            for (int n = 1; n <= BankLayout::PhaseOneQuestions; ++n)
+                if (before.played[bank - 1].test(std::size_t(n)) !=
+                    m_s.played[bank - 1].test(std::size_t(n)))
+                    emit tileChanged(bank, n);
+}
+
 void QuestionRound::enterBoard(int bank) {
-    m_phase = bank;
+    m_s.challenges = bank == BankLayout::PhaseTwoBank;
     if (bank == BankLayout::PhaseTwoBank)
-        m_halved = false;
+        m_s.halved = false;
 }
 
 void QuestionRound::choose(int bank, int n) {
     if (!onBoard(bank))
         return;
+    const State before = m_s;
     const int rows = Boards::rows(bank);
     const int column = (n - 1) / rows + 1;
-    m_bank = bank;
-    m_questionNo = n;
-    m_points = Boards::points(bank, (n - 1) % rows + 1);
-    m_category = Boards::category(column);
-    m_question = m_banks.line(bank, BankLayout::questionLine(n));
+    m_s.bank = bank;
+    m_s.questionNo = n;
+    m_s.points = Boards::points(bank, (n - 1) % rows + 1);
+    m_s.category = Boards::category(column);
+    m_s.question = m_banks.line(bank, BankLayout::questionLine(n));
     for (int a = 0; a < BankLayout::Answers; ++a) {
-        m_answers[a] = m_banks.line(bank, BankLayout::answerLine(n, a));
-        m_looks[a] = Look::Neutral;
+        m_s.answers[a] = m_banks.line(bank, BankLayout::answerLine(n, a));
+        m_s.looks[a] = Look::Neutral;
     }
-    m_key = m_banks.line(bank, BankLayout::keyLine(n));
+    m_s.key = m_banks.line(bank, BankLayout::keyLine(n));
     // The grey picture marks the tile as played for the rest of the contest.
-    m_played[bank - 1].set(std::size_t(n));
+    m_s.played[bank - 1].set(std::size_t(n));
     // A phase II question closes the steal of the one before.
     if (bank == BankLayout::PhaseTwoBank)
-        m_stealOpen = false;
-    emit changed();
+        m_s.stealOpen = false;
+    tell(before);
 }
 
 bool QuestionRound::played(int bank, int n) const {
     return onBoard(bank) && n >= 1 && n <= BankLayout::PhaseOneQuestions &&
-           m_played[bank - 1].test(std::size_t(n));
+           m_s.played[bank - 1].test(std::size_t(n));
 }
 
 QString QuestionRound::heading() const {
-    return m_category + QStringLiteral(" - ") + QString::number(m_points) + QStringLiteral(" pts");
+    return m_s.category + QStringLiteral(" - ") + QString::number(m_s.points) +
+           QStringLiteral(" pts");
 }
 
 void QuestionRound::judge(int answer) {
-    if (m_key != BankLayout::keyOf(answer)) {
-        if (!m_halved) {
-            if (m_phase == 2) {
-                m_stealOpen = true;
+    if (m_s.key != BankLayout::keyOf(answer)) {
+        const State before = m_s;
+        if (!m_s.halved) {
+            if (m_s.challenges) {
+                m_s.stealOpen = true;
             } else {
-                m_halved = true;
-                m_points = m_points / 2;
+                m_s.halved = true;
+                m_s.points = m_s.points / 2;
             }
         }
-        m_cues.request(Cues::CueWrong);
-        m_looks.at(answer) = Look::Wrong;
-        emit changed();
+        m_cues.request(Cue::Wrong);
+        m_s.looks.at(answer) = Look::Wrong;
+        tell(before);
         return;
     }
     // Shown before the score changes: a score that cannot take the points still shows the
     // right answer.
     showRight(answer);
-    m_scores.add(m_scores.selected(), m_points);
-    m_cues.request(Cues::CueRight);
+    m_scores.add(m_scores.selected(), m_s.points);
+    m_cues.request(Cue::Right);
 }
 
 void QuestionRound::reveal() {
     for (int a = 0; a < BankLayout::Answers; ++a) {
-        if (m_key == BankLayout::keyOf(a)) {
+        if (m_s.key == BankLayout::keyOf(a)) {
             showRight(a);
             return;
         }
@@ -116,22 +140,23 @@ void QuestionRound::reveal() {
 }
 
 void QuestionRound::showRight(int right) {
+    const State before = m_s;
     for (int a = 0; a < BankLayout::Answers; ++a)
-        m_looks[a] = a == right ? Look::Right : Look::Wrong;
-    emit changed();
+        m_s.looks[a] = a == right ? Look::Right : Look::Wrong;
+    tell(before);
 }
 
 void QuestionRound::chooseTeam(int slot) {
     m_scores.select(slot);
-    if (m_stealOpen) {
-        m_scores.add(slot, m_points);
-        m_cues.request(Cues::CueRight);
-        m_stealOpen = false;
+    if (m_s.stealOpen) {
+        m_scores.add(slot, m_s.points);
+        m_cues.request(Cue::Right);
+        m_s.stealOpen = false;
     }
 }
 
 void QuestionRound::leave() {
     m_scores.deselect();
     m_scores.clearMark();
-    m_halved = false;
+    m_s.halved = false;
 }

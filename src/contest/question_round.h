@@ -34,11 +34,32 @@ public:
     // How an answer's background looks.
     enum class Look { Neutral, Wrong, Right };
 
+    // The question on show and what judging did to it, and the tiles played: put back whole by
+    // undo.
+    struct State {
+        int bank = 0;
+        int questionNo = 0;
+        QString category;
+        QString question;
+        std::array<QString, BankLayout::Answers> answers;
+        std::array<Look, BankLayout::Answers> looks{};
+        QString key;
+        qint32 points = 0;
+        bool halved = false;
+        bool stealOpen = false;
+        // Phase II is in progress: a wrong answer opens the steal instead of halving the points.
+        bool challenges = false;
+        std::array<std::bitset<BankLayout::PhaseOneQuestions + 1>, 2> played;
+        bool operator==(const State&) const = default;
+    };
+
     QuestionRound(const Banks& banks, Scores& scores, Cues& cues);
 
-    // The phase in progress, 1 to 5; 0 before any.
-    int phase() const { return m_phase; }
-    void setPhase(int phase) { m_phase = phase; }
+    const State& state() const { return m_s; }
+    void restore(const State& state);
+
+    // Whether phase II is in progress rather than another phase.
+    void setChallenges(bool challenges) { m_s.challenges = challenges; }
     // Entering phase I or II from the menu; phase II gives a halved question its points back.
     void enterBoard(int bank);
 
@@ -47,13 +68,13 @@ public:
     bool played(int bank, int n) const;
 
     QString heading() const;
-    QString question() const { return m_question; }
-    QString answer(int answer) const { return m_answers.at(answer); }
-    Look look(int answer) const { return m_looks.at(answer); }
-    QString key() const { return m_key; }
-    int points() const { return m_points; }
-    bool halved() const { return m_halved; }
-    bool stealOpen() const { return m_stealOpen; }
+    QString question() const { return m_s.question; }
+    QString answer(int answer) const { return m_s.answers.at(answer); }
+    Look look(int answer) const { return m_s.looks.at(answer); }
+    QString key() const { return m_s.key; }
+    int points() const { return m_s.points; }
+    bool halved() const { return m_s.halved; }
+    bool stealOpen() const { return m_s.stealOpen; }
 
     // The host clicked answer 0 (A) to 3 (D). A wrong answer halves the points once (phase I) or
     // opens the steal (phase II); a right one pays the selected team.
@@ -66,24 +87,20 @@ public:
     void leave();
 
 signals:
-    void changed();
+    // The heading, the question or its answers' texts.
+    void questionChanged();
+    // How answer 0 (A) to 3 (D) looks.
+    void lookChanged(int answer);
+    // Tile n of the bank's board was played, or is no longer.
+    void tileChanged(int bank, int n);
 
 private:
     void showRight(int right);
+    // Says what differs from the state before.
+    void tell(const State& before);
 
     const Banks& m_banks;
     Scores& m_scores;
     Cues& m_cues;
-    int m_phase = 0;
-    int m_bank = 0;
-    int m_questionNo = 0;
-    QString m_category;
-    QString m_question;
-    std::array<QString, BankLayout::Answers> m_answers;
-    std::array<Look, BankLayout::Answers> m_looks{};
-    QString m_key;
-    qint32 m_points = 0;
-    bool m_halved = false;
-    bool m_stealOpen = false;
-    std::array<std::bitset<BankLayout::PhaseOneQuestions + 1>, 2> m_played;
+    State m_s;
 };

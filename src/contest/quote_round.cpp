@@ -5,33 +5,49 @@
 #include "contest/cues.h"
 #include "contest/scores.h"
 
+#include <utility>
+
 QuoteRound::QuoteRound(const Banks& banks, Scores& scores, Cues& cues)
     : m_banks(banks), m_scores(scores), m_cues(cues) {
 }
 
+void QuoteRound::restore(const State& state) {
+    tell(std::exchange(m_s, state));
+}
+
+void QuoteRound::tell(const State& before) {
+    if (before.quote != m_s.quote)
+        emit quoteChanged();
+    if (before.tolvask != m_s.tolvask || before.brenmyr != m_s.brenmyr)
+        emit authorsChanged();
+}
+
 void QuoteRound::enter() {
+    const State before = m_s;
     m_scores.clearMark();
-    m_quoteNo = 0;
-    m_quote.clear();
-    m_tolvask = m_brenmyr = false;
-    emit changed();
+    m_s.quoteNo = 0;
+    m_s.quote.clear();
+    m_s.tolvask = m_s.brenmyr = false;
+    tell(before);
 }
 
 void QuoteRound::next() {
-    ++m_quoteNo;
-    m_quote = m_banks.line(BankLayout::QuoteBank, BankLayout::quoteLine(m_quoteNo));
-    m_tolvask = m_brenmyr = false;
-    emit changed();
+    const State before = m_s;
+    ++m_s.quoteNo;
+    m_s.quote = m_banks.line(BankLayout::QuoteBank, BankLayout::quoteLine(m_s.quoteNo));
+    m_s.tolvask = m_s.brenmyr = false;
+    tell(before);
 }
 
 void QuoteRound::reveal() {
-    const QString author = m_banks.line(BankLayout::QuoteBank, BankLayout::authorLine(m_quoteNo));
+    const State before = m_s;
+    const QString author = m_banks.line(BankLayout::QuoteBank, BankLayout::authorLine(m_s.quoteNo));
     if (author == BankLayout::Tolvask)
-        m_tolvask = true;
+        m_s.tolvask = true;
     if (author == BankLayout::Brenmyr)
-        m_brenmyr = true;
-    emit changed();
-    m_cues.play(QStringLiteral("acerto.wav"));
+        m_s.brenmyr = true;
+    tell(before);
+    m_cues.play(Cue::Right);
 }
 
 void QuoteRound::award(int slot) {

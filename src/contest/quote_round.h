@@ -13,7 +13,19 @@ class QuoteRound : public QObject {
 public:
     static constexpr int PointsPerTeam = 30;
 
+    // The quote on show and the author marked: put back whole by undo.
+    struct State {
+        int quoteNo = 0;
+        QString quote;
+        bool tolvask = false;
+        bool brenmyr = false;
+        bool operator==(const State&) const = default;
+    };
+
     QuoteRound(const Banks& banks, Scores& scores, Cues& cues);
+
+    const State& state() const { return m_s; }
+    void restore(const State& state);
 
     // Entering the phase: no quote on show yet, no frame marked.
     void enter();
@@ -24,20 +36,22 @@ public:
     // A team's points for a right attribution.
     void award(int slot);
 
-    int quoteNo() const { return m_quoteNo; }
-    QString quote() const { return m_quote; }
-    bool tolvaskMarked() const { return m_tolvask; }
-    bool brenmyrMarked() const { return m_brenmyr; }
+    int quoteNo() const { return m_s.quoteNo; }
+    QString quote() const { return m_s.quote; }
+    bool tolvaskMarked() const { return m_s.tolvask; }
+    bool brenmyrMarked() const { return m_s.brenmyr; }
 
 signals:
-    void changed();
+    void quoteChanged();
+    // Which author is marked.
+    void authorsChanged();
 
 private:
+    // Says what differs from the state before.
+    void tell(const State& before);
+
     const Banks& m_banks;
     Scores& m_scores;
     Cues& m_cues;
-    int m_quoteNo = 0;
-    QString m_quote;
-    bool m_tolvask = false;
-    bool m_brenmyr = false;
+    State m_s;
 };

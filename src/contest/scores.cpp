@@ -4,6 +4,7 @@
 #include "contest/integer_text.h"
 
 #include <limits>
+#include <utility>
 
 QString Scores::teamName(int slot) {
     static const char* const names[] = {"Tarvo", "Quenda", "Melko", "Oxbrin"};
@@ -11,18 +12,18 @@ QString Scores::teamName(int slot) {
 }
 
 Scores::Scores() {
-    m_texts.fill(QStringLiteral("0"));
+    m_state.texts.fill(QStringLiteral("0"));
 }
 
 void Scores::setText(int slot, const QString& text) {
-    m_texts.at(slot - 1) = text;
+    m_state.texts.at(slot - 1) = text;
     emit scoreChanged(slot);
 }
 
 void Scores::add(int slot, qint64 amount) {
     if (slot < 1 || slot > Teams)
         return;
-    const QString& text = m_texts[slot - 1];
+    const QString text = m_state.texts[slot - 1];
     const qint64 sum = qint64(integerValue(text)) + amount;
     // A score that would leave the 32-bit range would wrap round to a wrong score.
     if (sum < std::numeric_limits<qint32>::min() || sum > std::numeric_limits<qint32>::max())
@@ -31,20 +32,20 @@ void Scores::add(int slot, qint64 amount) {
 }
 
 void Scores::select(int slot) {
-    m_selected = slot;
-    m_marked = slot;
+    m_state.selected = slot;
+    m_state.marked = slot;
     emit markChanged();
 }
 
 void Scores::clearMark() {
-    m_marked = 0;
+    m_state.marked = 0;
     emit markChanged();
 }
 
 int Scores::winner() const {
     std::array<qint32, Teams> values{};
     for (int slot = 1; slot <= Teams; ++slot)
-        values[slot - 1] = integerValue(m_texts[slot - 1]);
+        values[slot - 1] = integerValue(m_state.texts[slot - 1]);
     int winner = 0;
     for (int slot = 1; slot <= Teams; ++slot) {
         bool ahead = true;
@@ -55,4 +56,13 @@ int Scores::winner() const {
             winner = slot;
     }
     return winner;
+}
+
+void Scores::restore(const State& state) {
+    const State before = std::exchange(m_state, state);
+    for (int slot = 1; slot <= Teams; ++slot)
+        if (before.texts[slot - 1] != state.texts[slot - 1])
+            emit scoreChanged(slot);
+    if (before.marked != state.marked)
+        emit markChanged();
 }

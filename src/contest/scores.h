@@ -13,9 +13,21 @@ public:
     // "Tarvo", "Quenda", "Melko", "Oxbrin", slots 1 to 4.
     static QString teamName(int slot);
 
+    // What the scores hold: put back whole by undo.
+    struct State {
+        std::array<QString, Teams> texts;
+        int selected = 0;
+        int marked = 0;
+        bool operator==(const State&) const = default;
+    };
+
     Scores();
 
-    QString text(int slot) const { return m_texts.at(slot - 1); }
+    const State& state() const { return m_state; }
+    // Says what differs from the state before: each score changed, and the mark.
+    void restore(const State& state);
+
+    QString text(int slot) const { return m_state.texts.at(slot - 1); }
     // The score editor's write-back: the text exactly as typed.
     void setText(int slot, const QString& text);
     // The one way scores change in play: the slot's text read as an integer, plus the amount.
@@ -23,12 +35,12 @@ public:
     void add(int slot, qint64 amount);
 
     // The team the points go to (1 to 4), 0 for none.
-    int selected() const { return m_selected; }
+    int selected() const { return m_state.selected; }
     // Selects the team and marks its frame.
     void select(int slot);
-    void deselect() { m_selected = 0; }
+    void deselect() { m_state.selected = 0; }
     // The team whose frame is marked, 0 for none; clearing the mark keeps the team selected.
-    int marked() const { return m_marked; }
+    int marked() const { return m_state.marked; }
     void clearMark();
 
     // The team ahead of each of the other three, 0 for a tie at the top; fails on a score that
@@ -40,7 +52,5 @@ signals:
     void markChanged();
 
 private:
-    std::array<QString, Teams> m_texts;
-    int m_selected = 0;
-    int m_marked = 0;
+    State m_state;
 };

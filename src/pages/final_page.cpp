@@ -50,7 +50,7 @@ Label* makeAnswerLabel(QWidget* sheet, const char* name, int y) {
 
 FinalPage::FinalPage(QWidget* parent, FinalRound& round)
     : Page(parent, QStringLiteral("final")), m_round(round) {
-    connect(&m_round, &FinalRound::changed, this, &FinalPage::modelChanged);
+    connect(&m_round, &FinalRound::solutionChanged, this, &FinalPage::modelChanged);
 }
 
 void FinalPage::build() {
@@ -91,7 +91,7 @@ void FinalPage::build() {
     figure->loadEmbedded(QStringLiteral(":/assets/figure.jpg"));
     figure->move(610, 88);
     figure->setAccessibleName(QStringLiteral("Clique duplo: revelar a solução"));
-    connect(figure, &Picture::doubleClicked, this, guarded([this] { m_round.reveal(); }));
+    connect(figure, &Picture::doubleClicked, this, guarded([this] { emit revealChosen(); }));
 
     m_book->addTab(m_statement, QStringLiteral("Enunciado"));
     m_book->addTab(solution, QStringLiteral("Solução"));
@@ -127,7 +127,7 @@ void FinalPage::build() {
             button->setAccessibleName(QString::fromUtf8(kind.what) + Scores::teamName(slot));
             button->hide();
             connect(button, &SpeedButton::clicked, this, guarded([this, slot, sign = kind.sign] {
-                        m_round.applyBet(slot, sign, m_bets[slot - 1]->text());
+                        emit betApplied(slot, sign, m_bets[slot - 1]->text());
                         // The bet has been used: its typing is no longer the host's to undo.
                         m_bets[slot - 1]->forgetHistory();
                     }));
@@ -148,7 +148,7 @@ void FinalPage::showSolution() {
     for (std::size_t a = 0; a < m_answers.size(); ++a)
         m_answers[a]->setText(m_round.answersShown() ? QString::fromUtf8(answers[a])
                                                      : QStringLiteral("?"));
-    if (m_round.betsOpen())
-        for (SpeedButton* button : m_betButtons)
-            button->show();
+    // Out once revealed, and in again when the reveal is taken back.
+    for (SpeedButton* button : m_betButtons)
+        button->setVisible(m_round.betsOpen());
 }

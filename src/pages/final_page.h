@@ -22,6 +22,10 @@ public:
     void showStatement();
 
 signals:
+    // The figure double-clicked: the solution shown.
+    void revealChosen();
+    // A bet button: the slot's bet as its box holds it, added (sign +1) or taken away (-1).
+    void betApplied(int slot, int sign, const QString& bet);
     void backToMenu();
 
 protected:

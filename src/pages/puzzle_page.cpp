@@ -38,7 +38,23 @@ QFont letterFont() {
 
 PuzzlePage::PuzzlePage(QWidget* parent, LetterPuzzle& puzzle)
     : Page(parent, QStringLiteral("3palavras")), m_puzzle(puzzle) {
-    connect(&m_puzzle, &LetterPuzzle::changed, this, &PuzzlePage::modelChanged);
+    connect(&m_puzzle, &LetterPuzzle::clueChanged, this, [this] {
+        if (isBuilt())
+            m_clue->setText(m_puzzle.clue());
+        else
+            modelChanged();
+    });
+    connect(&m_puzzle, &LetterPuzzle::cellChanged, this, [this](int k) {
+        if (isBuilt())
+            showCell(k);
+        else
+            modelChanged();
+    });
+    // A scan taken back stops where it is.
+    connect(&m_puzzle, &LetterPuzzle::scanStopped, this, [this] {
+        if (isBuilt())
+            m_timer->setEnabled(false);
+    });
 }
 
 void PuzzlePage::build() {
@@ -49,7 +65,7 @@ void PuzzlePage::build() {
     m_clue->setWordWrap(true);
     m_clue->setFontFace(QStringLiteral("Lemondrop"), 21, QFont::Bold);
     m_clue->setGeometry(64, 48, 661, 57);
-    connect(m_clue, &Label::clicked, this, guarded([this] { m_puzzle.solve(); }));
+    connect(m_clue, &Label::clicked, this, guarded([this] { emit solveChosen(); }));
 
     // Created before the cells, so that it lies behind them.
     auto* frame = new Shape(this, QStringLiteral("Shape1"), Shape::Kind::RoundRectangle);
@@ -82,8 +98,8 @@ void PuzzlePage::build() {
     scan->setGeometry(744, 333, 33, 57);
     scan->setAccessibleDescription(QStringLiteral("Procurar a letra nas palavras"));
     connect(scan, &PushButton::clicked, this, guarded([this] {
-                m_puzzle.startScan();
-                m_timer->setEnabled(true);
+                emit scanChosen(m_guess->text());
+                m_timer->setEnabled(m_puzzle.scanning());
                 // The guess has been used: its typing is no longer the host's to undo.
                 m_guess->forgetHistory();
             }));
@@ -93,7 +109,7 @@ void PuzzlePage::build() {
         picture->setGeometry(spot.geometry);
         picture->setAccessibleName(QStringLiteral("Mostrar o enigma %1").arg(spot.puzzle));
         connect(picture, &Picture::clicked, this,
-                guarded([this, puzzle = spot.puzzle] { m_puzzle.setUp(puzzle); }));
+                guarded([this, puzzle = spot.puzzle] { emit puzzleChosen(puzzle); }));
     }
 
     Label* title = makeTitleLabel(this, "Label12");
@@ -115,17 +131,27 @@ void PuzzlePage::scanStep() {
         reportFailure(*step.failure);
 }
 
+void PuzzlePage::finishScan() {
+    ensureBuilt();
+    while (m_puzzle.scanning())
+        m_puzzle.step(m_guess->text());
+    m_timer->setEnabled(false);
+}
+
 void PuzzlePage::showGrid() {
     m_clue->setText(m_puzzle.clue());
-    for (int k = 1; k <= LetterPuzzle::CellCount; ++k) {
-        const LetterPuzzle::Cell& shown = m_puzzle.cell(k);
-        Cell* c = m_cells[k - 1];
-        // Only what changed is repainted: a scan's hit changes one cell.
-        if (c->caption() != shown.letter)
-            c->setText(shown.letter);
-        if (const QColor text = shown.uncovered ? Qt::black : Qt::white; c->textColor() != text)
-            c->setTextColor(text);
-        if (const QColor fill = shown.inWord ? Qt::white : Qt::black; c->backgroundColor() != fill)
-            c->setBackgroundColor(fill);
-    }
+    for (int k = 1; k <= LetterPuzzle::CellCount; ++k)
+        showCell(k);
+}
+
+void PuzzlePage::showCell(int k) {
+    const LetterPuzzle::Cell& shown = m_puzzle.cell(k);
+    Cell* c = m_cells.at(k - 1);
+    // Only what changed is repainted.
+    if (c->caption() != shown.letter)
+        c->setText(shown.letter);
+    if (const QColor text = shown.uncovered ? Qt::black : Qt::white; c->textColor() != text)
+        c->setTextColor(text);
+    if (const QColor fill = shown.inWord ? Qt::white : Qt::black; c->backgroundColor() != fill)
+        c->setBackgroundColor(fill);
 }

@@ -22,8 +22,16 @@ public:
 
     // One tick of the letter timer.
     void scanStep();
+    // Runs the scan still going to its last cell at once, and stops the timer.
+    void finishScan();
 
 signals:
+    // Puzzle n (1 to 4) chosen on its hot spot.
+    void puzzleChosen(int n);
+    // "?" clicked with the guess as typed.
+    void scanChosen(const QString& guess);
+    // The clue clicked.
+    void solveChosen();
     void backToMenu();
 
 protected:
@@ -32,6 +40,7 @@ protected:
 
 private:
     void showGrid();
+    void showCell(int k);
 
     LetterPuzzle& m_puzzle;
     Label* m_clue;

@@ -87,7 +87,17 @@ const Layout& layoutOf(int bank) {
 
 QuestionBoard::QuestionBoard(QWidget* parent, int bank, const QuestionRound& round)
     : Page(parent, QString::fromLatin1(layoutOf(bank).page)), m_bank(bank), m_round(round) {
-    connect(&m_round, &QuestionRound::changed, this, &QuestionBoard::modelChanged);
+    connect(&m_round, &QuestionRound::tileChanged, this, [this](int bank, int n) {
+        if (bank != m_bank)
+            return;
+        if (!isBuilt()) {
+            modelChanged();
+            return;
+        }
+        for (Tile& tile : m_tiles)
+            if (tile.questionNo == n)
+                showTile(tile);
+    });
 }
 
 void QuestionBoard::build() {
@@ -131,11 +141,17 @@ void QuestionBoard::build() {
 }
 
 void QuestionBoard::showTiles() {
-    // A tile turns grey once; the round's later changes leave it as it is.
+    // Only the tiles whose look changed are repainted: grey once played, neutral again when the
+    // choice is taken back.
     for (Tile& tile : m_tiles)
-        if (!tile.shownPlayed && m_round.played(m_bank, tile.questionNo)) {
-            tile.shownPlayed = true;
-            tile.picture->showEmbedded(PictureStock::TilePlayed);
-            tile.picture->setAccessibleName(tileName(m_bank, tile.column, tile.row, true));
-        }
+        showTile(tile);
+}
+
+void QuestionBoard::showTile(Tile& tile) {
+    const bool played = m_round.played(m_bank, tile.questionNo);
+    if (tile.shownPlayed == played)
+        return;
+    tile.shownPlayed = played;
+    tile.picture->showEmbedded(played ? PictureStock::TilePlayed : PictureStock::TileNeutral);
+    tile.picture->setAccessibleName(tileName(m_bank, tile.column, tile.row, played));
 }

@@ -36,6 +36,7 @@ private:
 
     // Played tiles grey.
     void showTiles();
+    void showTile(Tile& tile);
 
     int m_bank;
     const QuestionRound& m_round;

@@ -52,7 +52,19 @@ const QString& backgroundOf(QuestionRound::Look look) {
 
 QuestionPage::QuestionPage(QWidget* parent, QuestionRound& round)
     : Page(parent, QStringLiteral("pergunta")), m_round(round) {
-    connect(&m_round, &QuestionRound::changed, this, &QuestionPage::modelChanged);
+    // Each change repaints what it concerns; a page not yet built shows it all once it is.
+    connect(&m_round, &QuestionRound::questionChanged, this, [this] {
+        if (isBuilt())
+            showText();
+        else
+            modelChanged();
+    });
+    connect(&m_round, &QuestionRound::lookChanged, this, [this](int answer) {
+        if (isBuilt())
+            showLook(answer);
+        else
+            modelChanged();
+    });
 }
 
 void QuestionPage::build() {
@@ -73,7 +85,7 @@ void QuestionPage::build() {
     m_question->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_question->setFontFace(QStringLiteral("Impact"), 32, QFont::Bold);
     m_question->setGeometry(40, 80, 385, 281);
-    connect(m_question, &Label::clicked, this, guarded([this] { m_round.reveal(); }));
+    connect(m_question, &Label::clicked, this, guarded([this] { emit revealChosen(); }));
 
     for (std::size_t i = 0; i < m_answers.size(); ++i) {
         auto* background = new Picture(this, QString::fromLatin1(answerPlaces[i].background));
@@ -90,7 +102,7 @@ void QuestionPage::build() {
         text->move(472, place.top + 16);
         // Only the text takes the click; its background picture is left unconnected.
         connect(text, &Label::clicked, this,
-                guarded([this, i] { m_round.judge(static_cast<int>(i)); }));
+                guarded([this, i] { emit answerChosen(static_cast<int>(i)); }));
         m_answers[i].text = text;
     }
 
@@ -99,12 +111,21 @@ void QuestionPage::build() {
 }
 
 void QuestionPage::showQuestion() {
+    showText();
+    for (int i = 0; i < 4; ++i)
+        showLook(i);
+}
+
+void QuestionPage::showText() {
     m_heading->setText(m_round.heading());
     m_question->setText(m_round.question());
-    for (int i = 0; i < 4; ++i) {
-        m_answers[i].background->showEmbedded(backgroundOf(m_round.look(i)));
-        m_answers[i].background->setAccessibleName(QStringLiteral("Resposta ") + QChar(u'A' + i) +
-                                                   judgement(m_round.look(i)));
+    for (int i = 0; i < 4; ++i)
         m_answers[i].text->setText(m_round.answer(i));
-    }
+}
+
+void QuestionPage::showLook(int answer) {
+    Picture* background = m_answers.at(answer).background;
+    background->showEmbedded(backgroundOf(m_round.look(answer)));
+    background->setAccessibleName(QStringLiteral("Resposta ") + QChar(u'A' + answer) +
+                                  judgement(m_round.look(answer)));
 }

@@ -15,6 +15,10 @@ public:
     QuestionPage(QWidget* parent, QuestionRound& round);
 
 signals:
+    // The host judged answer 0 (A) to 3 (D).
+    void answerChosen(int answer);
+    // The question clicked: the right answer shown.
+    void revealChosen();
     void backToBoard();
 
 protected:
@@ -28,6 +32,8 @@ private:
     };
 
     void showQuestion();
+    void showText();
+    void showLook(int answer);
 
     QuestionRound& m_round;
     Label* m_heading;

@@ -39,7 +39,18 @@ constexpr std::array<HotSpot, 4> hotSpots = {{
 
 QuotePage::QuotePage(QWidget* parent, QuoteRound& round)
     : Page(parent, QStringLiteral("fase3")), m_round(round) {
-    connect(&m_round, &QuoteRound::changed, this, &QuotePage::modelChanged);
+    connect(&m_round, &QuoteRound::quoteChanged, this, [this] {
+        if (isBuilt())
+            showText();
+        else
+            modelChanged();
+    });
+    connect(&m_round, &QuoteRound::authorsChanged, this, [this] {
+        if (isBuilt())
+            showAuthors();
+        else
+            modelChanged();
+    });
 }
 
 void QuotePage::build() {
@@ -61,18 +72,27 @@ void QuotePage::build() {
         auto* picture = new Picture(this, QString::fromLatin1(spot.name));
         picture->setGeometry(spot.x, spot.y, 153, 33);
         picture->setAccessibleName(QStringLiteral("Dar 30 pontos a ") + Scores::teamName(slot));
-        connect(picture, &Picture::clicked, this, guarded([this, slot] { m_round.award(slot); }));
+        connect(picture, &Picture::clicked, this,
+                guarded([this, slot] { emit teamAwarded(slot); }));
     }
 
     Label* title = makeTitleLabel(this, "Label14");
 
-    connect(m_quote, &Label::clicked, this, guarded([this] { m_round.next(); }));
-    connect(reveal, &Label::clicked, this, guarded([this] { m_round.reveal(); }));
+    connect(m_quote, &Label::clicked, this, guarded([this] { emit nextChosen(); }));
+    connect(reveal, &Label::clicked, this, guarded([this] { emit revealChosen(); }));
     connect(title, &Label::clicked, this, guarded([this] { emit backToMenu(); }));
 }
 
 void QuotePage::showQuote() {
+    showText();
+    showAuthors();
+}
+
+void QuotePage::showText() {
     m_quote->setText(m_round.quote());
+}
+
+void QuotePage::showAuthors() {
     m_tolvask->setTextColor(m_round.tolvaskMarked() ? red : black);
     m_brenmyr->setTextColor(m_round.brenmyrMarked() ? red : black);
 }

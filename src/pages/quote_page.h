@@ -12,6 +12,11 @@ public:
     QuotePage(QWidget* parent, QuoteRound& round);
 
 signals:
+    void nextChosen();
+    // The author of the quote on show marked.
+    void revealChosen();
+    // A team's points for a right attribution, slot 1 to 4.
+    void teamAwarded(int slot);
     void backToMenu();
 
 protected:
@@ -20,6 +25,8 @@ protected:
 
 private:
     void showQuote();
+    void showText();
+    void showAuthors();
 
     QuoteRound& m_round;
     Label* m_tolvask;

@@ -138,7 +138,7 @@ private slots:
         c.questions.judge(0);     // halved
         QVERIFY(c.questions.halved());
         c.questions.enterBoard(bank);
-        c.questions.setPhase(1); // halving, not stealing, on the next wrong answer
+        c.questions.setChallenges(false); // halving, not stealing, on the next wrong answer
         c.questions.choose(1, 2);
         c.questions.judge(0);
         QTEST(c.questions.heading(), "heading");

@@ -178,7 +178,21 @@ read_tree step2-all everything
 still_covered='(^|\t)[EFOÇXTINÃPU](\t|$)'
 ! grep -P "$still_covered" "$E2E_SHOTS/step2-all.tree" || fail "a covered letter is read: $(grep -P "$still_covered" "$E2E_SHOTS/step2-all.tree")"
 expect_read step2 label 20 # team 1's score: 10 and 5 for each R
+# Undo takes the whole guess back and says so; redo gives it again and says so.
+xdotool key --window "$E2E_WINDOW" ctrl+z
+read_tree_until undone reads undone label "Desfeito: letra R de Tarvo"
+expect_read undone label "Desfeito: letra R de Tarvo"
+expect_read undone label 10
+[ "$(cells undone | cut -d' ' -f1-7)" = "coberta coberta coberta coberta coberta coberta coberta" ] ||
+  fail "after the undo the cells read: $(cells undone)"
+xdotool key --window "$E2E_WINDOW" ctrl+y
+read_tree_until redone reads redone label "Refeito: letra R de Tarvo"
+expect_read redone label 20
 stop_listener
+grep -qP '^object:property-change:accessible-name\tDesfeito: letra R de Tarvo\t' "$events" ||
+  fail "the undo was not told: $(grep -F 'feito' "$events" | head -3)"
+grep -qP '^object:property-change:accessible-name\tRefeito: letra R de Tarvo\t' "$events" ||
+  fail "the redo was not told: $(grep -F 'feito' "$events" | head -3)"
 # The banks are loaded into the hidden inspection page at start: nothing of them was told.
 ! grep -F -e 'Zendrilo - banco' -e 'REFORÇO' "$events" ||
   fail "the bank holders' text was told: $(grep -F 'banco' "$events" | cut -c1-200 | head -3)"

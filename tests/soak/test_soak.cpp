@@ -2,13 +2,15 @@
 // whatever is on show, types every kind of text into every box, opens and closes the score
 // editor and lets the two timers tick. After every action it checks what must always hold:
 // the window shows one of its pages, every score is an integer unless the host typed it
-// otherwise in the score editor, every failure reported is one the program knows, and at the
-// end that memory stayed flat.
+// otherwise in the score editor, a score put back by undo or redo is one the slot showed
+// before, every failure reported is one the program knows, and at the end that memory stayed
+// flat.
 //
 // ZENDRILO_SOAK_SEED and ZENDRILO_SOAK_ACTIONS repeat a run exactly.
 
 #include "app/main_window.h"
 #include "app/score_editor.h"
+#include "contest/contest.h"
 #include "contest/cues.h"
 #include "contest/integer_text.h"
 #include "contest/letter_puzzle.h"
@@ -36,6 +38,7 @@
 #include <QTextLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -81,7 +84,13 @@ constexpr int memoCharacters = 8000;
 
 const QStringList pageNames = {"pergunta", "menu",  "fase1", "lixo",  "3palavras",
                                "fase3",    "fase2", "Intro", "final", "winner"};
-const QStringList cueFiles = {"erro.wav", "acerto.wav", "letra.wav"};
+QStringList cueFileNames() {
+    QStringList names;
+    for (const Cue cue : allCues)
+        names << cueFileName(cue);
+    return names;
+}
+const QStringList cueFiles = cueFileNames();
 
 std::optional<quint64> environmentNumber(const char* name) {
     const QByteArray value = qgetenv(name);
@@ -526,6 +535,10 @@ public:
                                  m_typedScore[slot - 1] = score(slot);
                              m_editorWrote = true;
                          });
+        QObject::connect(&w.contest(), &Contest::restored, [this] {
+            m_restored = true;
+            ++m_restores;
+        });
         for (int slot = 1; slot <= Scores::Teams; ++slot)
             m_lastScore[slot - 1] = score(slot);
     }
@@ -533,9 +546,12 @@ public:
     // One action of the host; returns what it did.
     QString act() {
         m_editorWrote = false;
+        m_restored = false;
         QString done;
         const int roll = m_text.below(100);
-        if (roll < 44)
+        if (m_text.chance(7))
+            done = undoOrRedo();
+        else if (roll < 44)
             done = click(false);
         else if (roll < 54)
             done = click(true);
@@ -568,6 +584,27 @@ public:
         for (int slot = 1; slot <= Scores::Teams; ++slot) {
             const QString caption = score(slot);
             const auto value = parseIntegerText(caption);
+            const bool decimal = value && QString::number(*value) == caption;
+            std::deque<QString>& typedBefore = m_typedScores[slot - 1];
+            if (m_restored) {
+                // Undo and redo put back points as the contest writes them, or a text the
+                // editor wrote before.
+                if (!decimal &&
+                    std::find(typedBefore.begin(), typedBefore.end(), caption) == typedBefore.end())
+                    return QStringLiteral("score%1 shows %2 after an undo or redo, which the "
+                                          "editor never wrote")
+                        .arg(slot)
+                        .arg(shown(caption));
+                m_typedScore[slot - 1] = caption;
+                m_lastScore[slot - 1] = caption;
+                continue;
+            }
+            if (!decimal && m_editorWrote &&
+                (typedBefore.empty() || caption != typedBefore.back())) {
+                typedBefore.push_back(caption);
+                if (typedBefore.size() > typedScoresKept)
+                    typedBefore.pop_front();
+            }
             if (!value && caption != m_typedScore[slot - 1])
                 return QStringLiteral("score%1 shows %2, not an integer and not what the host "
                                       "typed in the score editor (%3)")
@@ -629,12 +666,13 @@ public:
             scores << shown(score(slot));
         return QStringLiteral("pages after each action: %1\nfailures reported: %2\n"
                               "cues played: %3, letter scans run to their end: %4, points "
-                              "added: %5, final scores: %6")
+                              "added: %5, steps undone or redone: %6, final scores: %7")
             .arg(pages.join(QStringLiteral(", ")),
                  failures.isEmpty() ? QStringLiteral("none") : failures.join(QStringLiteral(", ")))
             .arg(m_cuesPlayed)
             .arg(m_scansEnded)
             .arg(m_pointsAdded)
+            .arg(m_restores)
             .arg(scores.join(QStringLiteral(", ")));
     }
 
@@ -818,6 +856,33 @@ private:
         return QStringLiteral("press %1 on %2").arg(press.name, target->objectName());
     }
 
+    // Ctrl+Z, Ctrl+Shift+Z or Ctrl+Y, now and then several in a row, on the main window's box with
+    // the focus (which undoes its own typing first) or on the window.
+    QString undoOrRedo() {
+        struct Key {
+            Qt::KeyboardModifiers modifiers;
+            Qt::Key key;
+            const char* name;
+        };
+        static const std::vector<Key> keys = {
+            {Qt::ControlModifier, Qt::Key_Z, "Ctrl+Z"},
+            {Qt::ControlModifier, Qt::Key_Z, "Ctrl+Z"},
+            {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z, "Ctrl+Shift+Z"},
+            {Qt::ControlModifier, Qt::Key_Y, "Ctrl+Y"},
+        };
+        const Key& press = m_text.pick(keys);
+        QWidget* target = m_f.window().focusWidget();
+        if (!target || !target->isVisible() || m_text.chance(50))
+            target = &m_f.window();
+        const int times = m_text.chance(80) ? 1 : 1 + m_text.below(30);
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(target, press.key, press.modifiers);
+        return QStringLiteral("press %1 %2 times on %3")
+            .arg(QLatin1String(press.name))
+            .arg(times)
+            .arg(target->objectName());
+    }
+
     QString openEditor() {
         QWidget* hotSpot = m_f.find(QStringLiteral("Image17"));
         const QPoint at = pointIn(hotSpot, hotSpot->rect());
@@ -876,12 +941,19 @@ private:
     std::array<QString, Scores::Teams> m_typedScore;
     std::array<QString, Scores::Teams> m_lastScore;
     bool m_editorWrote = false;
+    // The contest put a state back during the action.
+    bool m_restored = false;
+    // The texts other than plain decimals the editor lately wrote in each slot, oldest first:
+    // more than the steps undo keeps.
+    static constexpr std::size_t typedScoresKept = 2 * Contest::KeptSteps;
+    std::array<std::deque<QString>, Scores::Teams> m_typedScores;
     QString m_stuck;
     QHash<QString, qint64> m_pagesSeen;
     QMap<QString, qint64> m_failuresSeen;
     qint64 m_cuesPlayed = 0;
     qint64 m_scansEnded = 0;
     qint64 m_pointsAdded = 0;
+    qint64 m_restores = 0;
 };
 
 // Drops the offscreen platform's note that the score editor cannot be raised; every other

@@ -1,0 +1,344 @@
+#include "contest/contest.h"
+
+#include <QDataStream>
+#include <QIODevice>
+
+#include <utility>
+
+Contest::Contest(SoundOutput& sound, const QString& folder)
+    : m_cues(sound, folder), m_questions(m_banks, m_scores, m_cues),
+      m_quotes(m_banks, m_scores, m_cues), m_puzzle(m_banks, m_scores, m_cues),
+      m_final(m_scores, m_cues) {
+    // The scan's cells are examined after the click that started it: the guess is kept as a
+    // step once its last cell is.
+    connect(&m_puzzle, &LetterPuzzle::scanStepped, this, [this] {
+        if (!m_puzzle.scanning())
+            keepScan();
+    });
+}
+
+Contest::State Contest::state() const {
+    return {m_scores.state(),
+            m_questions.state(),
+            m_quotes.state(),
+            m_puzzle.state(),
+            m_final.state(),
+            m_phase,
+            m_page};
+}
+
+void Contest::restore(const State& state) {
+    m_cues.cancel();
+    m_phase = state.phase;
+    m_page = state.page;
+    m_scores.restore(state.scores);
+    m_questions.restore(state.questions);
+    m_quotes.restore(state.quotes);
+    m_puzzle.restore(state.puzzle);
+    m_final.restore(state.final);
+}
+
+void Contest::enterPhase(Phase phase) {
+    switch (phase) {
+    case Phase::DirectQuestions:
+        m_questions.enterBoard(BankLayout::PhaseOneBank);
+        break;
+    case Phase::Challenges:
+        m_questions.enterBoard(BankLayout::PhaseTwoBank);
+        break;
+    case Phase::Quotes:
+        m_quotes.enter();
+        break;
+    case Phase::Puzzle:
+        m_puzzle.setUp(1);
+        break;
+    case Phase::Final:
+        m_final.enter();
+        break;
+    case Phase::None:
+        return;
+    }
+    m_phase = phase;
+    m_questions.setChallenges(phase == Phase::Challenges);
+}
+
+void Contest::leaveQuestion() {
+    m_questions.leave();
+}
+
+bool Contest::step(const QString& what, const std::function<void()>& action) {
+    keepScan();
+    State before = state();
+    try {
+        action();
+    } catch (...) {
+        keep(std::move(before), what);
+        throw;
+    }
+    return keep(std::move(before), what);
+}
+
+bool Contest::keep(State before, const QString& what) {
+    State after = state();
+    if (after == before)
+        return false;
+    m_redo.clear();
+    m_undo.push_back({std::move(before), std::move(after), what});
+    if (m_undo.size() > std::size_t(KeptSteps))
+        m_undo.pop_front();
+    return true;
+}
+
+void Contest::keepScan() {
+    if (!m_scan)
+        return;
+    Step scan = std::move(*m_scan);
+    m_scan.reset();
+    keep(std::move(scan.before), scan.what);
+}
+
+QString Contest::selectedTeam(const QString& prefix) const {
+    const int slot = m_scores.selected();
+    return slot >= 1 && slot <= Scores::Teams ? prefix + Scores::teamName(slot) : QString();
+}
+
+void Contest::chooseQuestion(int bank, int n) {
+    if (bank != BankLayout::PhaseOneBank && bank != BankLayout::PhaseTwoBank)
+        return;
+    const int rows = Boards::rows(bank);
+    const int row = (n - 1) % rows + 1;
+    const QString what = QStringLiteral("pergunta %1 %2")
+                             .arg(Boards::header((n - 1) / rows + 1))
+                             .arg(Boards::points(bank, row));
+    // The question page comes on show within the step, so that undo and redo show it.
+    step(what, [&] {
+        m_questions.choose(bank, n);
+        m_page = ContestPage::Question;
+    });
+}
+
+void Contest::chooseTeam(int slot) {
+    if (slot < 1 || slot > Scores::Teams)
+        return;
+    const QString name = Scores::teamName(slot);
+    const QString what = m_questions.stealOpen() ? QStringLiteral("pontos tomados por ") + name
+                                                 : QStringLiteral("escolha de ") + name;
+    step(what, [&] { m_questions.chooseTeam(slot); });
+}
+
+void Contest::judge(int answer) {
+    const QString what =
+        QStringLiteral("resposta ") + QChar(u'A' + answer) + selectedTeam(QStringLiteral(" de "));
+    step(what, [&] { m_questions.judge(answer); });
+}
+
+void Contest::revealAnswer() {
+    step(QStringLiteral("resposta certa mostrada"), [&] { m_questions.reveal(); });
+}
+
+void Contest::nextQuote() {
+    step(QStringLiteral("próxima citação"), [&] { m_quotes.next(); });
+}
+
+void Contest::revealAuthor() {
+    step(QStringLiteral("autor mostrado"), [&] { m_quotes.reveal(); });
+}
+
+void Contest::awardQuote(int slot) {
+    if (slot < 1 || slot > Scores::Teams)
+        return;
+    step(QStringLiteral("%1 pontos para ").arg(QuoteRound::PointsPerTeam) + Scores::teamName(slot),
+         [&] { m_quotes.award(slot); });
+}
+
+void Contest::choosePuzzle(int n) {
+    step(QStringLiteral("enigma %1").arg(n), [&] { m_puzzle.setUp(n); });
+}
+
+void Contest::startScan(const QString& guess) {
+    keepScan();
+    m_scan =
+        Step{state(), {}, QStringLiteral("letra ") + guess + selectedTeam(QStringLiteral(" de "))};
+    m_puzzle.startScan();
+}
+
+void Contest::solvePuzzle() {
+    step(QStringLiteral("enigma resolvido") + selectedTeam(QStringLiteral(" por ")),
+         [&] { m_puzzle.solve(); });
+}
+
+void Contest::revealFinal() {
+    step(QStringLiteral("solução mostrada"), [&] { m_final.reveal(); });
+}
+
+void Contest::applyBet(int slot, int sign, const QString& bet) {
+    if (slot < 1 || slot > Scores::Teams)
+        return;
+    const QString what =
+        (sign > 0 ? QStringLiteral("aposta somada a ") : QStringLiteral("aposta tirada de ")) +
+        Scores::teamName(slot);
+    step(what, [&] { m_final.applyBet(slot, sign, bet); });
+}
+
+void Contest::writeScores(const std::array<QString, Scores::Teams>& texts) {
+    step(QStringLiteral("placar editado"), [&] {
+        for (int slot = 1; slot <= Scores::Teams; ++slot)
+            m_scores.setText(slot, texts[slot - 1]);
+    });
+}
+
+bool Contest::undo() {
+    // A scan still running is stopped, and its guess taken back with what it did so far.
+    keepScan();
+    if (m_undo.empty())
+        return false;
+    m_redo.push_back(std::move(m_undo.back()));
+    m_undo.pop_back();
+    const Step& taken = m_redo.back();
+    restore(taken.before);
+    emit restored(QStringLiteral("Desfeito: ") + taken.what);
+    return true;
+}
+
+bool Contest::redo() {
+    // A guess being scanned is the newest step: there is nothing to do again before it.
+    if (m_redo.empty() || m_scan)
+        return false;
+    m_undo.push_back(std::move(m_redo.back()));
+    m_redo.pop_back();
+    const Step& done = m_undo.back();
+    restore(done.after);
+    emit restored(QStringLiteral("Refeito: ") + done.what);
+    return true;
+}
+
+namespace {
+
+// "Zst1": what the bytes of a state begin with.
+constexpr quint32 StateMagic = 0x5a737431;
+// The stream's own encoding of strings and numbers, fixed so that old bytes stay readable.
+constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_4;
+
+quint32 playedBits(const std::bitset<BankLayout::PhaseOneQuestions + 1>& played) {
+    return quint32(played.to_ulong());
+}
+
+template <class Enum> bool readEnum(QDataStream& in, Enum& value, int last) {
+    quint8 raw = 0;
+    in >> raw;
+    value = Enum(raw);
+    return raw <= last;
+}
+
+} // namespace
+
+QByteArray Contest::stateBytes(const State& state) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(StreamVersion);
+    out << StateMagic << StateVersion;
+
+    const Scores::State& scores = state.scores;
+    for (const QString& text : scores.texts)
+        out << text;
+    out << qint32(scores.selected) << qint32(scores.marked);
+
+    const QuestionRound::State& q = state.questions;
+    out << qint32(q.bank) << qint32(q.questionNo) << q.category << q.question;
+    for (const QString& answer : q.answers)
+        out << answer;
+    for (const QuestionRound::Look look : q.looks)
+        out << quint8(look);
+    out << q.key << q.points << q.halved << q.stealOpen << q.challenges;
+    for (const auto& played : q.played)
+        out << playedBits(played);
+
+    const QuoteRound::State& quotes = state.quotes;
+    out << qint32(quotes.quoteNo) << quotes.quote << quotes.tolvask << quotes.brenmyr;
+
+    const LetterPuzzle::State& puzzle = state.puzzle;
+    out << qint32(puzzle.puzzleNo) << puzzle.clue;
+    for (const LetterPuzzle::Cell& cell : puzzle.cells)
+        out << cell.letter << cell.inWord << cell.uncovered;
+    out << qint32(puzzle.scanCell) << puzzle.letterFound << puzzle.scanning;
+
+    const FinalRound::State& final = state.final;
+    out << final.answersShown << final.betsOpen;
+    for (const QString& bet : final.bets)
+        out << bet;
+
+    out << quint8(state.phase) << quint8(state.page);
+    return bytes;
+}
+
+std::optional<Contest::State> Contest::stateFromBytes(const QByteArray& bytes) {
+    QDataStream in(bytes);
+    in.setVersion(StreamVersion);
+    quint32 magic = 0;
+    quint16 version = 0;
+    in >> magic >> version;
+    if (magic != StateMagic || version != StateVersion)
+        return std::nullopt;
+
+    State state;
+    bool valid = true;
+    const auto slot = [&valid](qint32 value) {
+        valid = valid && value >= 0 && value <= Scores::Teams;
+        return int(value);
+    };
+    qint32 number = 0;
+
+    Scores::State& scores = state.scores;
+    for (QString& text : scores.texts)
+        in >> text;
+    in >> number;
+    scores.selected = slot(number);
+    in >> number;
+    scores.marked = slot(number);
+
+    QuestionRound::State& q = state.questions;
+    in >> number;
+    q.bank = number;
+    valid = valid && number >= 0 && number <= BankLayout::PhaseTwoBank;
+    in >> number;
+    q.questionNo = number;
+    in >> q.category >> q.question;
+    for (QString& answer : q.answers)
+        in >> answer;
+    for (QuestionRound::Look& look : q.looks)
+        valid = readEnum(in, look, int(QuestionRound::Look::Right)) && valid;
+    in >> q.key >> q.points >> q.halved >> q.stealOpen >> q.challenges;
+    for (auto& played : q.played) {
+        quint32 bits = 0;
+        in >> bits;
+        // Tiles are numbered from 1.
+        valid = valid && (bits & ~quint32(0x1FFFE)) == 0;
+        played = std::bitset<BankLayout::PhaseOneQuestions + 1>(bits);
+    }
+
+    QuoteRound::State& quotes = state.quotes;
+    in >> number;
+    quotes.quoteNo = number;
+    in >> quotes.quote >> quotes.tolvask >> quotes.brenmyr;
+
+    LetterPuzzle::State& puzzle = state.puzzle;
+    in >> number;
+    puzzle.puzzleNo = number;
+    in >> puzzle.clue;
+    for (LetterPuzzle::Cell& cell : puzzle.cells)
+        in >> cell.letter >> cell.inWord >> cell.uncovered;
+    in >> number;
+    puzzle.scanCell = number;
+    in >> puzzle.letterFound >> puzzle.scanning;
+
+    FinalRound::State& final = state.final;
+    in >> final.answersShown >> final.betsOpen;
+    for (QString& bet : final.bets)
+        in >> bet;
+
+    valid = readEnum(in, state.phase, int(Phase::Final)) && valid;
+    valid = readEnum(in, state.page, int(ContestPage::Winner)) && valid;
+    if (!valid || in.status() != QDataStream::Ok || !in.atEnd())
+        return std::nullopt;
+    return state;
+}

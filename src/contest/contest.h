@@ -1,0 +1,151 @@
+#pragma once
+
+#include "contest/banks.h"
+#include "contest/cues.h"
+#include "contest/final_round.h"
+#include "contest/letter_puzzle.h"
+#include "contest/question_round.h"
+#include "contest/quote_round.h"
+#include "contest/scores.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <optional>
+
+// The phase in progress.
+enum class Phase : qint8 { None, DirectQuestions, Challenges, Quotes, Puzzle, Final };
+
+// The page the host is on, in the window's stored order.
+enum class ContestPage : qint8 {
+    Question,
+    Menu,
+    PhaseOne,
+    Inspection,
+    Puzzle,
+    Quotes,
+    PhaseTwo,
+    Intro,
+    Final,
+    Winner
+};
+
+// One contest: its banks, scores, cues and four rounds, and the phase in progress. Every host
+// action that changes what the contest holds is one step, kept so that the host can take it
+// back (undo) and do it again (redo); navigation is no step of its own.
+class Contest : public QObject {
+    Q_OBJECT
+public:
+    // Everything a host action can change, as one value; the banks' text is not in it.
+    struct State {
+        Scores::State scores;
+        QuestionRound::State questions;
+        QuoteRound::State quotes;
+        LetterPuzzle::State puzzle;
+        FinalRound::State final;
+        Phase phase = Phase::None;
+        ContestPage page = ContestPage::Winner;
+        bool operator==(const State&) const = default;
+    };
+
+    // Steps kept for undo; older ones are forgotten.
+    static constexpr int KeptSteps = 200;
+
+    // A state as bytes, with the format's version first, and back: empty for bytes that are
+    // not a whole state of this version (cut short, damaged, another version).
+    static constexpr quint16 StateVersion = 1;
+    static QByteArray stateBytes(const State& state);
+    static std::optional<State> stateFromBytes(const QByteArray& bytes);
+
+    // folder: the contest's folder, ending with the path separator, where the cues are.
+    Contest(SoundOutput& sound, const QString& folder);
+
+    Banks& banks() { return m_banks; }
+    const Banks& banks() const { return m_banks; }
+    Scores& scores() { return m_scores; }
+    Cues& cues() { return m_cues; }
+    QuestionRound& questions() { return m_questions; }
+    QuoteRound& quotes() { return m_quotes; }
+    LetterPuzzle& puzzle() { return m_puzzle; }
+    FinalRound& finalRound() { return m_final; }
+
+    State state() const;
+    // Puts a whole state back, as undo does: no cue, no scan running. Each part says what
+    // changed, and restored() says the page to show.
+    void restore(const State& state);
+
+    Phase phase() const { return m_phase; }
+    ContestPage page() const { return m_page; }
+
+    // Navigation, no step of its own: what it changes goes with the next step.
+    void showPage(ContestPage page) { m_page = page; }
+    // Entering a phase from the menu.
+    void enterPhase(Phase phase);
+    // Back from the question page to its board.
+    void leaveQuestion();
+
+    // The host's steps.
+    void chooseQuestion(int bank, int n);
+    // Choose team N (1 to 4), as a click on its picture does: it is selected, and takes the
+    // points while a phase II steal is open.
+    void chooseTeam(int slot);
+    void judge(int answer);
+    void revealAnswer();
+    void nextQuote();
+    void revealAuthor();
+    void awardQuote(int slot);
+    void choosePuzzle(int n);
+    // A letter guess: its scan, until its last cell, belongs to this step.
+    void startScan(const QString& guess);
+    void solvePuzzle();
+    void revealFinal();
+    void applyBet(int slot, int sign, const QString& bet);
+    // The score editor's OK: the four texts exactly as typed.
+    void writeScores(const std::array<QString, Scores::Teams>& texts);
+
+    bool canUndo() const { return !m_undo.empty() || m_scan; }
+    bool canRedo() const { return !m_redo.empty() && !m_scan; }
+    int undoCount() const { return int(m_undo.size()); }
+    int redoCount() const { return int(m_redo.size()); }
+    // Takes back the last step, or does again the last one taken back; false when there was
+    // none. Undo during a scan stops it and takes back the whole guess.
+    bool undo();
+    bool redo();
+
+signals:
+    // A state was put back whole; `announcement` says what for a screen reader ("Desfeito:
+    // resposta A de Tarvo").
+    void restored(const QString& announcement);
+
+private:
+    struct Step {
+        State before;
+        State after;
+        QString what;
+    };
+
+    // Runs the action as one step named `what`: kept when it changed the state, also when it
+    // failed halfway (what it did before stays, and can be taken back).
+    bool step(const QString& what, const std::function<void()>& action);
+    bool keep(State before, const QString& what);
+    // The guess whose scan runs, kept as a step now.
+    void keepScan();
+    QString selectedTeam(const QString& prefix) const;
+
+    Banks m_banks;
+    Scores m_scores;
+    Cues m_cues;
+    QuestionRound m_questions;
+    QuoteRound m_quotes;
+    LetterPuzzle m_puzzle;
+    FinalRound m_final;
+    Phase m_phase = Phase::None;
+    ContestPage m_page = ContestPage::Winner;
+
+    std::deque<Step> m_undo;
+    std::deque<Step> m_redo;
+    // The guess being scanned: the state before it, until its scan ends.
+    std::optional<Step> m_scan;
+};
