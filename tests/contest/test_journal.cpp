@@ -263,7 +263,7 @@ private slots:
         QTest::newRow("undo past the first") << "p0 s1 u u u"
                                              << "[0] 1" << false;
         QTest::newRow("undo and redo") << "p0 s1 s2 u u r"
-                                       << "0 1 [2]" << false;
+                                       << "0 [1] 2" << false;
         QTest::newRow("redo past the last") << "p0 s1 u r r r"
                                             << "0 [1]" << false;
         QTest::newRow("a step after an undo drops the redo") << "p0 s1 s2 s3 u u s4"
