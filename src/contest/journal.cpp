@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,6 +140,12 @@ void Journal::fail(const QString& what, int error) {
 }
 
 void Journal::run(QByteArray fingerprint, JournalHistory history, bool keepOld) {
+    // Woken by every append, the worker should not take the core from the window's thread at
+    // that moment: a batch thread gives way on wake-ups (Linux; elsewhere this does nothing).
+#ifdef SCHED_BATCH
+    const sched_param policy{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &policy);
+#endif
     // The history taken up, kept as far as this journal keeps steps.
     for (const QByteArray& state : history.states())
         m_history.apply(JournalKind::Step, state);

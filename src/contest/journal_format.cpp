@@ -13,18 +13,28 @@ namespace journal_format {
 
 namespace {
 
-// The Castagnoli polynomial, reflected.
-constexpr std::array<quint32, 256> crcTable() {
-    std::array<quint32, 256> table{};
+// The Castagnoli polynomial, reflected, eight bytes a step ("slicing by 8"): reading a long
+// journal at start-up is mostly this.
+using CrcTables = std::array<std::array<quint32, 256>, 8>;
+constexpr CrcTables crcTables() {
+    CrcTables t{};
     for (quint32 n = 0; n < 256; ++n) {
         quint32 c = n;
         for (int k = 0; k < 8; ++k)
             c = (c & 1) ? (c >> 1) ^ 0x82F63B78u : c >> 1;
-        table[n] = c;
+        t[0][n] = c;
     }
-    return table;
+    for (std::size_t k = 1; k < 8; ++k)
+        for (std::size_t n = 0; n < 256; ++n)
+            t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
+    return t;
 }
-constexpr std::array<quint32, 256> CrcTable = crcTable();
+constexpr CrcTables Crc = crcTables();
+
+quint32 load32(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
+}
 
 quint32 mask(quint32 crc) {
     return ((crc >> 15) | (crc << 17)) + 0xA282EAD8u;
@@ -39,8 +49,15 @@ void putU32(QByteArray& out, quint32 value) {
 
 quint32 crc32c(const char* data, qsizetype size, quint32 crc) {
     crc = ~crc;
-    for (qsizetype i = 0; i < size; ++i)
-        crc = CrcTable[(crc ^ quint8(data[i])) & 0xFF] ^ (crc >> 8);
+    for (; size >= 8; data += 8, size -= 8) {
+        const quint32 one = load32(data) ^ crc;
+        const quint32 two = load32(data + 4);
+        crc = Crc[7][one & 0xFF] ^ Crc[6][(one >> 8) & 0xFF] ^ Crc[5][(one >> 16) & 0xFF] ^
+              Crc[4][one >> 24] ^ Crc[3][two & 0xFF] ^ Crc[2][(two >> 8) & 0xFF] ^
+              Crc[1][(two >> 16) & 0xFF] ^ Crc[0][two >> 24];
+    }
+    for (; size > 0; ++data, --size)
+        crc = Crc[0][(crc ^ quint8(*data)) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -80,11 +97,6 @@ namespace {
 
 using namespace journal_format;
 
-quint32 getU32(const char* p) {
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
-}
-
 bool knownKind(quint8 kind) {
     return kind >= quint8(JournalKind::Step) && kind <= quint8(JournalKind::NormalEnd);
 }
@@ -114,8 +126,8 @@ JournalReading parseJournal(const QByteArray& bytes, const QString& name, int ke
                                          : QStringLiteral("is not a journal; nothing taken up."));
         return reading;
     }
-    const quint32 version = getU32(data + MagicSize);
-    const quint32 fingerprintSize = getU32(data + MagicSize + 4);
+    const quint32 version = load32(data + MagicSize);
+    const quint32 fingerprintSize = load32(data + MagicSize + 4);
     if (fingerprintSize > MaxFingerprint) {
         reading.problem = line(name, QStringLiteral("has a damaged header; nothing taken up."));
         return reading;
@@ -126,7 +138,7 @@ JournalReading parseJournal(const QByteArray& bytes, const QString& name, int ke
             line(name, QStringLiteral("is cut short in its header; nothing to take up."));
         return reading;
     }
-    if (getU32(data + headerSize - 4) != mask(crc32c(data, headerSize - 4))) {
+    if (load32(data + headerSize - 4) != mask(crc32c(data, headerSize - 4))) {
         reading.problem = line(name, QStringLiteral("has a damaged header; nothing taken up."));
         return reading;
     }
@@ -146,7 +158,7 @@ JournalReading parseJournal(const QByteArray& bytes, const QString& name, int ke
     qsizetype at = headerSize;
     while (at < size) {
         const qsizetype left = size - at;
-        const quint32 length = left >= 4 ? getU32(data + at) : 0;
+        const quint32 length = left >= 4 ? load32(data + at) : 0;
         if (left >= 4 && length > MaxPayload) {
             reading.problem = line(name, QStringLiteral("has a damaged record after %1 whole "
                                                         "ones; the last whole one is taken up.")
@@ -160,7 +172,7 @@ JournalReading parseJournal(const QByteArray& bytes, const QString& name, int ke
         }
         const char* kindByte = data + at + 8;
         const quint32 check = mask(crc32c(kindByte + 1, length, crc32c(kindByte, 1)));
-        if (getU32(data + at + 4) != check) {
+        if (load32(data + at + 4) != check) {
             reading.problem = line(name, QStringLiteral("has a damaged record after %1 whole "
                                                         "ones; the last whole one is taken up.")
                                              .arg(reading.records));

@@ -248,6 +248,24 @@ private slots:
         QVERIFY(journalPath(contest) != journalPath(dir.path()));
     }
 
+    // The bytes on disk stay what an earlier Zendrilo wrote and a later one will read: the
+    // layout and CRC-32C (its check value, and a long input that takes the 8-byte steps).
+    void formatIsPinned() {
+        QCOMPARE(journal_format::crc32c("123456789", 9), 0xE3069283u);
+        QByteArray big(1000, Qt::Uninitialized);
+        for (int i = 0; i < big.size(); ++i)
+            big[i] = char((i * 7 + 3) & 255);
+        QCOMPARE(journal_format::crc32c(big.constData(), big.size()), 0xDD2EDFF7u);
+        QCOMPARE(
+            (journal_format::header("banks") +
+             journal_format::record(JournalKind::Step, "Tarvo 10, Quenda 0, Melko 30, Oxbrin 0") +
+             journal_format::record(JournalKind::NormalEnd, {}))
+                .toHex(),
+            QByteArray("5a4e444a524e4c0a010000000500000062616e6b737e202d1326000000eb30bbe5"
+                       "01546172766f2031302c205175656e646120302c204d656c6b6f2033302c204f78"
+                       "6272696e203000000000f0b91d3105"));
+    }
+
     void writeAndReadBack_data() {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("history");
