@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -71,75 +74,142 @@ void syncFolder(const QByteArray& folder) {
 
 } // namespace
 
+struct Journal::Writer {
+    struct Pending {
+        JournalKind kind;
+        QByteArray state;
+    };
+
+    Writer(const QString& path, const Options& options, Journal* owner)
+        : path(path), options(options), owner(owner), history(options.keptSteps) {}
+
+    void run(const QByteArray& fingerprint, const JournalHistory& taken, bool keepOld);
+    bool start(bool keepOld);
+    bool writeFresh();
+    bool writeBatch(const std::deque<Pending>& batch);
+    void fail(const QString& what, const QString& reason);
+
+    const QString path;
+    const Options options;
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable written;
+    std::condition_variable finished;
+    std::deque<Pending> queue;
+    quint64 appended = 0;
+    quint64 done = 0;
+    bool stopping = false;
+    bool over = false;
+    bool failed = false;
+    QString failure;
+    // Told of a failure while it is there; the journal clears it when it goes.
+    Journal* owner;
+
+    // The worker's own.
+    int fd = -1;
+    qint64 size = 0;
+    qint64 compactedSize = 0;
+    QByteArray fingerprint;
+    JournalHistory history;
+    bool ended = false;
+};
+
 Journal::Journal(const QString& path, const QByteArray& fingerprint, QObject* parent)
     : Journal(path, fingerprint, JournalHistory(), false, Options(), parent) {
 }
 
 Journal::Journal(const QString& path, const QByteArray& fingerprint, const JournalHistory& history,
                  bool keepOld, const Options& options, QObject* parent)
-    : QObject(parent), m_path(path), m_options(options), m_history(options.keptSteps) {
-    m_worker =
-        std::thread([this, fingerprint, history, keepOld] { run(fingerprint, history, keepOld); });
+    : QObject(parent), m_writer(std::make_shared<Writer>(path, options, this)) {
+    m_thread = std::thread([writer = m_writer, fingerprint, history, keepOld] {
+        writer->run(fingerprint, history, keepOld);
+    });
 }
 
 Journal::~Journal() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
+    Writer& w = *m_writer;
+    std::unique_lock lock(w.mutex);
+    w.stopping = true;
+    w.owner = nullptr;
+    w.wake.notify_one();
+    if (w.finished.wait_for(lock, std::chrono::milliseconds(w.options.closeWaitMs),
+                            [&] { return w.over; })) {
+        lock.unlock();
+        m_thread.join();
+    } else {
+        // The disk has not answered: the thread keeps what it shares with us alive, and the
+        // program may end without it.
+        m_thread.detach();
     }
-    m_wake.notify_one();
-    m_worker.join();
 }
 
 void Journal::append(JournalKind kind, const QByteArray& state) {
+    Writer& w = *m_writer;
+    bool stuck;
     {
-        std::lock_guard lock(m_mutex);
-        if (m_failed)
+        std::lock_guard lock(w.mutex);
+        if (w.failed)
             return;
-        m_queue.push_back({kind, state});
-        ++m_appended;
+        w.queue.push_back({kind, state});
+        ++w.appended;
+        stuck = w.queue.size() > std::size_t(std::max(w.options.maxQueued, 1));
     }
-    m_wake.notify_one();
+    if (stuck)
+        w.fail(
+            w.path,
+            QStringLiteral("the disk has not taken the last %1 records").arg(w.options.maxQueued));
+    else
+        w.wake.notify_one();
 }
 
 bool Journal::waitUntilWritten(int msecs) {
-    std::unique_lock lock(m_mutex);
-    const quint64 target = m_appended;
-    m_written.wait_for(lock, std::chrono::milliseconds(msecs),
-                       [&] { return m_done >= target || m_failed; });
-    return m_done >= target && !m_failed;
+    Writer& w = *m_writer;
+    std::unique_lock lock(w.mutex);
+    const quint64 target = w.appended;
+    w.written.wait_for(lock, std::chrono::milliseconds(msecs),
+                       [&] { return w.done >= target || w.failed; });
+    return w.done >= target && !w.failed;
+}
+
+QString Journal::path() const {
+    return m_writer->path;
 }
 
 bool Journal::failed() const {
-    std::lock_guard lock(m_mutex);
-    return m_failed;
+    std::lock_guard lock(m_writer->mutex);
+    return m_writer->failed;
 }
 
 QString Journal::failure() const {
-    std::lock_guard lock(m_mutex);
-    return m_failure;
+    std::lock_guard lock(m_writer->mutex);
+    return m_writer->failure;
 }
 
-void Journal::fail(const QString& what, int error) {
+void Journal::Writer::fail(const QString& what, const QString& reason) {
     const QString line =
         QStringLiteral("Zendrilo: no copy of the contest can be kept (%1: %2); it goes on "
                        "without one.")
-            .arg(what, QString::fromLocal8Bit(std::strerror(error)));
+            .arg(what, reason);
     {
-        std::lock_guard lock(m_mutex);
-        if (m_failed)
+        std::lock_guard lock(mutex);
+        if (failed)
             return;
-        m_failed = true;
-        m_failure = line;
-        m_queue.clear();
+        failed = true;
+        failure = line;
+        queue.clear();
+        // Posted while the journal is surely there; dropped if it goes before its thread's
+        // event loop runs it.
+        if (owner)
+            QMetaObject::invokeMethod(
+                owner, [journal = owner, line] { emit journal->cannotKeepCopy(line); },
+                Qt::QueuedConnection);
     }
-    m_written.notify_all();
-    // Dropped, not sent, when the journal is gone before its thread's event loop runs it.
-    QMetaObject::invokeMethod(
-        this, [this, line] { emit cannotKeepCopy(line); }, Qt::QueuedConnection);
+    written.notify_all();
 }
 
-void Journal::run(QByteArray fingerprint, JournalHistory history, bool keepOld) {
+void Journal::Writer::run(const QByteArray& givenFingerprint, const JournalHistory& taken,
+                          bool keepOld) {
     // Woken by every append, the worker should not take the core from the window's thread at
     // that moment: a batch thread gives way on wake-ups (Linux; elsewhere this does nothing).
 #ifdef SCHED_BATCH
@@ -147,124 +217,138 @@ void Journal::run(QByteArray fingerprint, JournalHistory history, bool keepOld) 
     pthread_setschedparam(pthread_self(), SCHED_BATCH, &policy);
 #endif
     // The history taken up, kept as far as this journal keeps steps.
-    for (const QByteArray& state : history.states())
-        m_history.apply(JournalKind::Step, state);
-    for (int k = 0; k < history.redoSteps(); ++k)
-        m_history.apply(JournalKind::Undo, {});
-    m_fingerprint = std::move(fingerprint);
+    for (const QByteArray& state : taken.states())
+        history.apply(JournalKind::Step, state);
+    for (int k = 0; k < taken.redoSteps(); ++k)
+        history.apply(JournalKind::Undo, {});
+    fingerprint = givenFingerprint;
 
-    bool working = start(m_fingerprint, keepOld);
+    bool working = start(keepOld);
     std::deque<Pending> batch;
     for (;;) {
         {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-            if (m_queue.empty())
+            std::unique_lock lock(mutex);
+            wake.wait(lock, [this] { return stopping || !queue.empty(); });
+            if (queue.empty())
                 break;
-            batch.swap(m_queue);
+            batch.swap(queue);
         }
         if (working)
             working = writeBatch(batch);
         {
-            std::lock_guard lock(m_mutex);
-            m_done += batch.size();
+            std::lock_guard lock(mutex);
+            done += batch.size();
         }
         batch.clear();
-        m_written.notify_all();
+        written.notify_all();
     }
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (fd >= 0)
+        ::close(fd);
+    std::lock_guard lock(mutex);
+    over = true;
+    finished.notify_all();
 }
 
-bool Journal::start(const QByteArray& fingerprint, bool keepOld) {
-    const QByteArray path = native(m_path);
-    const QString folder = QFileInfo(m_path).absolutePath();
+namespace {
+
+QString reason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+bool Journal::Writer::start(bool keepOld) {
+    const QByteArray name = native(path);
+    const QString folder = QFileInfo(path).absolutePath();
     if (const int error = makeFolder(native(folder)); error != 0) {
-        fail(folder, error);
+        fail(folder, reason(error));
         return false;
     }
     struct stat info {};
-    if (::lstat(path.constData(), &info) == 0) {
+    if (::lstat(name.constData(), &info) == 0) {
         // A folder, a pipe or a device where the journal should be is not ours to replace.
         if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
-            fail(m_path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+            fail(path, S_ISDIR(info.st_mode) ? QStringLiteral("a folder is in its place")
+                                             : QStringLiteral("something not a file is in its "
+                                                              "place"));
             return false;
         }
-        if (keepOld && ::rename(path.constData(), (path + ".old").constData()) != 0) {
-            fail(m_path + QStringLiteral(".old"), errno);
+        if (keepOld && ::rename(name.constData(), (name + ".old").constData()) != 0) {
+            fail(path + QStringLiteral(".old"), reason(errno));
             return false;
         }
     }
-    return writeFresh(fingerprint);
+    return writeFresh();
 }
 
 // The header and the kept history into PATH.new, synced, then renamed over the journal: at
 // every moment the journal on disk is whole, the old one or the new.
-bool Journal::writeFresh(const QByteArray& fingerprint) {
-    const QString newPath = m_path + QStringLiteral(".new");
+bool Journal::Writer::writeFresh() {
+    const QString newPath = path + QStringLiteral(".new");
     const QByteArray newName = native(newPath);
-    const int fd = ::open(newName.constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        fail(newPath, errno);
+    const int newFd =
+        ::open(newName.constData(),
+               O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (newFd < 0) {
+        fail(newPath, reason(errno));
         return false;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        fail(newPath, EINVAL);
+    if (::fstat(newFd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(newFd);
+        fail(newPath, QStringLiteral("something not a file is in its place"));
         return false;
     }
     QByteArray bytes = journal_format::header(fingerprint);
-    bytes.append(journal_format::records(m_history));
-    if (m_ended)
+    bytes.append(journal_format::records(history));
+    if (ended)
         bytes.append(journal_format::record(JournalKind::NormalEnd, {}));
-    int error = writeAll(fd, bytes);
-    if (error == 0 && ::fdatasync(fd) != 0)
+    int error = writeAll(newFd, bytes);
+    if (error == 0 && ::fdatasync(newFd) != 0)
         error = errno;
-    if (error == 0 && ::rename(newName.constData(), native(m_path).constData()) != 0)
+    if (error == 0 && ::rename(newName.constData(), native(path).constData()) != 0)
         error = errno;
     if (error != 0) {
-        ::close(fd);
+        ::close(newFd);
         ::unlink(newName.constData());
-        fail(m_path, error);
+        fail(path, reason(error));
         return false;
     }
-    syncFolder(native(QFileInfo(m_path).absolutePath()));
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = fd;
-    m_size = bytes.size();
-    m_compactedSize = m_size;
+    syncFolder(native(QFileInfo(path).absolutePath()));
+    if (fd >= 0)
+        ::close(fd);
+    fd = newFd;
+    size = bytes.size();
+    compactedSize = size;
     return true;
 }
 
-bool Journal::writeBatch(const std::deque<Pending>& batch) {
+bool Journal::Writer::writeBatch(const std::deque<Pending>& batch) {
     QByteArray bytes;
     for (const Pending& pending : batch) {
         if (pending.state.size() > journal_format::MaxPayload) {
-            fail(m_path, EFBIG);
+            fail(path, QStringLiteral("a state of %1 bytes").arg(pending.state.size()));
             return false;
         }
         bytes.append(journal_format::record(pending.kind, pending.state));
     }
-    int error = writeAll(m_fd, bytes);
-    if (error == 0 && ::fdatasync(m_fd) != 0)
+    int error = writeAll(fd, bytes);
+    if (error == 0 && ::fdatasync(fd) != 0)
         error = errno;
     if (error != 0) {
         // A record half written would hide every one after it; the journal ends where it was
         // whole.
-        if (::ftruncate(m_fd, m_size) == 0)
-            ::fdatasync(m_fd);
-        fail(m_path, error);
+        if (::ftruncate(fd, size) == 0)
+            ::fdatasync(fd);
+        fail(path, reason(error));
         return false;
     }
-    m_size += bytes.size();
+    size += bytes.size();
     for (const Pending& pending : batch) {
-        m_history.apply(pending.kind, pending.state);
-        m_ended = pending.kind == JournalKind::NormalEnd;
+        history.apply(pending.kind, pending.state);
+        ended = pending.kind == JournalKind::NormalEnd;
     }
-    if (m_size > std::max(m_options.compactAt, 2 * m_compactedSize))
-        return writeFresh(m_fingerprint);
+    if (size > std::max(options.compactAt, 2 * compactedSize))
+        return writeFresh();
     return true;
 }

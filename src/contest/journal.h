@@ -5,9 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <memory>
 #include <thread>
 
 // The contest's journal on disk, written by a thread of its own so that the caller never waits
@@ -22,6 +20,11 @@ public:
         // Compacted when it grows past this (and past twice what the last compaction wrote).
         qint64 compactAt = 4 << 20;
         int keptSteps = JournalHistory::DefaultKeptSteps;
+        // Records waiting for a disk that does not take them, before the journal gives up.
+        int maxQueued = 10000;
+        // How long closing waits for the last records; a disk that hangs longer is left to
+        // its thread, so that the program can end.
+        int closeWaitMs = 3000;
     };
 
     // Starts the journal at `path` (its folder made with mode 0700 where missing): a new file
@@ -32,7 +35,7 @@ public:
     Journal(const QString& path, const QByteArray& fingerprint, const JournalHistory& history,
             bool keepOld, const Options& options, QObject* parent = nullptr);
     Journal(const QString& path, const QByteArray& fingerprint, QObject* parent = nullptr);
-    // Writes what is still queued, then stops the worker.
+    // Writes what is still queued (waiting at most Options::closeWaitMs), then stops.
     ~Journal() override;
 
     // Queues one record; never waits for the disk and never throws.
@@ -44,7 +47,7 @@ public:
     // did not happen in time or the journal cannot keep a copy.
     bool waitUntilWritten(int msecs);
 
-    QString path() const { return m_path; }
+    QString path() const;
     // Safe from any thread.
     bool failed() const;
     QString failure() const;
@@ -54,36 +57,8 @@ signals:
     void cannotKeepCopy(const QString& line);
 
 private:
-    struct Pending {
-        JournalKind kind;
-        QByteArray state;
-    };
-    void run(QByteArray fingerprint, JournalHistory history, bool keepOld);
-    bool start(const QByteArray& fingerprint, bool keepOld);
-    bool writeFresh(const QByteArray& fingerprint);
-    bool writeBatch(const std::deque<Pending>& batch);
-    void fail(const QString& what, int error);
-
-    const QString m_path;
-    const Options m_options;
-
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_written;
-    std::deque<Pending> m_queue;
-    quint64 m_appended = 0;
-    quint64 m_done = 0;
-    bool m_stopping = false;
-    bool m_failed = false;
-    QString m_failure;
-
-    // The worker's own.
-    int m_fd = -1;
-    qint64 m_size = 0;
-    qint64 m_compactedSize = 0;
-    QByteArray m_fingerprint;
-    JournalHistory m_history;
-    bool m_ended = false;
-
-    std::thread m_worker;
+    struct Writer;
+    // Shared with the worker, which may outlive the journal on a disk that hangs.
+    std::shared_ptr<Writer> m_writer;
+    std::thread m_thread;
 };
