@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,7 +15,11 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <thread>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,6 +155,62 @@ public:
 private:
     QString m_path;
     bool m_mounted = false;
+};
+
+// A disk that stops answering, as a hung network share or a failing stick does: an ext4 file
+// system on a loop device, frozen (writes to it wait until it is thawed). Root only.
+class FrozenDisk {
+public:
+    explicit FrozenDisk(const QString& folder) : m_mount(folder + QStringLiteral("/disk")) {
+        if (::geteuid() != 0)
+            return;
+        const QString image = folder + QStringLiteral("/disk.img");
+        QDir().mkpath(m_mount);
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(16 << 20))
+            return;
+        file.close();
+        if (QProcess::execute(QStringLiteral("mkfs.ext4"), {"-q", "-F", image}) != 0 ||
+            QProcess::execute(QStringLiteral("mount"), {"-o", "loop", image, m_mount}) != 0)
+            return;
+        m_mounted = true;
+    }
+    ~FrozenDisk() {
+        thaw();
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_mount});
+    }
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_mount; }
+    bool freeze() {
+        m_fd = ::open(QFile::encodeName(m_mount).constData(), O_RDONLY | O_DIRECTORY);
+        m_frozen = m_fd >= 0 && ::ioctl(m_fd, FIFREEZE, 0) == 0;
+        // Should the test hang for good, the disk thaws anyway, so that nothing else on the
+        // machine waits on it.
+        std::thread([mount = QFile::encodeName(m_mount)] {
+            std::this_thread::sleep_for(std::chrono::seconds(30));
+            const int fd = ::open(mount.constData(), O_RDONLY | O_DIRECTORY);
+            if (fd >= 0) {
+                ::ioctl(fd, FITHAW, 0);
+                ::close(fd);
+            }
+        }).detach();
+        return m_frozen;
+    }
+    void thaw() {
+        if (m_frozen)
+            ::ioctl(m_fd, FITHAW, 0);
+        m_frozen = false;
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    QString m_mount;
+    bool m_mounted = false;
+    bool m_frozen = false;
+    int m_fd = -1;
 };
 
 } // namespace
@@ -574,6 +635,44 @@ private slots:
         QVERIFY(reading.records > 5);
         QVERIFY(reading.records < appended);
         QCOMPARE(reading.history.currentState(), state(reading.records));
+    }
+
+    // A disk that stops answering in the middle of the contest: the host's actions go on (each
+    // append returns), the host is told once when too many wait, and closing the window does
+    // not wait for the disk for ever. Once the disk answers again, what was written is whole.
+    void diskHangs() {
+        QTemporaryDir dir;
+        FrozenDisk disk(dir.path());
+        if (!disk.mounted())
+            QSKIP("a file system to freeze needs mounting (root, mkfs.ext4, a loop device)");
+        const QString path = disk.path() + QStringLiteral("/c.journal");
+        Journal::Options options;
+        options.maxQueued = 50;
+        options.closeWaitMs = 200;
+        int appended = 3;
+        {
+            Journal journal(path, Fingerprint, JournalHistory(), false, options);
+            QSignalSpy told(&journal, &Journal::cannotKeepCopy);
+            play(journal, QStringLiteral("p0 s1 s2"));
+            QVERIFY(journal.waitUntilWritten(10000));
+            QVERIFY(disk.freeze());
+            // The batch the worker took when the disk froze waits with it; the rest queue up.
+            while (!journal.failed() && appended < 1000)
+                journal.append(JournalKind::Step, state(appended++));
+            QVERIFY(journal.failed());
+            QVERIFY(told.wait(10000));
+            QVERIFY2(told.first().first().toString().contains(
+                         QStringLiteral("the disk has not taken the last 50 records")),
+                     qPrintable(told.first().first().toString()));
+            QVERIFY(journal.failed());
+        }
+        disk.thaw();
+        // The batch on its way when the disk froze may have made it, the others not.
+        QTRY_VERIFY(readJournal(path).records >= 3);
+        const JournalReading reading = readJournal(path);
+        QCOMPARE(reading.problem, QString());
+        QVERIFY2(reading.records < appended - 50, QByteArray::number(reading.records).constData());
+        QCOMPARE(reading.history.currentState(), state(reading.records - 1));
     }
 
     // Past its size the journal is written again with the kept history alone: it stays small
