@@ -21,6 +21,8 @@
 #include <random>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 QByteArray state(int n, int size) {
@@ -92,27 +94,45 @@ void appendCost(const QString& folder, int appends) {
     }
 }
 
-// From the append to the record synced, one step every 50 ms as a lively host at most clicks.
+// From the append to the record synced, one step every 50 ms as a lively host at most clicks;
+// interleaved with the reference, the disk alone: the same bytes written and fdatasync'ed by
+// hand to a file beside it.
 void timeToDisk(const QString& folder, int appends) {
     const QString path = folder + QStringLiteral("/latency.journal");
+    QFile plain(folder + QStringLiteral("/plain"));
+    if (!plain.open(QIODevice::WriteOnly)) {
+        std::printf("  cannot write %s\n", qPrintable(plain.fileName()));
+        return;
+    }
     std::vector<double> ms;
+    std::vector<double> reference;
     {
         Journal journal(path, "fingerprint");
         journal.waitUntilWritten(10000);
         QElapsedTimer clock;
         for (int n = 0; n < appends; ++n) {
+            const QByteArray s = state(n, 4096);
             clock.start();
-            journal.append(JournalKind::Step, state(n, 4096));
+            journal.append(JournalKind::Step, s);
             if (!journal.waitUntilWritten(10000)) {
                 std::printf("  the journal failed: %s\n", qPrintable(journal.failure()));
                 return;
             }
             ms.push_back(double(clock.nsecsElapsed()) / 1e6);
-            QThread::msleep(50);
+            QThread::msleep(25);
+            clock.start();
+            plain.write(s);
+            plain.flush();
+            ::fdatasync(plain.handle());
+            reference.push_back(double(clock.nsecsElapsed()) / 1e6);
+            QThread::msleep(25);
         }
     }
     print("append to synced on disk (fdatasync), goal under 100 ms", figures(ms), "ms");
+    print("  reference: write() and fdatasync() of the same bytes by hand", figures(reference),
+          "ms");
     QFile::remove(path);
+    plain.remove();
 }
 
 // A long evening: steps, undos, redos and page changes at random; the file's size at most.

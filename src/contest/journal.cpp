@@ -13,8 +13,6 @@
 #include <mutex>
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -210,12 +208,6 @@ void Journal::Writer::fail(const QString& what, const QString& reason) {
 
 void Journal::Writer::run(const QByteArray& givenFingerprint, const JournalHistory& taken,
                           bool keepOld) {
-    // Woken by every append, the worker should not take the core from the window's thread at
-    // that moment: a batch thread gives way on wake-ups (Linux; elsewhere this does nothing).
-#ifdef SCHED_BATCH
-    const sched_param policy{};
-    pthread_setschedparam(pthread_self(), SCHED_BATCH, &policy);
-#endif
     // The history taken up, kept as far as this journal keeps steps.
     for (const QByteArray& state : taken.states())
         history.apply(JournalKind::Step, state);

@@ -178,7 +178,7 @@ public:
     ~FrozenDisk() {
         thaw();
         if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {m_mount});
+            QProcess::execute(QStringLiteral("umount"), {"-l", m_mount});
     }
     bool mounted() const { return m_mounted; }
     QString path() const { return m_mount; }
