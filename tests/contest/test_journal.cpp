@@ -151,6 +151,8 @@ public:
             ::chmod(QFile::encodeName(m_path).constData(), 0700);
     }
     bool mounted() const { return m_mounted; }
+    // Root writes into a read-only folder all the same.
+    bool refusesWrites() const { return m_mounted || ::geteuid() != 0; }
 
 private:
     QString m_path;
@@ -577,6 +579,8 @@ private slots:
             QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         } else if (kind == "full") {
             full = std::make_unique<FullFolder>(dir.filePath(QStringLiteral("state")));
+            if (!full->refusesWrites())
+                QSKIP("as root, a full disk needs a tmpfs mounted, and none could be");
         }
         // (Never opened as a file where it is a pipe: that would wait for a writer.)
         const auto content = [&] {
