@@ -5,14 +5,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <mutex>
+#include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +79,7 @@ struct Journal::Writer {
     struct Pending {
         JournalKind kind;
         QByteArray state;
+        Pending* next; // the one appended before it
     };
 
     Writer(const QString& path, const Options& options, Journal* owner)
@@ -84,20 +88,26 @@ struct Journal::Writer {
     void run(const QByteArray& fingerprint, const JournalHistory& taken, bool keepOld);
     bool start(bool keepOld);
     bool writeFresh();
-    bool writeBatch(const std::deque<Pending>& batch);
+    bool writeBatch(const std::vector<Pending>& batch);
     void fail(const QString& what, const QString& reason);
 
     const QString path;
     const Options options;
 
+    // What append() touches takes no lock, so that the window's thread never waits for the
+    // worker (which a loaded machine may stop while it holds one): the records are pushed
+    // onto a list, newest first, and a counter rings the worker awake.
+    std::atomic<Pending*> inbox{nullptr};
+    std::atomic<unsigned> bell{0};
+    std::atomic<int> queued{0};
+    std::atomic<quint64> appended{0};
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> broken{false};
+
     std::mutex mutex;
-    std::condition_variable wake;
     std::condition_variable written;
     std::condition_variable finished;
-    std::deque<Pending> queue;
-    quint64 appended = 0;
     quint64 done = 0;
-    bool stopping = false;
     bool over = false;
     bool failed = false;
     QString failure;
@@ -127,10 +137,11 @@ Journal::Journal(const QString& path, const QByteArray& fingerprint, const Journ
 
 Journal::~Journal() {
     Writer& w = *m_writer;
-    std::unique_lock lock(w.mutex);
     w.stopping = true;
+    w.bell.fetch_add(1);
+    w.bell.notify_one();
+    std::unique_lock lock(w.mutex);
     w.owner = nullptr;
-    w.wake.notify_one();
     if (w.finished.wait_for(lock, std::chrono::milliseconds(w.options.closeWaitMs),
                             [&] { return w.over; })) {
         lock.unlock();
@@ -144,27 +155,27 @@ Journal::~Journal() {
 
 void Journal::append(JournalKind kind, const QByteArray& state) {
     Writer& w = *m_writer;
-    bool stuck;
-    {
-        std::lock_guard lock(w.mutex);
-        if (w.failed)
-            return;
-        w.queue.push_back({kind, state});
-        ++w.appended;
-        stuck = w.queue.size() > std::size_t(std::max(w.options.maxQueued, 1));
+    if (w.broken.load(std::memory_order_acquire))
+        return;
+    auto* pending = new Writer::Pending{kind, state, w.inbox.load(std::memory_order_relaxed)};
+    while (!w.inbox.compare_exchange_weak(pending->next, pending, std::memory_order_release,
+                                          std::memory_order_relaxed)) {
     }
-    if (stuck)
+    w.appended.fetch_add(1, std::memory_order_release);
+    if (w.queued.fetch_add(1, std::memory_order_relaxed) >= std::max(w.options.maxQueued, 1)) {
         w.fail(
             w.path,
             QStringLiteral("the disk has not taken the last %1 records").arg(w.options.maxQueued));
-    else
-        w.wake.notify_one();
+        return;
+    }
+    w.bell.fetch_add(1, std::memory_order_release);
+    w.bell.notify_one();
 }
 
 bool Journal::waitUntilWritten(int msecs) {
     Writer& w = *m_writer;
     std::unique_lock lock(w.mutex);
-    const quint64 target = w.appended;
+    const quint64 target = w.appended.load(std::memory_order_acquire);
     w.written.wait_for(lock, std::chrono::milliseconds(msecs),
                        [&] { return w.done >= target || w.failed; });
     return w.done >= target && !w.failed;
@@ -195,7 +206,8 @@ void Journal::Writer::fail(const QString& what, const QString& reason) {
             return;
         failed = true;
         failure = line;
-        queue.clear();
+        // What is still queued is dropped as the worker takes it.
+        broken = true;
         // Posted while the journal is surely there; dropped if it goes before its thread's
         // event loop runs it.
         if (owner)
@@ -208,6 +220,12 @@ void Journal::Writer::fail(const QString& what, const QString& reason) {
 
 void Journal::Writer::run(const QByteArray& givenFingerprint, const JournalHistory& taken,
                           bool keepOld) {
+    // Rung by every append, the worker should not take the core from the window's thread at
+    // that moment: a batch thread gives way on wake-ups (Linux; elsewhere this does nothing).
+#ifdef SCHED_BATCH
+    const sched_param policy{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &policy);
+#endif
     // The history taken up, kept as far as this journal keeps steps.
     for (const QByteArray& state : taken.states())
         history.apply(JournalKind::Step, state);
@@ -216,16 +234,26 @@ void Journal::Writer::run(const QByteArray& givenFingerprint, const JournalHisto
     fingerprint = givenFingerprint;
 
     bool working = start(keepOld);
-    std::deque<Pending> batch;
+    std::vector<Pending> batch;
     for (;;) {
-        {
-            std::unique_lock lock(mutex);
-            wake.wait(lock, [this] { return stopping || !queue.empty(); });
-            if (queue.empty())
+        const unsigned rung = bell.load(std::memory_order_acquire);
+        Pending* newest = inbox.exchange(nullptr, std::memory_order_acquire);
+        if (!newest) {
+            if (stopping)
                 break;
-            batch.swap(queue);
+            bell.wait(rung, std::memory_order_acquire);
+            continue;
         }
-        if (working)
+        // Oldest first.
+        for (Pending* p = newest; p;) {
+            Pending* next = p->next;
+            batch.push_back(std::move(*p));
+            delete p;
+            p = next;
+        }
+        std::reverse(batch.begin(), batch.end());
+        queued.fetch_sub(int(batch.size()), std::memory_order_relaxed);
+        if (working && !broken)
             working = writeBatch(batch);
         {
             std::lock_guard lock(mutex);
@@ -315,7 +343,7 @@ bool Journal::Writer::writeFresh() {
     return true;
 }
 
-bool Journal::Writer::writeBatch(const std::deque<Pending>& batch) {
+bool Journal::Writer::writeBatch(const std::vector<Pending>& batch) {
     QByteArray bytes;
     for (const Pending& pending : batch) {
         if (pending.state.size() > journal_format::MaxPayload) {
