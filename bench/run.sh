@@ -63,6 +63,12 @@ QT_QPA_PLATFORM=offscreen "$build/bench/bench_response" --clicks="$clicks" \
   --benchmark_format=console 2>&1 | tee "$work/response.log" | grep -v '^BM_\|^-\|^Benchmark\|^Run on\|^CPU\|^  L[123]\|^Load Average\|^\*\*\*'
 pictures=$(sed -n 's/^pictures on show after start-up: \([0-9]*\) bytes/\1/p' "$work/response.log")
 
+echo "== the contest's journal (a real disk beside the build; the soak in a tmpfs)"
+soak_folder=/dev/shm
+[ -d "$soak_folder" ] && [ -w "$soak_folder" ] || soak_folder=$work
+"$build/bench/bench_journal" --appends "$(( clicks * 10 ))" --soak 1000000 --folder "$build" \
+  --soak-folder "$soak_folder"
+
 echo "== letter scan pacing (in process, offscreen)"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_pacing" --rounds "$rounds"
 
