@@ -42,11 +42,11 @@ BuzzLock::Outcome BuzzLock::buzz(int team) {
     // on the puzzle page would pay it too.
     if (m_questions.stealOpen()) {
         setFirst(team);
-        m_cues.play(QLatin1String(CueFile));
+        m_cues.play(Cue::Buzz);
         return Outcome::First;
     }
     m_turn = team;
-    m_cues.play(QLatin1String(CueFile));
+    m_cues.play(Cue::Buzz);
     // Its frame turns red as for a click on its picture.
     m_questions.chooseTeam(team);
     return Outcome::Chosen;

@@ -16,8 +16,6 @@ class BuzzLock : public QObject {
     Q_OBJECT
 public:
     static constexpr int Teams = 4;
-    // The buzz sound in the contest's folder; without it the program's own buzz is heard.
-    static constexpr char CueFile[] = "campainha.wav";
 
     enum class Round { Question, Puzzle };
     // What a buzz did.

@@ -6,6 +6,8 @@ QString cueFileName(Cue cue) {
         return QStringLiteral("erro.wav");
     case Cue::Right:
         return QStringLiteral("acerto.wav");
+    case Cue::Buzz:
+        return QStringLiteral("campainha.wav");
     case Cue::Letter:
         break;
     }

@@ -8,12 +8,14 @@
 #include <array>
 #include <optional>
 
-// The contest's three sound cues.
-enum class Cue { Wrong, Right, Letter };
+// The contest's sound cues: the three every contest has, and the buzzers' buzz.
+enum class Cue { Wrong, Right, Letter, Buzz };
 
+// The three cues every contest plays; the buzz is heard only with buzzers.
 inline constexpr std::array<Cue, 3> allCues = {Cue::Wrong, Cue::Right, Cue::Letter};
 
-// The cue's file in the contest's folder: "erro.wav", "acerto.wav", "letra.wav".
+// The cue's file in the contest's folder: "erro.wav", "acerto.wav", "letra.wav",
+// "campainha.wav".
 QString cueFileName(Cue cue);
 
 // The sound cues, files in the contest's folder: the wrong and the right cue are mostly

@@ -77,7 +77,6 @@ struct BuzzShow {
             questions.leave();
             lock.close();
         } else if (step.startsWith(u'p')) {
-            questions.setPhase(4);
             puzzle.setUp(step.mid(1).toInt());
             lock.open(BuzzLock::Round::Puzzle);
         } else if (step == QLatin1String("solve")) {
