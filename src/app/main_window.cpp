@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -287,8 +288,8 @@ bool MainWindow::undo() {
     // does the whole guess again.
     if (m_contest.puzzle().scanning()) {
         m_contest.cues().setMuted(true);
+        const auto heardAgain = qScopeGuard([this] { m_contest.cues().setMuted(false); });
         m_puzzlePage->finishScan();
-        m_contest.cues().setMuted(false);
     }
     return m_contest.undo();
 }

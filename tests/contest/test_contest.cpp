@@ -245,6 +245,41 @@ private slots:
         QCOMPARE(c.scores().selected(), 1);
     }
 
+    // Undo while a scan runs stops it and takes back the whole guess; while it runs there is
+    // nothing to redo. (The window runs the scan to its end, unheard, before it undoes, so that
+    // its redo gives the whole guess.)
+    void undoDuringAScan() {
+        Played p;
+        Contest& c = p.contest;
+        c.enterPhase(Phase::Puzzle);
+        c.chooseTeam(1);
+        const Contest::State before = c.state();
+        c.startScan(QStringLiteral("O"));
+        for (int cell = 1; cell <= 10; ++cell) // REFORÇO: cells 4 and 7 hold an O
+            c.puzzle().step(QStringLiteral("O"));
+        QCOMPARE(c.scores().text(1), QStringLiteral("10"));
+        QVERIFY(c.puzzle().scanning());
+        QVERIFY(!c.redo());
+        QVERIFY(c.undo());
+        QVERIFY(c.state() == before);
+        QVERIFY(!c.puzzle().scanning());
+        // Redone as far as it had gone, and stopped there.
+        QVERIFY(c.redo());
+        QCOMPARE(c.scores().text(1), QStringLiteral("10"));
+        QVERIFY(!c.puzzle().scanning());
+    }
+
+    // A guess whose scan changes nothing the host can see or score is no step.
+    void fruitlessGuessTwiceIsOneStep() {
+        Played p;
+        Contest& c = p.contest;
+        c.enterPhase(Phase::Puzzle);
+        guess(c, QStringLiteral("Z"));
+        const int steps = c.undoCount();
+        guess(c, QStringLiteral("Z"));
+        QCOMPARE(c.undoCount(), steps);
+    }
+
     // A click that changes nothing (the team already chosen) is no step.
     void nothingChangedIsNoStep() {
         Played p;
