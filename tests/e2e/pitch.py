@@ -5,7 +5,9 @@
   pitch.py heard RECORDING.wav F1 F2 ...   the runs of pitches only, as check compares them
   pitch.py check RECORDING.wav PLAN        compares the runs with the cues a PLAN sent
 
-LABEL is a frequency from the list, "-" for silence, "?" for anything else. The recording is
+LABEL is a frequency from the list, "-" for silence, "?" for anything else. In a PLAN, the
+part "bell:SECONDS" is the default sound, the desktop's bell: no pure pitch, so heard as a run
+of "?" windows (cues that follow each other whole leave no "?" between them). The recording is
 16-bit mono (parecord --format=s16le --channels=1 --rate=8000); the frequencies are multiples of
 20 Hz, so a window holds whole periods and pure tones do not leak into each other's bins.
 
@@ -67,13 +69,14 @@ def runs(labels):
     return out
 
 
-def heard(path, freqs):
+def heard(path, freqs, other=None):
     """The runs of pitches as heard: silence parts them, other windows (where one cue gives
     way to the next) are left out. Up to three silent windows inside a run are a stream that
     came late on a loaded machine (its samples follow after the gap), not two cues: the run
     goes on, without those windows. Cues of one pitch that follow each other must leave more
-    silence between them than that."""
-    kept = [r for r in runs(windows(path, freqs)) if r[0] != "?"]
+    silence between them than that. With OTHER, "?" windows are kept as runs of that label."""
+    labels = [other if other and label == "?" else label for label in windows(path, freqs)]
+    kept = [r for r in runs(labels) if r[0] != "?"]
     merged = []
     for label, count in kept:
         if merged and merged[-1][0] == label:
@@ -125,8 +128,8 @@ def expected(plan):
 
 def check(path, plan, tolerance=2):
     want = expected(plan)
-    freqs = sorted({int(label) for label, _ in want})
-    got = heard(path, freqs)
+    freqs = sorted({int(label) for label, _ in want if label != "bell"})
+    got = heard(path, freqs, "bell" if any(label == "bell" for label, _ in want) else None)
     print("expected:", " ".join(f"{l}x{c}" for l, c in want))
     print("heard:   ", " ".join(f"{l}x{c}" for l, c in got))
     if [l for l, _ in want] != [l for l, _ in got]:

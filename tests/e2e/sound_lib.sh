@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # For the sound tests, after lib.sh: recording the null sink that scripts/test.sh starts and
-# the pitches in a recording (pitch.py); the X bells, the system's default sound, never reach
-# the recording and are counted apart (lib.sh's start_bells).
+# the pitches in a recording (pitch.py). The default sound, the desktop's bell, is heard there
+# too ("bell" in a plan); the X bell is only the last resort without a sound server, and is
+# counted apart (lib.sh's start_bells).
 #
 #   start_bells; record FILE; ...; stop_recording; bell_count
 need parecord pactl sox python3
