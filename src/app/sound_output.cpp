@@ -35,7 +35,7 @@ constexpr auto RetryEvery = 500ms;
 constexpr auto LookEvery = 250ms;
 // How long a cue whose file changed waits for its decoding: a cue of a few seconds is decoded
 // within that; a longer one plays its last version meanwhile. Well within a frame.
-constexpr auto DecodeWait = 8ms;
+constexpr auto DecodeWait = 12ms;
 // A cue asked for while the device was not there sounds when the device opens soon after;
 // later than this it is dropped, rather than heard out of its place in the show.
 constexpr qint64 CueTooLateNs = 1'500'000'000;

@@ -6,8 +6,9 @@
   pitch.py check RECORDING.wav PLAN        compares the runs with the cues a PLAN sent
 
 LABEL is a frequency from the list, "-" for silence, "?" for anything else. In a PLAN, the
-part "bell:SECONDS" is the default sound, the desktop's bell: no pure pitch, so heard as a run
-of "?" windows (cues that follow each other whole leave no "?" between them). The recording is
+part "bell:0.05" is the default sound, the freedesktop theme's bell (bell.oga): no pure
+pitch, but its strike puts most of a window's energy between 780 and 860 Hz (measured: 80 %),
+so its first window or two are labelled "bell"; its fading tail is "?". The recording is
 16-bit mono (parecord --format=s16le --channels=1 --rate=8000); the frequencies are multiples of
 20 Hz, so a window holds whole periods and pure tones do not leak into each other's bins.
 
@@ -30,7 +31,10 @@ TONE_SHARE = 0.5  # of a window's energy in one pitch
 LATE_WINDOWS = 3  # of silence inside a run: a stream late on a loaded machine
 
 
-def windows(path, freqs):
+BELL_BAND = range(780, 861, 20)
+
+
+def windows(path, freqs, bell=None):
     with wave.open(path, "rb") as w:
         if w.getsampwidth() != 2 or w.getnchannels() != 1:
             sys.exit(f"pitch.py: {path} is not 16-bit mono")
@@ -55,6 +59,16 @@ def windows(path, freqs):
             # A pure tone filling the window: power = energy * n / 2.
             if power / (energy * n / 2) > share:
                 best, share = str(f), power / (energy * n / 2)
+        if bell and share <= TONE_SHARE:
+            band = 0.0
+            for f in BELL_BAND:
+                c = 2 * math.cos(2 * math.pi * f / rate)
+                s1 = s2 = 0.0
+                for x in block:
+                    s1, s2 = x + c * s1 - s2, s1
+                band += (s1 * s1 + s2 * s2 - c * s1 * s2) / (energy * n / 2)
+            if band > TONE_SHARE:
+                best, share = bell, band
         labels.append(best if share > TONE_SHARE else "?")
     return labels
 
@@ -74,9 +88,8 @@ def heard(path, freqs, other=None):
     way to the next) are left out. Up to three silent windows inside a run are a stream that
     came late on a loaded machine (its samples follow after the gap), not two cues: the run
     goes on, without those windows. Cues of one pitch that follow each other must leave more
-    silence between them than that. With OTHER, "?" windows are kept as runs of that label."""
-    labels = [other if other and label == "?" else label for label in windows(path, freqs)]
-    kept = [r for r in runs(labels) if r[0] != "?"]
+    silence between them than that. With OTHER, the bell's windows are labelled so."""
+    kept = [r for r in runs(windows(path, freqs, other)) if r[0] != "?"]
     merged = []
     for label, count in kept:
         if merged and merged[-1][0] == label:

@@ -7,6 +7,7 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/sound_lib.sh"
 
 start_bells
+x_bells=$(bell_count)
 warm_up
 tone "$E2E_WORK/acerto.wav" 0.4 1000 -r 44100 -c 1 -b 16
 start_program "$1"
@@ -37,14 +38,15 @@ cue_sent 2000:0.4
 reveal
 row=removed
 rm "$E2E_WORK/acerto.wav"
-cue_sent bell:0.14
+cue_sent bell:0.05
 reveal
 row=added
 tone "$E2E_WORK/acerto.wav" 0.4 1500 -r 48000 -c 2 -b 24
 cue_sent 1500:0.4
 reveal
 stop_recording
-[ "$(bell_count)" = 0 ] || fail "$(bell_count) X bells: the default sound went past the sound server"
+[ "$(bell_count)" = "$x_bells" ] ||
+  fail "$(($(bell_count) - x_bells)) X bells: the default sound went past the sound server"
 
 python3 "$PITCH" check "$E2E_WORK/cues.wav" "$E2E_WORK/plan" || fail "the reveals did not sound as the file was"
 finish
