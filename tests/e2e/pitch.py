@@ -3,6 +3,7 @@
 
   pitch.py runs RECORDING.wav F1 F2 ...    one line per run of like windows: LABEL COUNT
   pitch.py heard RECORDING.wav F1 F2 ...   the runs of pitches only, as check compares them
+                                           (F "bell": the theme's bell too)
   pitch.py check RECORDING.wav PLAN        compares the runs with the cues a PLAN sent
 
 LABEL is a frequency from the list, "-" for silence, "?" for anything else. In a PLAN, the
@@ -159,7 +160,8 @@ if __name__ == "__main__":
         for label, count in runs(windows(sys.argv[2], [int(f) for f in sys.argv[3:]])):
             print(label, count)
     elif len(sys.argv) >= 4 and sys.argv[1] == "heard":
-        for label, count in heard(sys.argv[2], [int(f) for f in sys.argv[3:]]):
+        freqs = [int(f) for f in sys.argv[3:] if f != "bell"]
+        for label, count in heard(sys.argv[2], freqs, "bell" if "bell" in sys.argv[3:] else None):
             print(label, count)
     elif len(sys.argv) == 4 and sys.argv[1] == "check":
         sys.exit(check(sys.argv[2], sys.argv[3]))
