@@ -8,7 +8,6 @@
 #   sound_server_kill DIR       SIGKILLs it, as a crash does (the D-Bus bus stays)
 #   sound_server_stop DIR       ends it and its bus
 #   sound_server_answers DIR    whether it answers with its null sink
-SOUND_SERVER=${ZENDRILO_SOUND_SERVER:-pulseaudio}
 
 sound_server_answers() {
   XDG_RUNTIME_DIR=$1 timeout 10 pactl info >/dev/null 2>&1 &&
@@ -19,7 +18,7 @@ sound_server_answers() {
 sound_server_start() {
   local dir=$1 log=$1/server.log
   mkdir -p -m 700 "$dir"
-  case $SOUND_SERVER in
+  case ${ZENDRILO_SOUND_SERVER:-pulseaudio} in
     pulseaudio)
       # Without DISPLAY: with one, the daemon does not report back to its starter here.
       env -u DISPLAY XDG_RUNTIME_DIR=$dir pulseaudio -D --system=false --exit-idle-time=-1 -n \
@@ -47,7 +46,7 @@ sound_server_start() {
         return 1
       ;;
     *)
-      echo "sound_server.sh: no sound server named $SOUND_SERVER" >&2
+      echo "sound_server.sh: no sound server named $ZENDRILO_SOUND_SERVER" >&2
       return 1
       ;;
   esac

@@ -27,7 +27,7 @@ record() {
 has_samples() { [ "$(stat -c %s "$1" 2>/dev/null || echo 0)" -gt 44 ]; } # more than the header
 stop_recording() { kill "$E2E_RECORDER" 2>/dev/null; wait "$E2E_RECORDER" 2>/dev/null; }
 server_up() {
-  sound_server_start "$XDG_RUNTIME_DIR" || fail "$1: no $SOUND_SERVER server: $(tail -3 "$XDG_RUNTIME_DIR/server.log")"
+  sound_server_start "$XDG_RUNTIME_DIR" || fail "$1: no ${ZENDRILO_SOUND_SERVER:-pulseaudio} server: $(tail -3 "$XDG_RUNTIME_DIR/server.log")"
   # The first recording after a server starts loses its first seconds: one thrown away, of a
   # silence played (a null sink's monitor gives nothing while nothing plays).
   paplay "$E2E_WORK/silence.wav" &
