@@ -8,6 +8,7 @@
 need parecord pactl sox python3
 pactl info >/dev/null 2>&1 || fail "no sound server to play to"
 PITCH=$(dirname "${BASH_SOURCE[0]}")/pitch.py
+source "$(dirname "${BASH_SOURCE[0]}")/sound_server.sh"
 E2E_RECORDER=
 # A test that fails leaves neither its recorder nor its bell listener behind.
 trap 'kill $E2E_RECORDER $E2E_BELL_LISTENER 2>/dev/null' EXIT
@@ -18,7 +19,7 @@ tone() { sox -n "${@:4}" "$1" synth "$2" sine "$3" vol 0.5; }
 # record FILE: the null sink's sound into FILE, from the moment the recorder's first samples
 # are in the file (it writes them in blocks).
 record() {
-  parecord -d nullsink.monitor --file-format=wav --format=s16le --channels=1 --rate=8000 "$1" &
+  sound_record "$1"
   E2E_RECORDER=$!
   wait_for "the recorder to write $1" has_samples "$1"
 }

@@ -8,6 +8,7 @@
 #   sound_server_kill DIR       SIGKILLs it, as a crash does (the D-Bus bus stays)
 #   sound_server_stop DIR       ends it and its bus
 #   sound_server_answers DIR    whether it answers with its null sink
+#   sound_record FILE           records the null sink into FILE, in the background ($!)
 
 sound_server_answers() {
   XDG_RUNTIME_DIR=$1 timeout 10 pactl info >/dev/null 2>&1 &&
@@ -79,4 +80,13 @@ sound_server_stop() {
   sound_server_kill "$1"
   [ -f "$1/bus.pid" ] && kill "$(cat "$1/bus.pid")" 2>/dev/null
   rm -f "$1/bus.pid" "$1/bus"
+}
+
+# The recorder asks for fragments of 50 ms: without that request PipeWire's PulseAudio server
+# hands a recorder its samples 2 s at a time (pulse.default.frag), so that a recorder stopped
+# within 2 s of a cue never got it, and the cues last played before the end of a recording were
+# silent in it (PulseAudio's own server sends them within 25 ms).
+sound_record() {
+  parecord --latency-msec=50 -d nullsink.monitor --file-format=wav --format=s16le --channels=1 \
+    --rate=8000 "$1" &
 }

@@ -20,7 +20,7 @@ sox -n -r 44100 -c 1 -b 16 "$E2E_WORK/acerto.wav" synth 0.4 sine 1000 vol 0.5
 sox -n -r 44100 -c 1 -b 16 "$E2E_WORK/silence.wav" trim 0 1
 
 record() {
-  parecord -d nullsink.monitor --file-format=wav --format=s16le --channels=1 --rate=8000 "$1" &
+  sound_record "$1"
   E2E_RECORDER=$!
   wait_for "the recorder to write $1" has_samples "$1"
 }
