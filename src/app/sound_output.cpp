@@ -33,9 +33,11 @@ constexpr auto RetryEvery = 500ms;
 // How often the decoder looks at the files it knows, so that a file changed during the show
 // is decoded before its next cue.
 constexpr auto LookEvery = 250ms;
-// How long a cue whose file changed waits for its decoding: a cue of a few seconds is decoded
-// within that; a longer one plays its last version meanwhile. Well within a frame.
-constexpr auto DecodeWait = 12ms;
+// How long a cue whose file changed waits for its decoding, when the file is small enough to be
+// decoded within that (a cue of a few seconds: about a millisecond); a larger one plays its
+// last version meanwhile, and the click never waits for it.
+constexpr auto DecodeWait = 10ms;
+constexpr qint64 QuickDecodeBytes = 4 << 20;
 // A cue asked for while the device was not there sounds when the device opens soon after;
 // later than this it is dropped, rather than heard out of its place in the show.
 constexpr qint64 CueTooLateNs = 1'500'000'000;
@@ -282,9 +284,11 @@ void SdlSoundOutput::runDecoder() {
         m_decoding = true;
         const QString path = m_queue.takeFirst();
         m_entries[path].queued = false;
+        m_decodingPath = path;
         lock.unlock();
         decode(path);
         lock.lock();
+        m_decodingPath.clear();
         m_done.notify_all();
     }
     m_decoding = false;
@@ -347,7 +351,9 @@ void SdlSoundOutput::play(const QString& path) {
     {
         std::unique_lock lock(m_lock);
         refresh(path, stamp);
-        m_done.wait_for(lock, DecodeWait, [&] { return !m_entries[path].queued && !m_decoding; });
+        if (stamp.size <= QuickDecodeBytes)
+            m_done.wait_for(lock, DecodeWait,
+                            [&] { return !m_entries[path].queued && m_decodingPath != path; });
         const Entry& entry = m_entries[path];
         // Nothing decoded yet, or nothing to play: the default sound.
         cue = entry.decoded && entry.samples ? entry.samples : m_defaultSound;

@@ -91,6 +91,7 @@ private:
     QHash<QString, Entry> m_entries;
     QStringList m_queue;
     bool m_decoding = true; // until the default sound is ready
+    QString m_decodingPath;
     std::shared_ptr<const Samples> m_defaultSound;
 
     // What the device plays, under m_mixLock: the device's callback and play() hold it only to
