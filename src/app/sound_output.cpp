@@ -41,6 +41,8 @@ constexpr qint64 QuickDecodeBytes = 4 << 20;
 // A cue asked for while the device was not there sounds when the device opens soon after;
 // later than this it is dropped, rather than heard out of its place in the show.
 constexpr qint64 CueTooLateNs = 1'500'000'000;
+// How long the program's end waits for the device's thread.
+constexpr auto QuitWait = 2s;
 
 const char NoServer[] = "Zendrilo: sem servidor de som; os sons voltam quando houver um\n";
 
@@ -175,10 +177,19 @@ SdlSoundOutput::~SdlSoundOutput() {
         m_work.notify_all();
         m_done.notify_all();
     }
-    if (m_deviceThread)
-        SDL_WaitThread(m_deviceThread, nullptr);
     if (m_decoderThread)
         SDL_WaitThread(m_decoderThread, nullptr);
+    // A server that accepted the connection and then stopped answering holds the device's
+    // thread in SDL for as long as it likes: the program does not wait for it to end.
+    const auto end = std::chrono::steady_clock::now() + QuitWait;
+    while (m_deviceThread && !m_deviceDone && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(5ms);
+    if (m_deviceThread && !m_deviceDone) {
+        SDL_DetachThread(m_deviceThread);
+        return;
+    }
+    if (m_deviceThread)
+        SDL_WaitThread(m_deviceThread, nullptr);
     SDL_Quit();
 }
 
@@ -214,6 +225,7 @@ void SdlSoundOutput::runDevice() {
     }
     m_open = false;
     closeDevice();
+    m_deviceDone = true;
 }
 
 bool SdlSoundOutput::openDevice() {

@@ -72,13 +72,13 @@ private:
     struct SDL_Thread* m_deviceThread = nullptr;
     struct SDL_Thread* m_decoderThread = nullptr;
     std::atomic<bool> m_quit{false};
+    std::atomic<bool> m_deviceDone{false};
 
     // The device, the device's thread alone touches it.
     unsigned m_device = 0;
     bool m_sdlAudio = false;
     bool m_toldNoServer = false;
     std::atomic<bool> m_open{false};
-    std::atomic<bool> m_firstAttemptDone{false};
     std::atomic<int> m_opens{0};
     std::mutex m_deviceLock;
     std::condition_variable m_deviceWake;

@@ -2,7 +2,8 @@
 # The sound server of a live evening, on a server of the test's own ($ZENDRILO_SOUND_SERVER:
 # PulseAudio, or the PipeWire stack): cues heard before the server is killed (SIGKILL) and every
 # cue after a new server starts in the same runtime folder; ten such restarts in a row, a cue
-# heard after each; and a program started before any server, heard once one starts. Each cue
+# heard after each; a server that stops answering (SIGSTOP) and answers again; and a program
+# started before any server, heard once one starts. Each cue
 # is a quote reveal of "acerto.wav", a pure pitch; the null sink's recording must hold one run
 # of that pitch per cue.
 source "$(dirname "$0")/lib.sh"
@@ -76,7 +77,29 @@ for n in $(seq 10); do
   reveals "after restart $n of 10" 1
 done
 kill -0 "$E2E_PID" 2>/dev/null || fail "the program ended: $(cat "$E2E_WORK/program.log")"
-stop_program
+
+# A server that stops answering (SIGSTOP): the window goes on answering the host, cues and
+# all, and the program ends when asked; the cues are heard again once it answers (SIGCONT).
+stop_server() { local pid; while read -r pid; do kill "-$1" "$pid" 2>/dev/null; done <"$XDG_RUNTIME_DIR/server.pids"; }
+stop_server STOP
+for _ in 1 2 3; do
+  xdotool mousemove --window "$E2E_WINDOW" $(at_page 360 100) click 1
+  sleep 0.3
+done
+click $(at_page 630 30) # menu
+shot_when frozen-menu on_menu frozen-menu
+click $(at_page 82 209) # "Fase III - Tolvask ou Brenmyr?"
+shot_when frozen-quotes on_quote_page frozen-quotes
+stop_server CONT
+sleep 1
+reveals "after the server answered again" 3
+stop_server STOP
+start=$SECONDS
+kill "$E2E_PID"
+wait_for "the program to end with its server not answering" eval '! kill -0 "$E2E_PID" 2>/dev/null'
+echo "the program ended $((SECONDS - start)) s after it was asked, its server not answering"
+E2E_PID=
+stop_server CONT
 
 # Late: no server when the program starts, so it says so once; a server started with the
 # window up is heard from the next cue on.
