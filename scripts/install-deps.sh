@@ -11,8 +11,14 @@ packages=(
   libsndfile1-dev libsdl2-dev libsndfile1 libsdl2-2.0-0 libpulse0
   # the faces that stand in for the window's fonts
   fonts-comfortaa fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fonts-noto-core
-  # tests: a real X server, clicks, screenshots, a sound server and its recorder
-  xvfb xauth x11-utils xdotool wmctrl imagemagick openbox pulseaudio pulseaudio-utils sox
+  # the default sound: the desktop's bell (the freedesktop sound theme)
+  sound-theme-freedesktop
+  # tests: a real X server, clicks, screenshots, the sound servers and a recorder; the sound
+  # tests run on PulseAudio and on PipeWire (its PulseAudio server, its session manager on a
+  # D-Bus bus of its own). pulseaudio is installed last, on its own: installing pipewire-pulse
+  # removes it, installing it again keeps both.
+  xvfb xauth x11-utils xdotool wmctrl imagemagick openbox pulseaudio-utils sox
+  pipewire pipewire-pulse wireplumber pipewire-bin dbus-daemon
   clang-format strace x11-xkb-utils
   # tests: the offscreen platform's screens plugged and unplugged at run time (Qt's private API)
   qt6-base-private-dev
@@ -27,6 +33,8 @@ packages=(
   # counts, heap profiles
   libbenchmark-dev
   hyperfine valgrind heaptrack linux-perf
+  # last, see above
+  pulseaudio
 )
 
 missing=()
@@ -50,4 +58,9 @@ else
 fi
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+others=()
+for p in "${missing[@]}"; do [ "$p" = pulseaudio ] || others+=("$p"); done
+[ ${#others[@]} -eq 0 ] || "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${others[@]}"
+if [[ " ${missing[*]} " = *" pulseaudio "* ]]; then
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends pulseaudio
+fi

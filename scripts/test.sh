@@ -27,8 +27,10 @@ servers=$(mktemp -d)
 export XDG_RUNTIME_DIR=$servers/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 xvfb_pid=
+source tests/e2e/sound_server.sh
 cleanup() {
   [ -n "${pulse_started:-}" ] && pulseaudio --kill >/dev/null 2>&1
+  [ -n "${pipewire_dir:-}" ] && ZENDRILO_SOUND_SERVER=pipewire sound_server_stop "$pipewire_dir"
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" >/dev/null 2>&1 && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$servers"
 }
@@ -124,6 +126,26 @@ for preset in "${presets[@]}"; do
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   summary+=("$preset: $(grep -E 'tests passed|tests failed' "$servers/ctest-$preset.log" | tail -1)")
 done
+
+# The sound tests once more on PipeWire, the desktop's default on Debian 12 (pipewire,
+# wireplumber and pipewire-pulse, started by hand in a runtime folder of their own), in place of
+# PulseAudio: the release build only, and only the tests labelled sound.
+if [ "${ZENDRILO_TEST_PIPEWIRE:-1}" = 1 ] && [[ " ${presets[*]} " = *" default "* ]]; then
+  echo "== sound tests (default, PipeWire)"
+  pulseaudio --kill >/dev/null 2>&1
+  pulse_started=
+  pipewire_dir=$servers/runtime-pipewire
+  if ZENDRILO_SOUND_SERVER=pipewire sound_server_start "$pipewire_dir"; then
+    XDG_RUNTIME_DIR=$pipewire_dir ZENDRILO_SOUND_SERVER=pipewire \
+      ctest --test-dir build/default --output-on-failure -L sound 2>&1 | tee "$servers/ctest-pipewire.log"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+    summary+=("default on PipeWire: $(grep -E 'tests passed|tests failed' "$servers/ctest-pipewire.log" | tail -1)")
+  else
+    status=1
+    summary+=("default on PipeWire: not run, no PipeWire server: $(tail -3 "$pipewire_dir/server.log")")
+  fi
+  ZENDRILO_SOUND_SERVER=pipewire sound_server_stop "$pipewire_dir"
+fi
 
 # Short bounded fuzzing runs; a crash or a mismatch with the reference fails the suite.
 if [ -x tests/fuzz/run.sh ]; then

@@ -1,17 +1,50 @@
 #include "app/sound_output.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
+#include <functional>
 #include <thread>
 
 namespace {
 
-// 1024 frames at 44.1 kHz: a cue reaches the sound server within 23 ms, and a loaded machine
-// has that long to refill the buffer before the sound breaks up.
+using namespace std::chrono_literals;
+
+// The device's parameters, in one place. The device is opened with no changes allowed, so SDL
+// converts to whatever the server takes: the cues are made once in this format and stay valid
+// however often the device is opened again. 1024 frames at 44.1 kHz: a cue reaches the sound
+// server within 23 ms, and a loaded machine has that long to refill the buffer before the
+// sound breaks up.
+constexpr int DeviceRate = 44100;
+constexpr SDL_AudioFormat DeviceFormat = AUDIO_S16SYS;
+constexpr int DeviceChannels = 2;
 constexpr int DeviceFrames = 1024;
+
+// How often the open device is looked at for a server that went away, and how often a device
+// is tried again while no server answers (a cue asked for tries at once).
+constexpr auto WatchEvery = 100ms;
+constexpr auto RetryEvery = 500ms;
+// How often the decoder looks at the files it knows, so that a file changed during the show
+// is decoded before its next cue.
+constexpr auto LookEvery = 250ms;
+// How long a cue whose file changed waits for its decoding, when the file is small enough to be
+// decoded within that (a cue of a few seconds: about a millisecond); a larger one plays its
+// last version meanwhile, and the click never waits for it.
+constexpr auto DecodeWait = 10ms;
+constexpr qint64 QuickDecodeBytes = 4 << 20;
+// A cue asked for while the device was not there sounds when the device opens soon after;
+// later than this it is dropped, rather than heard out of its place in the show.
+constexpr qint64 CueTooLateNs = 1'500'000'000;
+// How long the program's end waits for the device's thread.
+constexpr auto QuitWait = 2s;
+
+const char NoServer[] = "Zendrilo: sem servidor de som; os sons voltam quando houver um\n";
 
 qint64 steadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -19,118 +52,59 @@ qint64 steadyNs() {
         .count();
 }
 
-} // namespace
-
-SdlSoundOutput::SdlSoundOutput() = default;
-
-void SdlSoundOutput::start() {
-    if (m_opener)
+// ALSA, SDL's next driver when no server answers, writes its configuration's complaints to
+// stderr at every attempt; the program says it once in its own words instead. The library is
+// kept loaded, so the handler outlives SDL's own handle on it.
+void ignoreAlsa(const char*, int, const char*, int, const char*, ...) {
+}
+void quietAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa)
         return;
-    m_opening = true;
-    m_opener = SDL_CreateThread(
-        [](void* self) {
-            static_cast<SdlSoundOutput*>(self)->openDevice();
-            return 0;
-        },
-        "sound device", this);
-    if (!m_opener)
-        m_opening = false;
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&ignoreAlsa);
 }
 
-SdlSoundOutput::~SdlSoundOutput() {
-    if (m_opener)
-        SDL_WaitThread(m_opener, nullptr);
-    if (m_open)
-        SDL_CloseAudioDevice(m_device);
-    SDL_Quit();
-}
-
-void SdlSoundOutput::openDevice() {
-    // The program handles its own signals; SDL must not swallow a SIGTERM.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Zendrilo");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Sound cues");
-    SDL_AudioSpec want{};
-    want.freq = 44100;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = DeviceFrames;
-    want.callback = &SdlSoundOutput::fill;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    if (SDL_Init(SDL_INIT_AUDIO) == 0) {
-        // SDL converts to whatever the server takes: the cues are made in this format.
-        m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (m_device != 0) {
-            m_rate = have.freq;
-            m_format = have.format;
-            m_channels = have.channels;
-            m_silence = have.silence;
-            SDL_PauseAudioDevice(m_device, 0);
-            m_open = true;
-        }
+// The desktop's own bell: the freedesktop sound theme's "bell" event.
+QString themeBell() {
+    for (const char* name :
+         {"sounds/freedesktop/stereo/bell.oga", "sounds/freedesktop/stereo/bell.ogg",
+          "sounds/freedesktop/stereo/bell.wav"}) {
+        const QString path =
+            QStandardPaths::locate(QStandardPaths::GenericDataLocation, QLatin1String(name));
+        if (!path.isEmpty())
+            return path;
     }
-    m_opening = false;
+    return {};
 }
 
-bool SdlSoundOutput::waitUntilOpen(int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (m_opening && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return m_open;
-}
-
-// The device's callback, on SDL's audio thread, under the device's lock.
-void SdlSoundOutput::fill(void* self, unsigned char* stream, int length) {
-    auto* output = static_cast<SdlSoundOutput*>(self);
-    size_t copied = 0;
-    if (output->m_playing && output->m_position < output->m_playing->size()) {
-        copied = std::min(size_t(length), output->m_playing->size() - output->m_position);
-        std::memcpy(stream, output->m_playing->data() + output->m_position, copied);
-        output->m_position += copied;
-        if (output->m_cueWaiting) {
-            output->m_cueWaiting = false;
-            output->m_cueStart = steadyNs();
-        }
+// Where no theme is installed: a short tone of the program's own, 880 Hz for a quarter second.
+constexpr int ToneRate = 44100;
+std::vector<float> builtInTone() {
+    constexpr double Seconds = 0.25, Frequency = 880, Fade = 0.03;
+    std::vector<float> tone(size_t(Seconds * ToneRate));
+    for (size_t i = 0; i < tone.size(); ++i) {
+        const double t = double(i) / ToneRate;
+        const double envelope = std::min({1.0, t / 0.005, (Seconds - t) / Fade});
+        tone[i] = float(0.4 * envelope * std::sin(2 * M_PI * Frequency * t));
     }
-    std::memset(stream + copied, output->m_silence, size_t(length) - copied);
+    return tone;
 }
 
-bool SdlSoundOutput::isPlaying() const {
-    if (!m_open)
-        return false;
-    SDL_LockAudioDevice(m_device);
-    const bool playing = m_playing && m_position < m_playing->size();
-    SDL_UnlockAudioDevice(m_device);
-    return playing;
-}
-
-void SdlSoundOutput::stop() {
-    if (!m_open)
-        return;
-    std::shared_ptr<const Samples> cut;
-    SDL_LockAudioDevice(m_device);
-    m_playing.swap(cut);
-    m_position = 0;
-    m_cueWaiting = false;
-    SDL_UnlockAudioDevice(m_device);
-    // The samples cut off are released here, off the audio thread.
-}
-
-std::shared_ptr<const SdlSoundOutput::Samples>
-SdlSoundOutput::convert(const CueSound& sound) const {
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, Uint8(sound.channels), sound.rate,
-                                                 m_format, Uint8(m_channels), m_rate);
+// Samples in the device's format from a source of float frames, read a block at a time: the
+// cue is never held whole at its own rate, and the converter's buffers stay small.
+using Reader = std::function<qint64(float* frames, qint64 maxFrames)>;
+std::shared_ptr<std::vector<unsigned char>> convert(int channels, int rate, qint64 announced,
+                                                    const Reader& read) {
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, Uint8(channels), rate, DeviceFormat,
+                                                 DeviceChannels, DeviceRate);
     if (!stream)
         return nullptr;
-    auto samples = std::make_shared<Samples>();
-    // The converted length, so that the samples are not moved as they grow.
-    const int frameBytes = SDL_AUDIO_BITSIZE(m_format) / 8 * m_channels;
-    samples->reserve(size_t(double(sound.frames()) * m_rate / sound.rate + 64) *
-                     size_t(frameBytes));
-    // A second at a time: the stream's own buffers stay small however long the cue.
-    const size_t step = size_t(sound.rate) * size_t(sound.channels);
-    bool failed = false;
+    auto samples = std::make_shared<std::vector<unsigned char>>();
+    constexpr int FrameBytes = SDL_AUDIO_BITSIZE(DeviceFormat) / 8 * DeviceChannels;
+    // The length announced, so that the samples are not moved as they grow.
+    samples->reserve(size_t(double(announced) * DeviceRate / rate + 64) * FrameBytes);
     const auto take = [&] {
         const int available = SDL_AudioStreamAvailable(stream);
         if (available <= 0)
@@ -140,10 +114,15 @@ SdlSoundOutput::convert(const CueSound& sound) const {
         const int got = SDL_AudioStreamGet(stream, samples->data() + at, available);
         samples->resize(at + size_t(std::max(got, 0)));
     };
-    for (size_t at = 0; at < sound.samples.size() && !failed; at += step) {
-        const size_t count = std::min(step, sound.samples.size() - at);
-        failed =
-            SDL_AudioStreamPut(stream, sound.samples.data() + at, int(count * sizeof(float))) != 0;
+    constexpr qint64 Block = 4096;
+    std::vector<float> block(size_t(Block) * size_t(channels));
+    bool failed = false;
+    while (!failed) {
+        const qint64 got = read(block.data(), Block);
+        if (got <= 0)
+            break;
+        failed = SDL_AudioStreamPut(stream, block.data(),
+                                    int(got * channels * qint64(sizeof(float)))) != 0;
         take();
     }
     if (!failed && SDL_AudioStreamFlush(stream) == 0)
@@ -151,52 +130,318 @@ SdlSoundOutput::convert(const CueSound& sound) const {
     SDL_FreeAudioStream(stream);
     if (failed || samples->empty())
         return nullptr;
+    // A header that announced more than the file holds leaves no unused room behind.
+    if (samples->capacity() > 2 * samples->size())
+        samples->shrink_to_fit();
     return samples;
 }
 
-const SdlSoundOutput::Entry& SdlSoundOutput::entryFor(const QString& path) {
-    const CueFileStamp stamp = CueFileStamp::of(path);
-    auto found = m_entries.find(path);
-    if (found != m_entries.end() && found->stamp == stamp) {
-        if (found->playable && !found->converted && m_open) {
-            found->converted = convert(found->decoded);
-            found->decoded = {};
-        }
-        return *found;
+std::shared_ptr<std::vector<unsigned char>> convertFile(const QString& path) {
+    CueReader reader(path);
+    if (!reader.isOpen())
+        return nullptr;
+    return convert(reader.channels(), reader.rate(), reader.announcedFrames(),
+                   [&](float* frames, qint64 max) { return reader.read(frames, max); });
+}
+
+} // namespace
+
+SdlSoundOutput::SdlSoundOutput() {
+    m_decoderThread = SDL_CreateThread(
+        [](void* self) {
+            static_cast<SdlSoundOutput*>(self)->runDecoder();
+            return 0;
+        },
+        "cue decoder", this);
+}
+
+void SdlSoundOutput::start() {
+    if (m_deviceThread)
+        return;
+    m_deviceThread = SDL_CreateThread(
+        [](void* self) {
+            static_cast<SdlSoundOutput*>(self)->runDevice();
+            return 0;
+        },
+        "sound device", this);
+}
+
+SdlSoundOutput::~SdlSoundOutput() {
+    m_quit = true;
+    {
+        std::lock_guard lock(m_deviceLock);
+        m_deviceWake.notify_all();
     }
-    if (found == m_entries.end())
-        found = m_entries.insert(path, Entry{});
-    found->stamp = stamp;
-    found->converted.reset();
-    found->decoded = {};
-    CueDecoding decoded = decodeCue(path);
-    found->playable = decoded.sound.has_value();
-    if (decoded.sound && m_open)
-        found->converted = convert(*decoded.sound);
-    else if (decoded.sound)
-        found->decoded = std::move(*decoded.sound);
-    return *found;
+    {
+        std::lock_guard lock(m_lock);
+        m_work.notify_all();
+        m_done.notify_all();
+    }
+    if (m_decoderThread)
+        SDL_WaitThread(m_decoderThread, nullptr);
+    // A server that accepted the connection and then stopped answering holds the device's
+    // thread in SDL for as long as it likes: the program does not wait for it to end.
+    const auto end = std::chrono::steady_clock::now() + QuitWait;
+    while (m_deviceThread && !m_deviceDone && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(5ms);
+    if (m_deviceThread && !m_deviceDone) {
+        SDL_DetachThread(m_deviceThread);
+        return;
+    }
+    if (m_deviceThread)
+        SDL_WaitThread(m_deviceThread, nullptr);
+    SDL_Quit();
+}
+
+// The device's thread: opens the device, watches it, and opens it again after the server
+// went away, or until a server answers.
+void SdlSoundOutput::runDevice() {
+    // The program handles its own signals; SDL must not swallow a SIGTERM.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Zendrilo");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Sound cues");
+    quietAlsa();
+    while (!m_quit) {
+        if (!m_open) {
+            if (openDevice()) {
+                m_toldNoServer = false;
+                ++m_opens;
+                m_open = true;
+            } else if (!m_toldNoServer) {
+                std::fputs(NoServer, stderr);
+                m_toldNoServer = true;
+            }
+        } else if (SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED) {
+            // SDL marks a device whose server went away (or failed a write) as disconnected:
+            // a new server, or the same one restarted, gets a new stream at once.
+            m_open = false;
+            closeDevice();
+            continue;
+        }
+        std::unique_lock lock(m_deviceLock);
+        m_deviceWake.wait_for(lock, m_open ? WatchEvery : RetryEvery,
+                              [this] { return m_quit || m_retryNow; });
+        m_retryNow = false;
+    }
+    m_open = false;
+    closeDevice();
+    m_deviceDone = true;
+}
+
+bool SdlSoundOutput::openDevice() {
+    // The driver is chosen again at each attempt: the server may be another one by now.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    m_sdlAudio = true;
+    SDL_AudioSpec want{};
+    want.freq = DeviceRate;
+    want.format = DeviceFormat;
+    want.channels = DeviceChannels;
+    want.samples = DeviceFrames;
+    want.callback = &SdlSoundOutput::fill;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (m_device == 0) {
+        closeDevice();
+        return false;
+    }
+    SDL_PauseAudioDevice(m_device, 0);
+    return true;
+}
+
+void SdlSoundOutput::closeDevice() {
+    if (m_device != 0)
+        SDL_CloseAudioDevice(m_device);
+    m_device = 0;
+    if (m_sdlAudio)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_sdlAudio = false;
+}
+
+bool SdlSoundOutput::waitUntilOpen(int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!m_open && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(5ms);
+    return m_open;
+}
+
+bool SdlSoundOutput::waitUntilDecoded(int timeoutMs) {
+    std::unique_lock lock(m_lock);
+    return m_done.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                           [this] { return m_queue.isEmpty() && !m_decoding; });
+}
+
+// The decoder's thread: the default sound first, then each file asked for, and every little
+// while a look at the files it knows.
+void SdlSoundOutput::runDecoder() {
+    decodeDefaultSound();
+    std::unique_lock lock(m_lock);
+    while (!m_quit) {
+        if (m_queue.isEmpty()) {
+            m_decoding = false;
+            m_done.notify_all();
+            if (m_work.wait_for(lock, LookEvery, [this] { return m_quit || !m_queue.isEmpty(); }))
+                continue;
+            const QStringList paths = m_entries.keys();
+            lock.unlock();
+            std::vector<CueFileStamp> stamps;
+            for (const QString& path : paths)
+                stamps.push_back(CueFileStamp::of(path));
+            lock.lock();
+            for (qsizetype i = 0; i < paths.size(); ++i)
+                refresh(paths[i], stamps[size_t(i)]);
+            continue;
+        }
+        m_decoding = true;
+        const QString path = m_queue.takeFirst();
+        m_entries[path].queued = false;
+        m_decodingPath = path;
+        lock.unlock();
+        decode(path);
+        lock.lock();
+        m_decodingPath.clear();
+        m_done.notify_all();
+    }
+    m_decoding = false;
+}
+
+void SdlSoundOutput::decode(const QString& path) {
+    // The stamp before the bytes: a file changed while it is read is read again.
+    const CueFileStamp stamp = CueFileStamp::of(path);
+    std::shared_ptr<const Samples> samples;
+    if (stamp.mayHoldSound())
+        samples = convertFile(path);
+    std::shared_ptr<const Samples> replaced;
+    std::lock_guard lock(m_lock);
+    Entry& entry = m_entries[path];
+    replaced = std::move(entry.samples);
+    entry.stamp = stamp;
+    entry.decoded = true;
+    entry.samples = std::move(samples);
+    // What it replaced is released after the lock, here, off the window's thread.
+}
+
+void SdlSoundOutput::decodeDefaultSound() {
+    std::shared_ptr<const Samples> sound;
+    if (const QString bell = themeBell(); !bell.isEmpty())
+        sound = convertFile(bell);
+    if (!sound) {
+        const std::vector<float> tone = builtInTone();
+        qint64 at = 0;
+        sound = convert(1, ToneRate, qint64(tone.size()), [&](float* frames, qint64 max) {
+            const qint64 n = std::min(max, qint64(tone.size()) - at);
+            std::copy_n(tone.data() + at, n, frames);
+            at += n;
+            return n;
+        });
+    }
+    std::lock_guard lock(m_lock);
+    m_defaultSound = std::move(sound);
+}
+
+// Under m_lock.
+void SdlSoundOutput::refresh(const QString& path, const CueFileStamp& stamp) {
+    Entry& entry = m_entries[path];
+    if (entry.queued || (entry.decoded && entry.stamp == stamp))
+        return;
+    if (!stamp.mayHoldSound()) {
+        // Missing, empty or not a file: known without reading, and so at once.
+        entry.stamp = stamp;
+        entry.decoded = true;
+        entry.samples.reset();
+        return;
+    }
+    entry.queued = true;
+    m_queue << path;
+    m_work.notify_one();
 }
 
 void SdlSoundOutput::play(const QString& path) {
-    const Entry& entry = entryFor(path);
-    if (!entry.playable) {
-        stop();
-        QApplication::beep();
-        return;
+    const CueFileStamp stamp = CueFileStamp::of(path);
+    std::shared_ptr<const Samples> cue;
+    {
+        std::unique_lock lock(m_lock);
+        refresh(path, stamp);
+        if (stamp.size <= QuickDecodeBytes)
+            m_done.wait_for(lock, DecodeWait,
+                            [&] { return !m_entries[path].queued && m_decodingPath != path; });
+        const Entry& entry = m_entries[path];
+        // Nothing decoded yet, or nothing to play: the default sound.
+        cue = entry.decoded && entry.samples ? entry.samples : m_defaultSound;
+        if (!entry.decoded || !entry.samples) {
+            if (!m_open || !cue) {
+                lock.unlock();
+                // The last resort, where the default sound cannot reach the sound server.
+                stop();
+                QApplication::beep();
+                return;
+            }
+        }
     }
-    if (!m_open || !entry.converted)
-        return;
-    std::shared_ptr<const Samples> cue = entry.converted;
-    SDL_LockAudioDevice(m_device);
-    m_playing.swap(cue);
-    m_position = 0;
-    m_cueWaiting = true;
-    SDL_UnlockAudioDevice(m_device);
+    if (!m_open) {
+        // The device tries at once: a server that is back plays this cue after one opening.
+        std::lock_guard lock(m_deviceLock);
+        m_retryNow = true;
+        m_deviceWake.notify_one();
+    }
+    startCue(std::move(cue));
+}
+
+void SdlSoundOutput::startCue(std::shared_ptr<const Samples> cue) {
+    {
+        std::lock_guard lock(m_mixLock);
+        m_playing.swap(cue);
+        m_position = 0;
+        m_cueWaiting = true;
+        m_cueAsked = steadyNs();
+    }
     // cue now holds the sound cut off, released here rather than on the audio thread.
 }
 
 void SdlSoundOutput::preload(const QStringList& paths) {
+    std::lock_guard lock(m_lock);
     for (const QString& path : paths)
-        entryFor(path);
+        refresh(path, CueFileStamp::of(path));
+}
+
+// The device's callback, on SDL's audio thread.
+void SdlSoundOutput::fill(void* self, unsigned char* stream, int length) {
+    auto* output = static_cast<SdlSoundOutput*>(self);
+    size_t copied = 0;
+    std::shared_ptr<const Samples> late;
+    {
+        std::lock_guard lock(output->m_mixLock);
+        if (output->m_cueWaiting && steadyNs() - output->m_cueAsked > CueTooLateNs) {
+            output->m_cueWaiting = false;
+            late.swap(output->m_playing);
+        }
+        if (output->m_playing && output->m_position < output->m_playing->size()) {
+            copied = std::min(size_t(length), output->m_playing->size() - output->m_position);
+            std::memcpy(stream, output->m_playing->data() + output->m_position, copied);
+            output->m_position += copied;
+            if (output->m_cueWaiting) {
+                output->m_cueWaiting = false;
+                output->m_cueStart = steadyNs();
+            }
+        }
+    }
+    // Signed samples: silence is zero.
+    std::memset(stream + copied, 0, size_t(length) - copied);
+}
+
+bool SdlSoundOutput::isPlaying() const {
+    if (!m_open)
+        return false;
+    std::lock_guard lock(m_mixLock);
+    return m_playing && m_position < m_playing->size();
+}
+
+void SdlSoundOutput::stop() {
+    std::shared_ptr<const Samples> cut;
+    std::lock_guard lock(m_mixLock);
+    m_playing.swap(cut);
+    m_position = 0;
+    m_cueWaiting = false;
+    // The samples cut off are released after the lock, off the audio thread.
 }

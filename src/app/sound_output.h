@@ -6,15 +6,20 @@
 #include <QHash>
 #include <QStringList>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // The cues on the desktop's sound server through SDL's audio device, decoded by libsndfile.
-// Every play() looks at the file as it is then (size and modification time) and decodes it
-// again only when it changed; a file that cannot be played gives the system's default sound.
-// One cue sounds at a time: a new one cuts off the one still playing. The sound device opens in
-// the background once asked (start()), so that start-up never waits for the sound server;
-// until it is open, and without a server at all, the cues are silent.
+// Every play() looks at the file as it is then (what it is, its size and modification time);
+// a file that changed is decoded again on a thread of its own, and a file that cannot be played
+// gives the default sound: the desktop's bell, through the same device. One cue sounds at a
+// time: a new one cuts off the one still playing.
+//
+// The window's thread never waits for the sound server: the device is opened, watched and
+// opened again on a thread of its own (start()), after a server that went away or one that was
+// not there at first; meanwhile the cues are silent.
 class SdlSoundOutput : public SoundOutput {
 public:
     SdlSoundOutput();
@@ -22,7 +27,8 @@ public:
     SdlSoundOutput(const SdlSoundOutput&) = delete;
     SdlSoundOutput& operator=(const SdlSoundOutput&) = delete;
 
-    // Opens the sound device on a thread of its own; the program asks once its window is up.
+    // Opens the sound device in the background and keeps it open; the program asks once its
+    // window is up.
     void start();
     void play(const QString& path) override;
     // Decodes the files ahead, so that the first cue has nothing to decode.
@@ -30,43 +36,70 @@ public:
 
     // Whether the sound device is open (after waiting up to timeoutMs for it).
     bool waitUntilOpen(int timeoutMs);
+    // Whether every decoding asked for is done (after waiting up to timeoutMs).
+    bool waitUntilDecoded(int timeoutMs);
     // Whether a cue is being heard now.
     bool isPlaying() const;
     // When the sound server was handed the first buffer of the last cue played (steady clock,
     // nanoseconds), 0 until then.
     qint64 lastCueStart() const { return m_cueStart.load(); }
+    // How many times the device was opened.
+    int deviceOpens() const { return m_opens.load(); }
 
 private:
     // Samples in the device's format.
     using Samples = std::vector<unsigned char>;
     struct Entry {
-        CueFileStamp stamp;
-        bool playable = false;
-        CueSound decoded;                         // kept until the device is open to take it
-        std::shared_ptr<const Samples> converted; // once the device is open
+        CueFileStamp stamp;                     // of the version decoded
+        bool decoded = false;                   // a version is there (playable or not)
+        std::shared_ptr<const Samples> samples; // nothing: not playable
+        bool queued = false;                    // a newer version is being decoded
     };
 
-    void openDevice();
-    // The entry for the file as it is now, decoded again when it changed.
-    const Entry& entryFor(const QString& path);
-    std::shared_ptr<const Samples> convert(const CueSound& sound) const;
+    void runDevice();
+    bool openDevice();
+    void closeDevice();
+    void runDecoder();
+    void decode(const QString& path);
+    void decodeDefaultSound();
+    // Asks the decoder for the file as it is now, when that is not the version it has.
+    void refresh(const QString& path, const CueFileStamp& stamp);
+    void startCue(std::shared_ptr<const Samples> cue);
     void stop();
     static void fill(void* self, unsigned char* stream, int length);
 
-    // SDL's own thread, so that SDL frees what it keeps per thread when the thread ends.
-    struct SDL_Thread* m_opener = nullptr;
-    std::atomic<bool> m_opening{false};
-    std::atomic<bool> m_open{false};
+    // SDL's own threads, so that SDL frees what it keeps per thread when they end.
+    struct SDL_Thread* m_deviceThread = nullptr;
+    struct SDL_Thread* m_decoderThread = nullptr;
+    std::atomic<bool> m_quit{false};
+    std::atomic<bool> m_deviceDone{false};
+
+    // The device, the device's thread alone touches it.
     unsigned m_device = 0;
-    // The device's format, known once it is open.
-    int m_rate = 0;
-    unsigned short m_format = 0;
-    int m_channels = 0;
-    unsigned char m_silence = 0;
+    bool m_sdlAudio = false;
+    bool m_toldNoServer = false;
+    std::atomic<bool> m_open{false};
+    std::atomic<int> m_opens{0};
+    std::mutex m_deviceLock;
+    std::condition_variable m_deviceWake;
+    bool m_retryNow = false;
+
+    // The decoded cues and the decoder's work, under m_lock.
+    std::mutex m_lock;
+    std::condition_variable m_work;
+    std::condition_variable m_done;
     QHash<QString, Entry> m_entries;
-    // What the device plays, changed under its lock.
+    QStringList m_queue;
+    bool m_decoding = true; // until the default sound is ready
+    QString m_decodingPath;
+    std::shared_ptr<const Samples> m_defaultSound;
+
+    // What the device plays, under m_mixLock: the device's callback and play() hold it only to
+    // take or swap a pointer.
+    mutable std::mutex m_mixLock;
     std::shared_ptr<const Samples> m_playing;
     size_t m_position = 0;
     bool m_cueWaiting = false;
+    qint64 m_cueAsked = 0;
     std::atomic<qint64> m_cueStart{0};
 };

@@ -13,65 +13,92 @@ float CueSound::peak() const {
     return loudest;
 }
 
-CueDecoding decodeCue(const QString& path) {
-    CueDecoding result;
+CueReader::CueReader(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists()) {
-        result.error = QStringLiteral("not found");
-        return result;
+        m_error = QStringLiteral("not found");
+        return;
     }
     if (!info.isFile()) {
-        result.error = QStringLiteral("not a file");
-        return result;
+        m_error = QStringLiteral("not a file");
+        return;
     }
     SF_INFO format{};
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &format);
-    if (!file) {
-        result.error = QString::fromLocal8Bit(sf_strerror(nullptr));
-        return result;
+    m_file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &format);
+    if (!m_file) {
+        m_error = QString::fromLocal8Bit(sf_strerror(nullptr));
+        return;
     }
     if (format.channels < 1 || format.channels > CueSound::MaxChannels ||
         format.samplerate < CueSound::MinRate || format.samplerate > CueSound::MaxRate) {
-        result.error =
+        m_error =
             QStringLiteral("%1 channels at %2 Hz").arg(format.channels).arg(format.samplerate);
-        sf_close(file);
-        return result;
+        sf_close(m_file);
+        m_file = nullptr;
+        return;
     }
     // Integer samples become -1..1 without clipping tricks; float files keep their values.
-    sf_command(file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
-    const sf_count_t cap = sf_count_t(format.samplerate) * CueSound::MaxSeconds;
-    // The header's frame count may lie (a cut-off file): read in blocks until the data ends.
+    sf_command(m_file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+    m_channels = format.channels;
+    m_rate = format.samplerate;
+    const qint64 bySeconds = qint64(format.samplerate) * CueSound::MaxSeconds;
+    const qint64 byBytes = CueSound::MaxDecodedBytes / qint64(sizeof(float) * format.channels);
+    m_cap = std::min(bySeconds, byBytes);
+    m_announced = std::max<qint64>(format.frames, 0);
+}
+
+CueReader::~CueReader() {
+    if (m_file)
+        sf_close(m_file);
+}
+
+qint64 CueReader::announcedFrames() const {
+    return std::min(m_announced, m_cap);
+}
+
+qint64 CueReader::read(float* frames, qint64 maxFrames) {
+    if (!m_file || m_read >= m_cap)
+        return 0;
+    // The header's frame count may lie (a cut-off file): the data ends where reading does.
+    const sf_count_t got = sf_readf_float(m_file, frames, std::min(maxFrames, m_cap - m_read));
+    if (got <= 0)
+        return 0;
+    // Non-finite samples (a damaged float file) would make noise or worse: they are silence.
+    std::replace_if(
+        frames, frames + got * m_channels, [](float s) { return !std::isfinite(s); }, 0.0f);
+    m_read += got;
+    return got;
+}
+
+bool CueReader::cut() {
+    if (!m_file || m_read < m_cap)
+        return false;
+    float probe[CueSound::MaxChannels];
+    return sf_readf_float(m_file, probe, 1) > 0;
+}
+
+CueDecoding decodeCue(const QString& path) {
+    CueDecoding result;
+    CueReader reader(path);
+    if (!reader.isOpen()) {
+        result.error = reader.error();
+        return result;
+    }
     CueSound sound;
-    sound.channels = format.channels;
-    sound.rate = format.samplerate;
-    // Room for what the header announces, up to the cap: no reallocation on the way.
-    if (format.frames > 0)
-        sound.samples.reserve(size_t(std::min(format.frames, cap)) * size_t(format.channels));
-    constexpr sf_count_t Block = 4096;
-    std::vector<float> block(size_t(Block) * size_t(format.channels));
-    sf_count_t total = 0;
-    while (total < cap) {
-        const sf_count_t want = std::min(Block, cap - total);
-        const sf_count_t got = sf_readf_float(file, block.data(), want);
-        if (got <= 0)
-            break;
+    sound.channels = reader.channels();
+    sound.rate = reader.rate();
+    // Room for what the header announces, up to the caps: no reallocation on the way.
+    sound.samples.reserve(size_t(reader.announcedFrames()) * size_t(sound.channels));
+    constexpr qint64 Block = 4096;
+    std::vector<float> block(size_t(Block) * size_t(sound.channels));
+    while (const qint64 got = reader.read(block.data(), Block))
         sound.samples.insert(sound.samples.end(), block.begin(),
-                             block.begin() + got * format.channels);
-        total += got;
-    }
-    if (total == cap) {
-        float probe[CueSound::MaxChannels];
-        sound.cut = sf_readf_float(file, probe, 1) > 0;
-    }
-    sf_close(file);
-    if (total == 0) {
+                             block.begin() + got * sound.channels);
+    sound.cut = reader.cut();
+    if (reader.framesRead() == 0) {
         result.error = QStringLiteral("no sound in the file");
         return result;
     }
-    // Non-finite samples (a damaged float file) would make noise or worse: they are silence.
-    for (float& s : sound.samples)
-        if (!std::isfinite(s))
-            s = 0;
     result.sound = std::move(sound);
     return result;
 }
@@ -81,6 +108,7 @@ CueFileStamp CueFileStamp::of(const QString& path) {
     CueFileStamp stamp;
     stamp.exists = info.exists();
     if (stamp.exists) {
+        stamp.isFile = info.isFile();
         stamp.size = info.size();
         stamp.modified = info.lastModified();
     }

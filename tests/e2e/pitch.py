@@ -3,9 +3,13 @@
 
   pitch.py runs RECORDING.wav F1 F2 ...    one line per run of like windows: LABEL COUNT
   pitch.py heard RECORDING.wav F1 F2 ...   the runs of pitches only, as check compares them
+                                           (F "bell": the theme's bell too)
   pitch.py check RECORDING.wav PLAN        compares the runs with the cues a PLAN sent
 
-LABEL is a frequency from the list, "-" for silence, "?" for anything else. The recording is
+LABEL is a frequency from the list, "-" for silence, "?" for anything else. In a PLAN, the
+part "bell:0.05" is the default sound, the freedesktop theme's bell (bell.oga): no pure
+pitch, but its strike puts most of a window's energy between 780 and 860 Hz (measured: 80 %),
+so its first window or two are labelled "bell"; its fading tail is "?". The recording is
 16-bit mono (parecord --format=s16le --channels=1 --rate=8000); the frequencies are multiples of
 20 Hz, so a window holds whole periods and pure tones do not leak into each other's bins.
 
@@ -28,7 +32,10 @@ TONE_SHARE = 0.5  # of a window's energy in one pitch
 LATE_WINDOWS = 3  # of silence inside a run: a stream late on a loaded machine
 
 
-def windows(path, freqs):
+BELL_BAND = range(780, 861, 20)
+
+
+def windows(path, freqs, bell=None):
     with wave.open(path, "rb") as w:
         if w.getsampwidth() != 2 or w.getnchannels() != 1:
             sys.exit(f"pitch.py: {path} is not 16-bit mono")
@@ -53,6 +60,16 @@ def windows(path, freqs):
             # A pure tone filling the window: power = energy * n / 2.
             if power / (energy * n / 2) > share:
                 best, share = str(f), power / (energy * n / 2)
+        if bell and share <= TONE_SHARE:
+            band = 0.0
+            for f in BELL_BAND:
+                c = 2 * math.cos(2 * math.pi * f / rate)
+                s1 = s2 = 0.0
+                for x in block:
+                    s1, s2 = x + c * s1 - s2, s1
+                band += (s1 * s1 + s2 * s2 - c * s1 * s2) / (energy * n / 2)
+            if band > TONE_SHARE:
+                best, share = bell, band
         labels.append(best if share > TONE_SHARE else "?")
     return labels
 
@@ -67,13 +84,13 @@ def runs(labels):
     return out
 
 
-def heard(path, freqs):
+def heard(path, freqs, other=None):
     """The runs of pitches as heard: silence parts them, other windows (where one cue gives
     way to the next) are left out. Up to three silent windows inside a run are a stream that
     came late on a loaded machine (its samples follow after the gap), not two cues: the run
     goes on, without those windows. Cues of one pitch that follow each other must leave more
-    silence between them than that."""
-    kept = [r for r in runs(windows(path, freqs)) if r[0] != "?"]
+    silence between them than that. With OTHER, the bell's windows are labelled so."""
+    kept = [r for r in runs(windows(path, freqs, other)) if r[0] != "?"]
     merged = []
     for label, count in kept:
         if merged and merged[-1][0] == label:
@@ -125,8 +142,8 @@ def expected(plan):
 
 def check(path, plan, tolerance=2):
     want = expected(plan)
-    freqs = sorted({int(label) for label, _ in want})
-    got = heard(path, freqs)
+    freqs = sorted({int(label) for label, _ in want if label != "bell"})
+    got = heard(path, freqs, "bell" if any(label == "bell" for label, _ in want) else None)
     print("expected:", " ".join(f"{l}x{c}" for l, c in want))
     print("heard:   ", " ".join(f"{l}x{c}" for l, c in got))
     if [l for l, _ in want] != [l for l, _ in got]:
@@ -143,7 +160,8 @@ if __name__ == "__main__":
         for label, count in runs(windows(sys.argv[2], [int(f) for f in sys.argv[3:]])):
             print(label, count)
     elif len(sys.argv) >= 4 and sys.argv[1] == "heard":
-        for label, count in heard(sys.argv[2], [int(f) for f in sys.argv[3:]]):
+        freqs = [int(f) for f in sys.argv[3:] if f != "bell"]
+        for label, count in heard(sys.argv[2], freqs, "bell" if "bell" in sys.argv[3:] else None):
             print(label, count)
     elif len(sys.argv) == 4 and sys.argv[1] == "check":
         sys.exit(check(sys.argv[2], sys.argv[3]))

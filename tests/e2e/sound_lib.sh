@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # For the sound tests, after lib.sh: recording the null sink that scripts/test.sh starts and
-# the pitches in a recording (pitch.py); the X bells, the system's default sound, never reach
-# the recording and are counted apart (lib.sh's start_bells).
+# the pitches in a recording (pitch.py). The default sound, the desktop's bell, is heard there
+# too ("bell" in a plan); the X bell is only the last resort without a sound server, and is
+# counted apart (lib.sh's start_bells).
 #
 #   start_bells; record FILE; ...; stop_recording; bell_count
 need parecord pactl sox python3
 pactl info >/dev/null 2>&1 || fail "no sound server to play to"
 PITCH=$(dirname "${BASH_SOURCE[0]}")/pitch.py
+source "$(dirname "${BASH_SOURCE[0]}")/sound_server.sh"
 E2E_RECORDER=
 # A test that fails leaves neither its recorder nor its bell listener behind.
 trap 'kill $E2E_RECORDER $E2E_BELL_LISTENER 2>/dev/null' EXIT
@@ -17,7 +19,7 @@ tone() { sox -n "${@:4}" "$1" synth "$2" sine "$3" vol 0.5; }
 # record FILE: the null sink's sound into FILE, from the moment the recorder's first samples
 # are in the file (it writes them in blocks).
 record() {
-  parecord -d nullsink.monitor --file-format=wav --format=s16le --channels=1 --rate=8000 "$1" &
+  sound_record "$1"
   E2E_RECORDER=$!
   wait_for "the recorder to write $1" has_samples "$1"
 }
