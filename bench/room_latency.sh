@@ -72,7 +72,12 @@ start_server() { # pulseaudio | pipewire, in a fresh runtime folder
       pids+=($!) ;;
     pipewire)
       # As root without systemd: the three started by hand, the null sink loaded once the
-      # PulseAudio side answers.
+      # PulseAudio side answers; a session bus of their own, so that none is started on the X
+      # display and left behind.
+      dbus-daemon --session --fork --print-pid=3 --address="unix:path=$XDG_RUNTIME_DIR/bus" \
+        3>"$XDG_RUNTIME_DIR/bus.pid"
+      pids+=($(cat "$XDG_RUNTIME_DIR/bus.pid"))
+      export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
       pipewire >"$work/pipewire.log" 2>&1 &
       pids+=($!)
       sleep 0.5

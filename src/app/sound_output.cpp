@@ -9,8 +9,15 @@
 
 namespace {
 
-// 1024 frames at 44.1 kHz: a cue reaches the sound server within 23 ms, and a loaded machine
-// has that long to refill the buffer before the sound breaks up.
+// The device's buffer: 1024 frames, 23 ms at 44.1 kHz. It sets both how late a cue is heard
+// and how well it holds up on a busy machine: SDL asks for a buffer once the server has taken
+// the last one, and its PulseAudio driver makes the server's stream one buffer long, so a cue
+// waits for the next callback and then behind that buffer, while the only reserve against a
+// late refill is the sink's own share of the stream. Measured through the real window
+// (bench/room_latency.sh, from the click to the sink's first sound) against 1024 frames:
+// 256 frames hear a cue 5 times sooner but break every cue into pieces on a busy machine and
+// cost the idle program and server about 3 times the CPU; 512 halve the wait, break cues up
+// three times as often and double the idle cost. Shorter is not safe with this driver.
 constexpr int DeviceFrames = 1024;
 
 qint64 steadyNs() {
