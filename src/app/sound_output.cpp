@@ -10,14 +10,14 @@
 namespace {
 
 // The device's buffer: 1024 frames, 23 ms at 44.1 kHz. It sets both how late a cue is heard
-// and how well it holds up on a busy machine: SDL asks for a buffer once the server has taken
-// the last one, and its PulseAudio driver makes the server's stream one buffer long, so a cue
-// waits for the next callback and then behind that buffer, while the only reserve against a
-// late refill is the sink's own share of the stream. Measured through the real window
-// (bench/room_latency.sh, from the click to the sink's first sound) against 1024 frames:
-// 256 frames hear a cue 5 times sooner but break every cue into pieces on a busy machine and
-// cost the idle program and server about 3 times the CPU; 512 halve the wait, break cues up
-// three times as often and double the idle cost. Shorter is not safe with this driver.
+// and how well it holds up on a busy machine: SDL's PulseAudio driver asks the server for a
+// stream one buffer long (its target length), so a cue waits for the next callback and then
+// behind at most that buffer, and a refill that comes late has no more than that to spare.
+// Measured on PulseAudio through the real window (bench/room_latency.sh: from the click to the
+// sink's first sound, median) and with every core busy (tests/e2e/test_sound_busy_cores.sh):
+// 1024 frames 25 ms, 1 cue in 20 broken; 512 frames 13 ms, 7 in 20 broken, 1.4 times the idle
+// CPU; 256 frames 5 ms, every cue broken into pieces, 2.4 times the idle CPU. Shorter is not
+// safe with this driver.
 constexpr int DeviceFrames = 1024;
 
 qint64 steadyNs() {
