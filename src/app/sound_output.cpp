@@ -15,9 +15,9 @@ namespace {
 // behind at most that buffer, and a refill that comes late has no more than that to spare.
 // Measured on PulseAudio through the real window (bench/room_latency.sh: from the click to the
 // sink's first sound, median) and with every core busy (tests/e2e/test_sound_busy_cores.sh):
-// 1024 frames 25 ms, 1 cue in 20 broken; 512 frames 13 ms, 7 in 20 broken, 1.4 times the idle
-// CPU; 256 frames 5 ms, every cue broken into pieces, 2.4 times the idle CPU. Shorter is not
-// safe with this driver.
+// 1024 frames 25 ms, 1 to 6 cues in 20 broken; 512 frames 13 ms, 7 in 20 broken, 1.4 times the
+// idle CPU; 256 frames 5 ms, every cue broken into pieces, 2.4 times the idle CPU. Shorter is
+// not safe with this driver.
 constexpr int DeviceFrames = 1024;
 
 qint64 steadyNs() {
