@@ -8,13 +8,13 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-runs=15 clicks=200 rounds=5
+runs=15 clicks=200 rounds=5 heard=100
 while [ $# -gt 0 ]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
     --clicks) clicks=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
-    --quick) runs=5 clicks=30 rounds=1; shift ;;
+    --quick) runs=5 clicks=30 rounds=1 heard=10; shift ;;
     *) echo "usage: bench/run.sh [--runs N] [--clicks N] [--rounds N] [--quick]" >&2; exit 2 ;;
   esac
 done
@@ -87,6 +87,10 @@ if pulseaudio -D --system=false --exit-idle-time=-1 -n \
 else
   echo "  no sound server could be started: $(tail -1 "$work/pulse.log")"
 fi
+
+echo "== sound as the room hears it: from the click to the sink's first sound ($heard clicks each)"
+# Servers and an X server of its own; the program's idle cost over a minute first.
+bench/room_latency.sh --runs "$heard" --idle 60
 
 echo "== start-up and memory (X11 on $DISPLAY, $runs runs each)"
 "$build/bench/bench_startup" --runs "$runs" --pictures-on-show "${pictures:-0}" \

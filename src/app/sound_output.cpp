@@ -18,12 +18,19 @@ using namespace std::chrono_literals;
 
 // The device's parameters, in one place. The device is opened with no changes allowed, so SDL
 // converts to whatever the server takes: the cues are made once in this format and stay valid
-// however often the device is opened again. 1024 frames at 44.1 kHz: a cue reaches the sound
-// server within 23 ms, and a loaded machine has that long to refill the buffer before the
-// sound breaks up.
+// however often the device is opened again.
 constexpr int DeviceRate = 44100;
 constexpr SDL_AudioFormat DeviceFormat = AUDIO_S16SYS;
 constexpr int DeviceChannels = 2;
+// The device's buffer: 1024 frames, 23 ms at 44.1 kHz. It sets both how late a cue is heard
+// and how well it holds up on a busy machine: SDL's PulseAudio driver asks the server for a
+// stream one buffer long (its target length), so a cue waits for the next callback and then
+// behind at most that buffer, and a refill that comes late has no more than that to spare.
+// Measured on PulseAudio through the real window (bench/room_latency.sh: from the click to the
+// sink's first sound, median) and with every core busy (bench/sound_busy_cores.sh):
+// 1024 frames 25 ms, 1 to 6 cues in 20 broken; 512 frames 13 ms, 7 in 20 broken, 1.4 times the
+// idle CPU; 256 frames 5 ms, every cue broken into pieces, 2.4 times the idle CPU. Shorter is
+// not safe with this driver.
 constexpr int DeviceFrames = 1024;
 
 // How often the open device is looked at for a server that went away, and how often a device
