@@ -41,12 +41,8 @@ int main(int argc, char** argv) {
         return false;
     };
     if (args.isEmpty() && !holdsBanks(folder)) {
-        // The dialog is the only window: closing it would end the editor before its window
-        // opens.
-        QGuiApplication::setQuitOnLastWindowClosed(false);
         const QString chosen = QFileDialog::getExistingDirectory(
             nullptr, QStringLiteral("Abrir a pasta de um concurso"), folder);
-        QGuiApplication::setQuitOnLastWindowClosed(true);
         if (chosen.isEmpty())
             return 0;
         folder = chosen;

@@ -79,12 +79,8 @@ int main(int argc, char* argv[]) {
             qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
             QCoreApplication::installTranslator(&qtTexts);
-        // The dialog is the only window: closing it would end the program before the window
-        // opens.
-        QGuiApplication::setQuitOnLastWindowClosed(false);
         folder = QFileDialog::getExistingDirectory(nullptr, {},
                                                    folder.isEmpty() ? QDir::homePath() : folder);
-        QGuiApplication::setQuitOnLastWindowClosed(true);
         if (translated)
             QCoreApplication::removeTranslator(&qtTexts);
         if (folder.isEmpty())
