@@ -97,5 +97,6 @@ start_installed_on "$E2E_WORK/contest" "$root/usr/bin/zendrilo"
 expect_intro_page own-contest
 expect_contest_read "$E2E_WORK/contest" "$root/usr"
 expect_sound_module
-kill "$E2E_TRACER" 2>/dev/null
+stop_program
+kill -KILL "$E2E_TRACER" 2>/dev/null
 finish

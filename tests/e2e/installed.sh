@@ -108,7 +108,9 @@ expect_sound_module() {
 }
 
 # Starts an installed launcher on a contest folder of the host's, from an empty working folder,
-# traced by strace (into $E2E_SHOTS/contest-trace.log), and waits for the window.
+# traced by strace (into $E2E_SHOTS/contest-trace.log), and waits for the window. Kill
+# $E2E_TRACER when done, without waiting for it: it follows the session bus the program starts,
+# which outlives the program.
 start_installed_on() {
   local folder=$1 launcher=$2
   need strace xdotool import convert

@@ -34,9 +34,9 @@ wait_for "the cue to be read" opened "$contest/acerto.wav"
 sleep 1.5
 stop_recording
 python3 "$PITCH" check "$E2E_WORK/cues.wav" "$E2E_WORK/plan" || fail "the reveal did not play FOLDER's acerto.wav"
-kill "$tracer" 2>/dev/null
 stop_program
-wait "$tracer" 2>/dev/null
+# Not waited for: strace follows the session bus the program starts, which outlives it.
+kill -KILL "$tracer" 2>/dev/null
 
 for f in bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt erro.wav acerto.wav letra.wav; do
   opened "$contest/$f" || fail "$f of FOLDER was not read: $(grep -F "$f" "$trace" | head -3)"

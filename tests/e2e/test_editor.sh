@@ -83,7 +83,7 @@ xdotool type --delay 50 "$question"
 xdotool key F5
 prompt() { xdotool search --onlyvisible --pid "$editor_pid" --name 'editor de concurso' 2>/dev/null | grep -vx "$E2E_WINDOW" | head -1; }
 wait_for "the editor to ask about the unsaved question" eval '[ -n "$(prompt)" ]'
-xdotool windowfocus --sync "$(prompt)"
+timeout 5 xdotool windowfocus --sync "$(prompt)" # --sync alone may wait for ever
 xdotool key Return # "Gravar", the default
 wait_for "the question saved" saved
 # The program's window, on this display of the test's own.
@@ -114,11 +114,25 @@ mkdir -p "$E2E_WORK/empty"
 E2E_PID=$!
 dialog() { xdotool search --onlyvisible --pid "$E2E_PID" --name 'Abrir a pasta de um concurso' 2>/dev/null | head -1; }
 wait_for "the folder dialog" eval '[ -n "$(dialog)" ]'
-xdotool windowfocus --sync "$(dialog)"
+timeout 5 xdotool windowfocus --sync "$(dialog)"
 xdotool key Escape
 wait_for "the editor to end" eval '! kill -0 "$E2E_PID" 2>/dev/null'
 wait "$E2E_PID"
 status=$?
 E2E_PID=
 [ "$status" = 0 ] || fail "the editor ended with $status after the dialog was cancelled"
+
+# The same, with the contest's folder chosen: the editor's window opens on it, and stays.
+( cd "$E2E_WORK/empty" && exec "$editor" ) >"$E2E_WORK/editor.log" 2>&1 &
+E2E_PID=$!
+wait_for "the folder dialog" eval '[ -n "$(dialog)" ]'
+timeout 5 xdotool windowfocus --sync "$(dialog)"
+xdotool type --delay 30 "$contest"
+xdotool key Return
+wait_for_window "editor de concurso — $contest"
+# Still there once the dialog's close has been handled (a closing editor is gone within this).
+sleep 2
+kill -0 "$E2E_PID" 2>/dev/null || fail "the editor ended once the folder was chosen: $(cat "$E2E_WORK/editor.log")"
+[ -n "$(xdotool search --onlyvisible --pid "$E2E_PID" --name 'editor de concurso' 2>/dev/null)" ] ||
+  fail "the editor's window closed once the folder was chosen"
 finish

@@ -41,5 +41,6 @@ start_installed_on "$E2E_WORK/my contest" "$E2E_WORK/elsewhere/zendrilo"
 expect_intro_page own-contest
 expect_contest_read "$E2E_WORK/my contest" "$prefix"
 expect_sound_module
-kill "$E2E_TRACER" 2>/dev/null
+stop_program
+kill -KILL "$E2E_TRACER" 2>/dev/null
 finish
