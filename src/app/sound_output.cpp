@@ -39,7 +39,8 @@ constexpr auto LookEvery = 250ms;
 constexpr auto DecodeWait = 10ms;
 constexpr qint64 QuickDecodeBytes = 4 << 20;
 // A cue asked for while the device was not there sounds when the device opens soon after;
-// later than this it is dropped, rather than heard out of its place in the show.
+// later than this it is dropped, rather than heard out of its place in the show. (A cue asked
+// of an open device is never dropped: a new stream's first buffers may be taken late.)
 constexpr qint64 CueTooLateNs = 1'500'000'000;
 // How long the program's end waits for the device's thread.
 constexpr auto QuitWait = 2s;
@@ -171,6 +172,7 @@ struct SdlSoundOutput::Device {
     size_t m_position = 0;
     bool m_cueWaiting = false;
     qint64 m_cueAsked = 0;
+    bool m_cueAskedClosed = false; // asked for while the device was not open
     std::atomic<qint64> m_cueStart{0};
 };
 
@@ -430,6 +432,7 @@ void SdlSoundOutput::startCue(std::shared_ptr<const Samples> cue) {
         m_dev->m_position = 0;
         m_dev->m_cueWaiting = true;
         m_dev->m_cueAsked = steadyNs();
+        m_dev->m_cueAskedClosed = !m_dev->m_open;
     }
     // cue now holds the sound cut off, released here rather than on the audio thread.
 }
@@ -447,7 +450,8 @@ void SdlSoundOutput::Device::fill(void* self, unsigned char* stream, int length)
     std::shared_ptr<const Samples> late;
     {
         std::lock_guard lock(output->m_mixLock);
-        if (output->m_cueWaiting && steadyNs() - output->m_cueAsked > CueTooLateNs) {
+        if (output->m_cueWaiting && output->m_cueAskedClosed &&
+            steadyNs() - output->m_cueAsked > CueTooLateNs) {
             output->m_cueWaiting = false;
             late.swap(output->m_playing);
         }
