@@ -46,7 +46,8 @@ constexpr auto LookEvery = 250ms;
 constexpr auto DecodeWait = 10ms;
 constexpr qint64 QuickDecodeBytes = 4 << 20;
 // A cue asked for while the device was not there sounds when the device opens soon after;
-// later than this it is dropped, rather than heard out of its place in the show.
+// later than this it is dropped, rather than heard out of its place in the show. (A cue asked
+// of an open device is never dropped: a new stream's first buffers may be taken late.)
 constexpr qint64 CueTooLateNs = 1'500'000'000;
 // How long the program's end waits for the device's thread.
 constexpr auto QuitWait = 2s;
@@ -153,7 +154,36 @@ std::shared_ptr<std::vector<unsigned char>> convertFile(const QString& path) {
 
 } // namespace
 
-SdlSoundOutput::SdlSoundOutput() {
+struct SdlSoundOutput::Device {
+    void run();
+    bool open();
+    void close();
+    static void fill(void* self, unsigned char* stream, int length);
+
+    std::atomic<bool> m_quit{false};
+    std::atomic<bool> m_done{false};
+    // Touched by the device's thread alone.
+    unsigned m_device = 0;
+    bool m_sdlAudio = false;
+    bool m_toldNoServer = false;
+    std::atomic<bool> m_open{false};
+    std::atomic<int> m_opens{0};
+    std::mutex m_deviceLock;
+    std::condition_variable m_deviceWake;
+    bool m_retryNow = false;
+
+    // What the device plays, under m_mixLock: the device's callback and play() hold it only to
+    // take or swap a pointer.
+    std::mutex m_mixLock;
+    std::shared_ptr<const std::vector<unsigned char>> m_playing;
+    size_t m_position = 0;
+    bool m_cueWaiting = false;
+    qint64 m_cueAsked = 0;
+    bool m_cueAskedClosed = false; // asked for while the device was not open
+    std::atomic<qint64> m_cueStart{0};
+};
+
+SdlSoundOutput::SdlSoundOutput() : m_dev(new Device) {
     m_decoderThread = SDL_CreateThread(
         [](void* self) {
             static_cast<SdlSoundOutput*>(self)->runDecoder();
@@ -166,18 +196,19 @@ void SdlSoundOutput::start() {
     if (m_deviceThread)
         return;
     m_deviceThread = SDL_CreateThread(
-        [](void* self) {
-            static_cast<SdlSoundOutput*>(self)->runDevice();
+        [](void* device) {
+            static_cast<Device*>(device)->run();
             return 0;
         },
-        "sound device", this);
+        "sound device", m_dev);
 }
 
 SdlSoundOutput::~SdlSoundOutput() {
     m_quit = true;
+    m_dev->m_quit = true;
     {
-        std::lock_guard lock(m_deviceLock);
-        m_deviceWake.notify_all();
+        std::lock_guard lock(m_dev->m_deviceLock);
+        m_dev->m_deviceWake.notify_all();
     }
     {
         std::lock_guard lock(m_lock);
@@ -187,22 +218,28 @@ SdlSoundOutput::~SdlSoundOutput() {
     if (m_decoderThread)
         SDL_WaitThread(m_decoderThread, nullptr);
     // A server that accepted the connection and then stopped answering holds the device's
-    // thread in SDL for as long as it likes: the program does not wait for it to end.
+    // thread in SDL for as long as it likes: the program does not wait for it to end, and
+    // leaves it the device (and what it plays) to the end of the process.
+    {
+        std::lock_guard lock(m_dev->m_mixLock);
+        m_dev->m_playing.reset();
+    }
     const auto end = std::chrono::steady_clock::now() + QuitWait;
-    while (m_deviceThread && !m_deviceDone && std::chrono::steady_clock::now() < end)
+    while (m_deviceThread && !m_dev->m_done && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(5ms);
-    if (m_deviceThread && !m_deviceDone) {
+    if (m_deviceThread && !m_dev->m_done) {
         SDL_DetachThread(m_deviceThread);
         return;
     }
     if (m_deviceThread)
         SDL_WaitThread(m_deviceThread, nullptr);
+    delete m_dev;
     SDL_Quit();
 }
 
 // The device's thread: opens the device, watches it, and opens it again after the server
 // went away, or until a server answers.
-void SdlSoundOutput::runDevice() {
+void SdlSoundOutput::Device::run() {
     // The program handles its own signals; SDL must not swallow a SIGTERM.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Zendrilo");
@@ -210,7 +247,7 @@ void SdlSoundOutput::runDevice() {
     quietAlsa();
     while (!m_quit) {
         if (!m_open) {
-            if (openDevice()) {
+            if (open()) {
                 m_toldNoServer = false;
                 ++m_opens;
                 m_open = true;
@@ -222,7 +259,7 @@ void SdlSoundOutput::runDevice() {
             // SDL marks a device whose server went away (or failed a write) as disconnected:
             // a new server, or the same one restarted, gets a new stream at once.
             m_open = false;
-            closeDevice();
+            close();
             continue;
         }
         std::unique_lock lock(m_deviceLock);
@@ -231,11 +268,11 @@ void SdlSoundOutput::runDevice() {
         m_retryNow = false;
     }
     m_open = false;
-    closeDevice();
-    m_deviceDone = true;
+    close();
+    m_done = true;
 }
 
-bool SdlSoundOutput::openDevice() {
+bool SdlSoundOutput::Device::open() {
     // The driver is chosen again at each attempt: the server may be another one by now.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
@@ -245,19 +282,19 @@ bool SdlSoundOutput::openDevice() {
     want.format = DeviceFormat;
     want.channels = DeviceChannels;
     want.samples = DeviceFrames;
-    want.callback = &SdlSoundOutput::fill;
+    want.callback = &Device::fill;
     want.userdata = this;
     SDL_AudioSpec have{};
     m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (m_device == 0) {
-        closeDevice();
+        close();
         return false;
     }
     SDL_PauseAudioDevice(m_device, 0);
     return true;
 }
 
-void SdlSoundOutput::closeDevice() {
+void SdlSoundOutput::Device::close() {
     if (m_device != 0)
         SDL_CloseAudioDevice(m_device);
     m_device = 0;
@@ -268,9 +305,9 @@ void SdlSoundOutput::closeDevice() {
 
 bool SdlSoundOutput::waitUntilOpen(int timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!m_open && std::chrono::steady_clock::now() < end)
+    while (!m_dev->m_open && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(5ms);
-    return m_open;
+    return m_dev->m_open;
 }
 
 bool SdlSoundOutput::waitUntilDecoded(int timeoutMs) {
@@ -377,7 +414,7 @@ void SdlSoundOutput::play(const QString& path) {
         // Nothing decoded yet, or nothing to play: the default sound.
         cue = entry.decoded && entry.samples ? entry.samples : m_defaultSound;
         if (!entry.decoded || !entry.samples) {
-            if (!m_open || !cue) {
+            if (!m_dev->m_open || !cue) {
                 lock.unlock();
                 // The last resort, where the default sound cannot reach the sound server.
                 stop();
@@ -386,22 +423,23 @@ void SdlSoundOutput::play(const QString& path) {
             }
         }
     }
-    if (!m_open) {
+    if (!m_dev->m_open) {
         // The device tries at once: a server that is back plays this cue after one opening.
-        std::lock_guard lock(m_deviceLock);
-        m_retryNow = true;
-        m_deviceWake.notify_one();
+        std::lock_guard lock(m_dev->m_deviceLock);
+        m_dev->m_retryNow = true;
+        m_dev->m_deviceWake.notify_one();
     }
     startCue(std::move(cue));
 }
 
 void SdlSoundOutput::startCue(std::shared_ptr<const Samples> cue) {
     {
-        std::lock_guard lock(m_mixLock);
-        m_playing.swap(cue);
-        m_position = 0;
-        m_cueWaiting = true;
-        m_cueAsked = steadyNs();
+        std::lock_guard lock(m_dev->m_mixLock);
+        m_dev->m_playing.swap(cue);
+        m_dev->m_position = 0;
+        m_dev->m_cueWaiting = true;
+        m_dev->m_cueAsked = steadyNs();
+        m_dev->m_cueAskedClosed = !m_dev->m_open;
     }
     // cue now holds the sound cut off, released here rather than on the audio thread.
 }
@@ -413,13 +451,14 @@ void SdlSoundOutput::preload(const QStringList& paths) {
 }
 
 // The device's callback, on SDL's audio thread.
-void SdlSoundOutput::fill(void* self, unsigned char* stream, int length) {
-    auto* output = static_cast<SdlSoundOutput*>(self);
+void SdlSoundOutput::Device::fill(void* self, unsigned char* stream, int length) {
+    auto* output = static_cast<Device*>(self);
     size_t copied = 0;
     std::shared_ptr<const Samples> late;
     {
         std::lock_guard lock(output->m_mixLock);
-        if (output->m_cueWaiting && steadyNs() - output->m_cueAsked > CueTooLateNs) {
+        if (output->m_cueWaiting && output->m_cueAskedClosed &&
+            steadyNs() - output->m_cueAsked > CueTooLateNs) {
             output->m_cueWaiting = false;
             late.swap(output->m_playing);
         }
@@ -438,17 +477,25 @@ void SdlSoundOutput::fill(void* self, unsigned char* stream, int length) {
 }
 
 bool SdlSoundOutput::isPlaying() const {
-    if (!m_open)
+    if (!m_dev->m_open)
         return false;
-    std::lock_guard lock(m_mixLock);
-    return m_playing && m_position < m_playing->size();
+    std::lock_guard lock(m_dev->m_mixLock);
+    return m_dev->m_playing && m_dev->m_position < m_dev->m_playing->size();
+}
+
+qint64 SdlSoundOutput::lastCueStart() const {
+    return m_dev->m_cueStart.load();
+}
+
+int SdlSoundOutput::deviceOpens() const {
+    return m_dev->m_opens.load();
 }
 
 void SdlSoundOutput::stop() {
     std::shared_ptr<const Samples> cut;
-    std::lock_guard lock(m_mixLock);
-    m_playing.swap(cut);
-    m_position = 0;
-    m_cueWaiting = false;
+    std::lock_guard lock(m_dev->m_mixLock);
+    m_dev->m_playing.swap(cut);
+    m_dev->m_position = 0;
+    m_dev->m_cueWaiting = false;
     // The samples cut off are released after the lock, off the audio thread.
 }

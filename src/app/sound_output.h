@@ -42,9 +42,9 @@ public:
     bool isPlaying() const;
     // When the sound server was handed the first buffer of the last cue played (steady clock,
     // nanoseconds), 0 until then.
-    qint64 lastCueStart() const { return m_cueStart.load(); }
+    qint64 lastCueStart() const;
     // How many times the device was opened.
-    int deviceOpens() const { return m_opens.load(); }
+    int deviceOpens() const;
 
 private:
     // Samples in the device's format.
@@ -56,9 +56,9 @@ private:
         bool queued = false;                    // a newer version is being decoded
     };
 
-    void runDevice();
-    bool openDevice();
-    void closeDevice();
+    // The device and what it plays: its own thread and SDL's audio thread use it, and it is
+    // left to them when a server that stopped answering holds them past the program's end.
+    struct Device;
     void runDecoder();
     void decode(const QString& path);
     void decodeDefaultSound();
@@ -66,23 +66,12 @@ private:
     void refresh(const QString& path, const CueFileStamp& stamp);
     void startCue(std::shared_ptr<const Samples> cue);
     void stop();
-    static void fill(void* self, unsigned char* stream, int length);
 
+    Device* m_dev;
     // SDL's own threads, so that SDL frees what it keeps per thread when they end.
     struct SDL_Thread* m_deviceThread = nullptr;
     struct SDL_Thread* m_decoderThread = nullptr;
     std::atomic<bool> m_quit{false};
-    std::atomic<bool> m_deviceDone{false};
-
-    // The device, the device's thread alone touches it.
-    unsigned m_device = 0;
-    bool m_sdlAudio = false;
-    bool m_toldNoServer = false;
-    std::atomic<bool> m_open{false};
-    std::atomic<int> m_opens{0};
-    std::mutex m_deviceLock;
-    std::condition_variable m_deviceWake;
-    bool m_retryNow = false;
 
     // The decoded cues and the decoder's work, under m_lock.
     std::mutex m_lock;
@@ -93,13 +82,4 @@ private:
     bool m_decoding = true; // until the default sound is ready
     QString m_decodingPath;
     std::shared_ptr<const Samples> m_defaultSound;
-
-    // What the device plays, under m_mixLock: the device's callback and play() hold it only to
-    // take or swap a pointer.
-    mutable std::mutex m_mixLock;
-    std::shared_ptr<const Samples> m_playing;
-    size_t m_position = 0;
-    bool m_cueWaiting = false;
-    qint64 m_cueAsked = 0;
-    std::atomic<qint64> m_cueStart{0};
 };
