@@ -23,6 +23,9 @@ mkdir -p "$E2E_SHOTS"
 E2E_PID=
 E2E_WINDOW=
 E2E_WAIT=${E2E_WAIT:-30}
+# The program's journal of the contest lies in the user's state folder: a test's own, so that
+# no test takes up another's contest or writes into the real home.
+export XDG_STATE_HOME=$E2E_WORK/state
 
 fail() {
   echo "FAIL ($E2E_NAME): $*" >&2
