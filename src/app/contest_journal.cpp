@@ -123,6 +123,7 @@ void ContestJournal::start() {
         std::fprintf(stderr, "%s\n", qPrintable(line));
         addTitleNote(m_window, QStringLiteral("sem cópia de segurança"));
     });
+    m_writtenPage = contest.page();
     if (history.isEmpty())
         append(JournalKind::Step);
     connect(&contest, &Contest::historyChanged, this, &ContestJournal::append);
@@ -134,8 +135,14 @@ void ContestJournal::start() {
 }
 
 void ContestJournal::append(JournalKind kind) {
-    if (m_journal && !m_ended)
-        m_journal->append(kind, Contest::stateBytes(m_window.contest().state()));
+    if (!m_journal || m_ended)
+        return;
+    const Contest& contest = m_window.contest();
+    // A step that shows its own page (a tile opening its question, an undo) has written it.
+    if (kind == JournalKind::Page && contest.page() == m_writtenPage)
+        return;
+    m_journal->append(kind, Contest::stateBytes(contest.state()));
+    m_writtenPage = contest.page();
 }
 
 void ContestJournal::endNormally() {

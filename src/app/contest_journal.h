@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contest/contest.h"
 #include "contest/journal.h"
 
 #include <QObject>
@@ -39,6 +40,8 @@ private:
     QString m_path;
     std::unique_ptr<Journal> m_journal;
     bool m_ended = false;
+    // The page of the last state written.
+    ContestPage m_writtenPage = ContestPage::Winner;
 };
 
 // The banks' fingerprint the journal keeps: a journal's states name lines of the banks it was
