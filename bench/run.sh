@@ -69,6 +69,9 @@ soak_folder=/dev/shm
 "$build/bench/bench_journal" --appends "$(( clicks * 10 ))" --soak 1000000 --folder "$build" \
   --soak-folder "$soak_folder"
 
+echo "== the host's click with the journal on and off (in process, offscreen)"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_journal_click" "$clicks"
+
 echo "== letter scan pacing (in process, offscreen)"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_pacing" --rounds "$rounds"
 

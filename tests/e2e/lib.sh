@@ -23,9 +23,10 @@ mkdir -p "$E2E_SHOTS"
 E2E_PID=
 E2E_WINDOW=
 E2E_WAIT=${E2E_WAIT:-30}
-# The program's journal of the contest lies in the user's state folder: a test's own, so that
-# no test takes up another's contest or writes into the real home.
-export XDG_STATE_HOME=$E2E_WORK/state
+# The program's journal of the contest lies in the user's state folder: a test's own, outside
+# the contest folder, so that no test takes up another's contest or writes into the real home.
+E2E_STATE=$(mktemp -d)
+export XDG_STATE_HOME=$E2E_STATE
 
 fail() {
   echo "FAIL ($E2E_NAME): $*" >&2
@@ -138,7 +139,7 @@ stop_program() {
 
 finish() {
   stop_program
-  rm -rf "$E2E_WORK"
+  rm -rf "$E2E_WORK" "$E2E_STATE"
   echo "PASS ($E2E_NAME)"
   exit 0
 }
