@@ -135,6 +135,9 @@ stop_program() {
     wait "$E2E_PID" 2>/dev/null
     E2E_PID=
   fi
+  # Killed, the program leaves a journal to take up: the next start of the test begins afresh,
+  # as it did before there was a journal (test_journal.sh ends its programs itself).
+  rm -rf "${E2E_STATE:?}"/*
 }
 
 finish() {
