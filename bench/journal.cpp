@@ -6,7 +6,9 @@
 // The first two are measured in DIR (a temporary folder beside the build by default: a real
 // disk); the soak may go to a tmpfs (--soak-folder /dev/shm) to spare the disk a gigabyte.
 #include "contest/journal.h"
+#include "contest/contest.h"
 #include "contest/journal_format.h"
+#include "contest/journal_location.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -196,6 +198,26 @@ void readCost(const QString& folder) {
     QFile::remove(path);
 }
 
+// The journal a contest of `steps` steps in `contestFolder` leaves, ended normally, written to
+// `seedFolder` under the name the program gives it: what start-up reads after its first frame.
+int makeJournal(const QString& contestFolder, const QString& seedFolder, int steps) {
+    const QString path = seedFolder + QLatin1Char('/') +
+                         journalFileName(QFileInfo(contestFolder).canonicalFilePath());
+    {
+        Journal journal(path, QByteArrayLiteral("bench"));
+        Contest::State state;
+        for (int k = 0; k < steps; ++k) {
+            state.scores.texts[k % 4] = QString::number(k * 10);
+            journal.append(JournalKind::Step, Contest::stateBytes(state));
+        }
+        journal.endNormally();
+        if (!journal.waitUntilWritten(30000))
+            return 1;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -205,6 +227,9 @@ int main(int argc, char** argv) {
     QString folder;
     QString soakFolder;
     const QStringList args = app.arguments();
+    // --make-journal CONTEST_FOLDER SEED_FOLDER STEPS
+    if (args.size() == 5 && args[1] == QStringLiteral("--make-journal"))
+        return makeJournal(args[2], args[3], args[4].toInt());
     for (int k = 1; k + 1 < args.size(); k += 2) {
         if (args[k] == QStringLiteral("--appends"))
             appends = args[k + 1].toInt();

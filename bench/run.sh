@@ -51,8 +51,8 @@ echo "  load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # The program reads its contest from its own folder: one copy with the sample banks, one with
 # the 16 MiB quote bank beside the sample banks for the other three.
-mkdir -p "$work/sample" "$work/big"
-for d in sample big; do
+mkdir -p "$work/sample" "$work/big" "$work/journalled"
+for d in sample big journalled; do
   cp "$build/zendrilo" "$build/zendrilo-sound.so" "$build"/{bqfase1.txt,bqfase2.txt,bqfase3.txt,bqfase4.txt,erro.wav,acerto.wav,letra.wav} "$work/$d/"
 done
 "$build/bench/bench_startup" --make-quote-bank "$work/big/bqfase3.txt" || exit 1
@@ -68,6 +68,9 @@ soak_folder=/dev/shm
 [ -d "$soak_folder" ] && [ -w "$soak_folder" ] || soak_folder=$work
 "$build/bench/bench_journal" --appends "$(( clicks * 10 ))" --soak 1000000 --folder "$build" \
   --soak-folder "$soak_folder"
+
+echo "== the host's click with the journal on and off (in process, offscreen)"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_journal_click" "$clicks"
 
 echo "== letter scan pacing (in process, offscreen)"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_pacing" --rounds "$rounds"
@@ -93,9 +96,14 @@ echo "== sound as the room hears it: from the click to the sink's first sound ($
 bench/room_latency.sh --runs "$heard" --idle 60
 
 echo "== start-up and memory (X11 on $DISPLAY, $runs runs each)"
-"$build/bench/bench_startup" --runs "$runs" --pictures-on-show "${pictures:-0}" \
+# The contest's journal in a state folder of this run's own; one copy of the sample contest
+# finds a journal of 1,000 steps to read after its first frame at every start.
+mkdir -p "$work/journal-seed"
+seed=$("$build/bench/bench_journal" --make-journal "$work/journalled" "$work/journal-seed" 1000) || exit 1
+XDG_STATE_HOME=$work/state "$build/bench/bench_startup" --runs "$runs" --pictures-on-show "${pictures:-0}" \
   --reference "$build/bench/bench_minimal_window" \
   --program "sample banks=$work/sample/zendrilo" \
+  --program "1,000-step journal=$work/journalled/zendrilo" --journal "1,000-step journal=$seed" \
   --program "16 MiB quote bank=$work/big/zendrilo" \
   --program "reference + 1 label=$build/bench/bench_minimal_window --label" | tee "$work/startup.log"
 

@@ -4,6 +4,8 @@
 //
 //   bench_startup --runs 15 --reference EXE --program NAME=EXE ... [--pictures-on-show BYTES]
 //   bench_startup --make-quote-bank FILE
+//   --journal NAME=FILE: before each start of NAME, FILE is copied into
+//   $XDG_STATE_HOME/zendrilo/, as the journal the program reads after its first frame
 #include "quote_bank.h"
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <poll.h>
@@ -34,7 +37,28 @@ struct Program {
     std::string exe;
     std::string arg;
     std::vector<double> frameMs, idleMs, peakMiB, framePeakMiB;
+    std::string journal;
 };
+
+// The journal a start reads: the same file before every start, since the program writes a new
+// one in its place.
+bool placeJournal(const Program& p) {
+    if (p.journal.empty())
+        return true;
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (!state || !*state) {
+        std::fprintf(stderr, "--journal needs XDG_STATE_HOME\n");
+        return false;
+    }
+    const std::filesystem::path folder = std::filesystem::path(state) / "zendrilo";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::filesystem::copy_file(p.journal, folder / std::filesystem::path(p.journal).filename(),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error)
+        std::fprintf(stderr, "cannot place the journal: %s\n", error.message().c_str());
+    return !error;
+}
 
 long long nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -54,6 +78,8 @@ long peakKiB(pid_t pid) {
 
 // One start: process start (just before spawning) to the frame and idle marks.
 bool runOnce(Program& p) {
+    if (!placeJournal(p))
+        return false;
     int fds[2];
     if (pipe(fds) != 0)
         return false;
@@ -149,7 +175,8 @@ int main(int argc, char* argv[]) {
         } else if (arg == "--runs" && more) {
             runs = std::atoi(argv[++i]);
         } else if (arg == "--reference" && more) {
-            programs.insert(programs.begin(), Program{"reference", argv[++i], {}, {}, {}, {}, {}});
+            programs.insert(programs.begin(),
+                            Program{"reference", argv[++i], {}, {}, {}, {}, {}, {}});
         } else if (arg == "--program" && more) {
             // NAME=EXE, or NAME=EXE ARG
             const std::string entry = argv[++i];
@@ -159,7 +186,13 @@ int main(int argc, char* argv[]) {
                 arg = exe.substr(space + 1);
                 exe.resize(space);
             }
-            programs.push_back(Program{entry.substr(0, eq), exe, arg, {}, {}, {}, {}});
+            programs.push_back(Program{entry.substr(0, eq), exe, arg, {}, {}, {}, {}, {}});
+        } else if (arg == "--journal" && more) {
+            const std::string entry = argv[++i];
+            const auto eq = entry.find('=');
+            for (Program& p : programs)
+                if (p.name == entry.substr(0, eq))
+                    p.journal = entry.substr(eq + 1);
         } else if (arg == "--pictures-on-show" && more) {
             picturesMiB = std::atof(argv[++i]) / (1024.0 * 1024.0);
         } else {

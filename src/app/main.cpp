@@ -1,5 +1,6 @@
 #include "app/audience_option.h"
 #include "app/command_line.h"
+#include "app/contest_journal.h"
 #include "app/font_stand_ins.h"
 #include "app/late_sound_output.h"
 #include "app/main_window.h"
@@ -108,13 +109,17 @@ int main(int argc, char* argv[]) {
     // start-up. Without it the contest goes on silently, as without a sound server, and the host
     // is told once where a host looks: in the window's title, which neither covers the contest
     // nor waits for a click in the middle of a show.
+    // The contest's journal is read, and a contest that did not end normally offered, once the
+    // first frame is up and the sound is on its way.
+    ContestJournal journal(window);
+    window.afterFirstFrame([&journal] { journal.start(); });
     window.afterFirstFrame([&sound, &window, contest = window.folder()] {
         const QString failure = sound.start({contest + QStringLiteral("erro.wav"),
                                              contest + QStringLiteral("acerto.wav"),
                                              contest + QStringLiteral("letra.wav")});
         if (!failure.isEmpty()) {
             std::fprintf(stderr, "Zendrilo: no sound cues: %s\n", qPrintable(failure));
-            window.setWindowTitle(QStringLiteral("Zendrilo — sem som"));
+            addTitleNote(window, QStringLiteral("sem som"));
         }
     });
     return app.exec();

@@ -86,6 +86,7 @@ bool Contest::keep(State before, const QString& what) {
     m_undo.push_back({std::move(before), std::move(after), what});
     if (m_undo.size() > std::size_t(KeptSteps))
         m_undo.pop_front();
+    emit historyChanged(JournalKind::Step);
     return true;
 }
 
@@ -197,6 +198,7 @@ bool Contest::undo() {
     const Step& taken = m_redo.back();
     restore(taken.before);
     emit restored(QStringLiteral("Desfeito: ") + taken.what);
+    emit historyChanged(JournalKind::Undo);
     return true;
 }
 
@@ -209,7 +211,24 @@ bool Contest::redo() {
     const Step& done = m_undo.back();
     restore(done.after);
     emit restored(QStringLiteral("Refeito: ") + done.what);
+    emit historyChanged(JournalKind::Redo);
     return true;
+}
+
+void Contest::takeUp(const std::vector<State>& states, int current, const QString& announcement) {
+    if (current < 0 || current >= int(states.size()))
+        return;
+    m_scan.reset();
+    m_undo.clear();
+    m_redo.clear();
+    // The journal keeps states, not what each step was called.
+    const QString what = QStringLiteral("passo do concurso retomado");
+    for (int i = 1; i <= current; ++i)
+        m_undo.push_back({states[i - 1], states[i], what});
+    for (int i = int(states.size()) - 1; i > current; --i)
+        m_redo.push_back({states[i - 1], states[i], what});
+    restore(states[current]);
+    emit restored(announcement);
 }
 
 namespace {

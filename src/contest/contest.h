@@ -3,6 +3,7 @@
 #include "contest/banks.h"
 #include "contest/cues.h"
 #include "contest/final_round.h"
+#include "contest/journal_history.h"
 #include "contest/letter_puzzle.h"
 #include "contest/question_round.h"
 #include "contest/quote_round.h"
@@ -14,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The phase in progress.
 enum class Phase : qint8 { None, DirectQuestions, Challenges, Quotes, Puzzle, Final };
@@ -114,10 +116,17 @@ public:
     bool undo();
     bool redo();
 
+    // A contest taken up again from its journal: `states` oldest first, the one at `current`
+    // put back whole; those before it are steps to take back, those after it steps to do again.
+    // Says `announcement` as undo does.
+    void takeUp(const std::vector<State>& states, int current, const QString& announcement);
+
 signals:
     // A state was put back whole; `announcement` says what for a screen reader ("Desfeito:
     // resposta A de Tarvo").
     void restored(const QString& announcement);
+    // The history changed: a step kept (Step), taken back (Undo) or done again (Redo).
+    void historyChanged(JournalKind kind);
 
 private:
     struct Step {

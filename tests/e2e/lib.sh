@@ -23,6 +23,10 @@ mkdir -p "$E2E_SHOTS"
 E2E_PID=
 E2E_WINDOW=
 E2E_WAIT=${E2E_WAIT:-30}
+# The program's journal of the contest lies in the user's state folder: a test's own, outside
+# the contest folder, so that no test takes up another's contest or writes into the real home.
+E2E_STATE=$(mktemp -d)
+export XDG_STATE_HOME=$E2E_STATE
 
 fail() {
   echo "FAIL ($E2E_NAME): $*" >&2
@@ -131,11 +135,14 @@ stop_program() {
     wait "$E2E_PID" 2>/dev/null
     E2E_PID=
   fi
+  # Killed, the program leaves a journal to take up: the next start of the test begins afresh,
+  # as it did before there was a journal (test_journal.sh ends its programs itself).
+  rm -rf "${E2E_STATE:?}"/*
 }
 
 finish() {
   stop_program
-  rm -rf "$E2E_WORK"
+  rm -rf "$E2E_WORK" "$E2E_STATE"
   echo "PASS ($E2E_NAME)"
   exit 0
 }

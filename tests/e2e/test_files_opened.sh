@@ -105,6 +105,7 @@ done
 allowed() {
   case $1 in
     /dev/null) return 0 ;; # opened read-write as a stand-in descriptor; holds nothing
+    "$XDG_STATE_HOME" | "$XDG_STATE_HOME/zendrilo" | "$XDG_STATE_HOME/zendrilo/"*) return 0 ;; # the contest's journal, in the user's state folder
     "$XDG_RUNTIME_DIR" | "$XDG_RUNTIME_DIR/pulse") return 0 ;; # libpulse makes sure its runtime folder exists
     /dev/shm/*) return 0 ;; # PulseAudio's shared memory with the sound server
     # libpulse, the sound server's client library, makes the user an authentication cookie

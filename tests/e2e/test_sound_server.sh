@@ -100,6 +100,7 @@ kill "$E2E_PID"
 wait_for "the program to end with its server not answering" eval '! kill -0 "$E2E_PID" 2>/dev/null'
 echo "the program ended $((SECONDS - start)) s after it was asked, its server not answering"
 E2E_PID=
+rm -rf "${E2E_STATE:?}"/* # no journal for the next start to take up
 stop_server CONT
 
 # Late: no server when the program starts, so it says so once; a server started with the

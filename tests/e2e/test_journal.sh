@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# The contest kept in the journal and taken up again: a phase I tile played and the program
+# killed (kill -9); started again, the box asks and Enter takes the contest up (scores, the
+# played tile, the page); a window closed normally leaves nothing to take up; "Começar de novo"
+# starts from 0 and keeps the old journal; banks changed in between bring back only scores and
+# tiles; a state folder that cannot be written leaves the contest running and says so once.
+# What the window shows is read as a screen reader reads it, on a session bus of its own.
+if [ -z "${E2E_A11Y_BUS:-}" ]; then
+  command -v dbus-run-session >/dev/null || { echo "FAIL (test_journal): dbus-run-session is not installed" >&2; exit 1; }
+  E2E_A11Y_BUS=1 exec dbus-run-session -- bash "$0" "$@" 2>&1 | grep -v 'Failed to set fd limit'
+  exit "${PIPESTATUS[0]}"
+fi
+source "$(dirname "$0")/lib.sh"
+export LC_ALL=C.UTF-8
+reader="$(cd "$(dirname "$0")" && pwd)/a11y_read.py"
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+need wmctrl
+start_window_manager
+trap 'kill $E2E_WM 2>/dev/null' EXIT
+EXE=$1
+RUN=0
+
+read_tree() {
+  local tree=$E2E_SHOTS/$1.tree
+  for _ in 1 2 3; do
+    timeout 30 /usr/bin/python3 "$reader" showing >"$tree" 2>"$tree.err" && return
+    sleep 0.5
+  done
+  fail "the reader could not read the window: $(cat "$tree.err")"
+}
+reads() {
+  awk -F'\t' -v r="$2" -v n="$3" '$1 == r && $2 == n { found = 1 } END { exit !found }' \
+    "$E2E_SHOTS/$1.tree"
+}
+read_until() {
+  local name=$1 deadline=$((SECONDS + E2E_WAIT))
+  shift
+  until read_tree "$name" && reads "$name" "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$name: no $1 read as \"$2\"; read: $(cut -f1,2 "$E2E_SHOTS/$name.tree" | tr '\n' '|')"
+    sleep 0.2
+  done
+}
+# The four scores as the score panel's labels read them, after the page's: "10 0 0 0".
+scores() {
+  awk -F'\t' '$1 == "label" && $2 ~ /^-?[0-9]+$/ { n[c++] = $2 }
+               END { for (i = c - 4; i < c; i++) printf "%s%s", n[i], (i < c - 1 ? " " : "") }' \
+    "$E2E_SHOTS/$1.tree"
+}
+expect_scores() {
+  [ "$(scores "$1")" = "$2" ] || fail "$1: the scores read \"$(scores "$1")\", expected \"$2\""
+}
+journal() { find "$XDG_STATE_HOME/zendrilo" -maxdepth 1 -type f ! -name '*.old' 2>/dev/null | head -1; }
+
+# The main window is the one of the contest's size: the box is titled "Zendrilo" too.
+main_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$E2E_PID" --name '^Zendrilo' 2>/dev/null); do
+    xdotool getwindowgeometry "$w" | grep -q 'Geometry: 792x566' && { echo "$w"; return; }
+  done
+}
+box_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$E2E_PID" --name '^Zendrilo$' 2>/dev/null); do
+    [ "$w" = "$E2E_WINDOW" ] || { echo "$w"; return; }
+  done
+}
+# Starts the program again on the same contest and state folder.
+start_again() {
+  RUN=$((RUN + 1))
+  ( cd "$E2E_WORK" && exec ./zendrilo ) >"$E2E_WORK/program$RUN.log" 2>&1 &
+  E2E_PID=$!
+  wait_for "the main window" eval 'E2E_WINDOW=$(main_window); [ -n "$E2E_WINDOW" ]'
+}
+wait_for_box() { wait_for "the box" eval 'BOX=$(box_window); [ -n "$BOX" ]'; }
+# answer_box KEY...: the keys typed into the box until it is gone (a box just mapped may not
+# take them yet).
+answer_box() {
+  local deadline=$((SECONDS + E2E_WAIT))
+  while BOX=$(box_window) && [ -n "$BOX" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the box stays"
+    xdotool key --window "$BOX" "$@" 2>/dev/null
+    sleep 0.5
+  done
+}
+# The journal on disk holds each step within a moment of it; then the crash.
+crash() {
+  sleep 0.5
+  kill -9 "$E2E_PID"
+  wait "$E2E_PID" 2>/dev/null
+  E2E_PID=
+}
+close_normally() {
+  wmctrl -i -c "$E2E_WINDOW"
+  wait "$E2E_PID" 2>/dev/null
+  E2E_PID=
+}
+# Phase I's first tile, answered right by team 1: 10 points, the tile played, on the board.
+play_tile() {
+  read_until "$1-intro" "push button" "Zendrilo: abrir o menu"
+  click 400 200
+  read_until "$1-menu" label "Fase I - Diretas"
+  click 60 80
+  read_until "$1-board" "push button" "PBAC 10"
+  click $((1 + 168 + 64)) $((1 + 128 + 32))
+  read_until "$1-question" label "Princípios Básicos - 10 pts"
+  click 109 459
+  read_until "$1-team" "push button" "Tarvo, selecionado"
+  click $((1 + 472 + 20)) $((1 + 160 + 14))
+  read_until "$1-answered" image "Resposta B, certa"
+  click 600 30
+  read_until "$1-played" "push button" "PBAC 10, jogada"
+  expect_scores "$1-played" "10 0 0 0"
+}
+question="O concurso anterior não terminou normalmente. Retomar o concurso?"
+
+# Played, killed, started again: the box, and Enter takes the contest up.
+start_program "$EXE"
+play_tile first
+crash
+start_again
+wait_for_box
+read_tree box
+grep -qF "$question\\n\\nTarvo 10, Quenda 0, Melko 0, Oxbrin 0" "$E2E_SHOTS/box.tree" ||
+  fail "the box reads: $(grep -F Retomar "$E2E_SHOTS/box.tree" | head -3)"
+reads box "push button" "Retomar" || fail "no Retomar button"
+reads box "push button" "Começar de novo" || fail "no Começar de novo button"
+! grep -qF "Os bancos mudaram" "$E2E_SHOTS/box.tree" || fail "the box says the banks changed"
+answer_box Return
+read_until taken-up "push button" "PBAC 10, jogada"
+expect_scores taken-up "10 0 0 0"
+reads taken-up "push button" "PBAC 20" || fail "the board is not on show"
+# The undo history came back with it: the answer is taken back.
+xdotool key --window "$E2E_WINDOW" ctrl+z
+read_until undone label "Desfeito: passo do concurso retomado"
+
+# Closed normally: the next start shows no box, and the scores are 0.
+close_normally
+old=$(stat -c %i "$(journal)")
+start_again
+wait_for "the journal to be started afresh" eval '[ "$(stat -c %i "$(journal)" 2>/dev/null)" != "$old" ]'
+read_tree fresh
+! grep -qF "não terminou" "$E2E_SHOTS/fresh.tree" || fail "a box after a normal end"
+expect_scores fresh "0 0 0 0"
+[ -z "$(box_window)" ] || fail "a second window after a normal end"
+
+# "Começar de novo": scores 0, the old journal kept beside the new one.
+play_tile anew
+crash
+rm -f "$XDG_STATE_HOME"/zendrilo/*.old
+start_again
+wait_for_box
+answer_box Tab space
+read_until anew-intro "push button" "Zendrilo: abrir o menu"
+expect_scores anew-intro "0 0 0 0"
+wait_for "the old journal kept" eval 'ls "$XDG_STATE_HOME"/zendrilo/*.old >/dev/null 2>&1'
+[ "$(stat -c %s "$XDG_STATE_HOME"/zendrilo/*.old)" -gt 0 ] || fail "the old journal is empty"
+
+# The banks changed in between: the box says so, and only the scores and the tiles come back.
+play_tile banks
+crash
+sed -i '1s/banco da fase I/banco da fase I, revisto/' "$E2E_WORK/bqfase1.txt"
+start_again
+wait_for_box
+read_tree banks-box
+grep -qF "Os bancos mudaram desde então" "$E2E_SHOTS/banks-box.tree" || fail "the box does not say the banks changed"
+answer_box Return
+read_until banks-taken "push button" "Zendrilo: abrir o menu"
+expect_scores banks-taken "10 0 0 0"
+click 400 200
+read_until banks-menu label "Fase I - Diretas"
+click 60 80
+read_until banks-board "push button" "PBAC 10, jogada"
+close_normally
+
+# A state folder that cannot be written (under a regular file): the contest runs, the host is
+# told once in the title and one line on stderr.
+: >"$E2E_WORK/not-a-folder"
+export XDG_STATE_HOME=$E2E_WORK/not-a-folder/state
+start_again
+wait_for "the title's note" eval '[ "$(xdotool getwindowname "$E2E_WINDOW")" = "Zendrilo — sem cópia de segurança" ]'
+play_tile unwritable
+[ "$(xdotool getwindowname "$E2E_WINDOW")" = "Zendrilo — sem cópia de segurança" ] ||
+  fail "the title is \"$(xdotool getwindowname "$E2E_WINDOW")\""
+[ "$(grep -ci 'journal\|copy' "$E2E_WORK/program$RUN.log")" = 1 ] ||
+  fail "not one line of the journal on stderr: $(cat "$E2E_WORK/program$RUN.log")"
+close_normally
+finish
