@@ -19,6 +19,7 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -220,6 +221,14 @@ private:
 class TestJournal : public QObject {
     Q_OBJECT
 private slots:
+    // As root, the file systems this test mounts (a full one, a frozen one) are its own: in a
+    // mount namespace of its own they go with it, however it ends, and nothing else on the
+    // machine sees them.
+    void initTestCase() {
+        if (::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0)
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+    }
+
     void folderFollowsTheStateHome_data() {
         QTest::addColumn<QString>("stateHome");
         QTest::addColumn<QString>("folder");
