@@ -108,15 +108,16 @@ expect_sound_module() {
 }
 
 # Starts an installed launcher on a contest folder of the host's, from an empty working folder,
-# traced by strace (into $E2E_SHOTS/contest-trace.log), and waits for the window. Kill
-# $E2E_TRACER when done, without waiting for it: it follows the session bus the program starts,
-# which outlives the program.
+# traced by strace (into $E2E_SHOTS/contest-trace.log), and waits for the window; stop the
+# program, then kill $E2E_TRACER.
 start_installed_on() {
   local folder=$1 launcher=$2
   need strace xdotool import convert
   mkdir -p "$E2E_WORK/cwd"
   E2E_TRACE=$E2E_SHOTS/contest-trace.log
-  ( cd "$E2E_WORK/cwd" && ASAN_OPTIONS=detect_leaks=0 exec strace -f -qq -e trace=open,openat -o "$E2E_TRACE" "$launcher" "$folder" ) \
+  # No session bus named: libdbus would start one for the display under the tracer.
+  ( cd "$E2E_WORK/cwd" && DBUS_SESSION_BUS_ADDRESS=unix:path=$E2E_WORK/no-bus ASAN_OPTIONS=detect_leaks=0 \
+    exec strace -f -qq -e trace=open,openat -o "$E2E_TRACE" "$launcher" "$folder" ) \
     >"$E2E_WORK/program.log" 2>&1 &
   E2E_TRACER=$!
   traced() { E2E_PID=$(pgrep -P "$E2E_TRACER" -x zendrilo) && [ -n "$E2E_PID" ]; }

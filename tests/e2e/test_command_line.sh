@@ -50,8 +50,11 @@ for answer in cancel choose; do
     ( cd "$E2E_WORK" && exec ./zendrilo --choose-folder ) >"$E2E_WORK/program.log" 2>&1 &
     E2E_PID=$!
   else
-    # Traced with the threads (-f), and so with the session bus the program starts.
-    ( cd "$E2E_WORK" && ASAN_OPTIONS=detect_leaks=0 exec strace -qq -f -e trace=openat -o "$trace" ./zendrilo --choose-folder ) \
+    # Traced with its threads (-f). With no session bus named, libdbus would start one for the
+    # display (dbus-launch, which holds the X server while it looks), under the tracer: a bus
+    # that is not there is named instead.
+    ( cd "$E2E_WORK" && DBUS_SESSION_BUS_ADDRESS=unix:path=$E2E_WORK/no-bus ASAN_OPTIONS=detect_leaks=0 \
+      exec strace -qq -f -e trace=openat -o "$trace" ./zendrilo --choose-folder ) \
       >"$E2E_WORK/program.log" 2>&1 &
     tracer=$!
     wait_for "the program under strace" eval 'E2E_PID=$(pgrep -P "$tracer" -x zendrilo); [ -n "$E2E_PID" ]'
@@ -77,7 +80,7 @@ for answer in cancel choose; do
     click $(at_page 400 200)
     shot_when menu on_menu menu
     stop_program
-    kill -KILL "$tracer" 2>/dev/null # not waited for: it may trace the session bus for ever
+    kill "$tracer" 2>/dev/null
   fi
 done
 

@@ -17,7 +17,9 @@ trace=$E2E_SHOTS/trace.log # kept on failure
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 # no leak check under a tracer
 warm_up
-( cd "$E2E_WORK/cwd" && exec strace -f -qq -e trace=open,openat -o "$trace" "$E2E_WORK/zendrilo" "../my contest" ) \
+# No session bus named: libdbus would start one for the display under the tracer.
+( cd "$E2E_WORK/cwd" && DBUS_SESSION_BUS_ADDRESS=unix:path=$E2E_WORK/no-bus \
+  exec strace -f -qq -e trace=open,openat -o "$trace" "$E2E_WORK/zendrilo" "../my contest" ) \
   >"$E2E_WORK/program.log" 2>&1 &
 tracer=$!
 traced() { E2E_PID=$(pgrep -P "$tracer" -x zendrilo) && [ -n "$E2E_PID" ]; }
@@ -35,8 +37,7 @@ sleep 1.5
 stop_recording
 python3 "$PITCH" check "$E2E_WORK/cues.wav" "$E2E_WORK/plan" || fail "the reveal did not play FOLDER's acerto.wav"
 stop_program
-# Not waited for: strace follows the session bus the program starts, which outlives it.
-kill -KILL "$tracer" 2>/dev/null
+kill "$tracer" 2>/dev/null
 
 for f in bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt erro.wav acerto.wav letra.wav; do
   opened "$contest/$f" || fail "$f of FOLDER was not read: $(grep -F "$f" "$trace" | head -3)"

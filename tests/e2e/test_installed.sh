@@ -42,5 +42,5 @@ expect_intro_page own-contest
 expect_contest_read "$E2E_WORK/my contest" "$prefix"
 expect_sound_module
 stop_program
-kill -KILL "$E2E_TRACER" 2>/dev/null
+kill "$E2E_TRACER" 2>/dev/null
 finish
