@@ -1,6 +1,8 @@
 #include "app/audience_option.h"
+#include "app/buzzer_keys.h"
 #include "app/command_line.h"
 #include "app/font_stand_ins.h"
+#include "app/late_buzzers.h"
 #include "app/late_sound_output.h"
 #include "app/main_window.h"
 #include "widgets/failure_report.h"
@@ -14,6 +16,7 @@
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -93,6 +96,20 @@ int main(int argc, char* argv[]) {
 
     LateSoundOutput sound;
     MainWindow window(sound, folder);
+    // The teams' buzzers: the keys of a buzzer box on the main window alone, and the game
+    // controllers once the sound device has had its start. Let go before the window and the
+    // sound output.
+    LateBuzzers buzzers;
+    QObject::connect(&window.buzzLock(), &BuzzLock::appliesChanged, &window,
+                     [&buzzers](bool applies) { buzzers.setBuzzing(applies); });
+    std::unique_ptr<BuzzerKeys> keys;
+    if (command.buzzerKeys) {
+        keys = std::make_unique<BuzzerKeys>(*command.buzzerKeys,
+                                            [&window] { return window.buzzing(); });
+        keys->takeKeysIn(&window);
+        app.installEventFilter(keys.get());
+        QObject::connect(keys.get(), &BuzzerKeys::buzzed, &window, &MainWindow::buzz);
+    }
     window.show();
     if (const AudienceOption& audience = command.audience; audience.requested) {
         const QString warning =
@@ -108,7 +125,7 @@ int main(int argc, char* argv[]) {
     // start-up. Without it the contest goes on silently, as without a sound server, and the host
     // is told once where a host looks: in the window's title, which neither covers the contest
     // nor waits for a click in the middle of a show.
-    window.afterFirstFrame([&sound, &window, contest = window.folder()] {
+    window.afterFirstFrame([&sound, &window, &buzzers, contest = window.folder()] {
         const QString failure = sound.start({contest + QStringLiteral("erro.wav"),
                                              contest + QStringLiteral("acerto.wav"),
                                              contest + QStringLiteral("letra.wav")});
@@ -116,6 +133,15 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "Zendrilo: no sound cues: %s\n", qPrintable(failure));
             window.setWindowTitle(QStringLiteral("Zendrilo — sem som"));
         }
+        // SDL's audio is started by now, before its joysticks on another thread.
+        const QStringList teams = {Scores::teamName(1), Scores::teamName(2), Scores::teamName(3),
+                                   Scores::teamName(4)};
+        const QString none = buzzers.start(
+            {&window, [&window](int team) { window.buzz(team); },
+             [](const QString& line) { std::fprintf(stderr, "%s\n", qPrintable(line)); }, teams});
+        if (!none.isEmpty())
+            std::fprintf(stderr, "Zendrilo: no game controllers as buzzers: %s\n",
+                         qPrintable(none));
     });
     return app.exec();
 }

@@ -93,6 +93,7 @@ private:
     bool m_decoding = true; // until the default sound is ready
     QString m_decodingPath;
     std::shared_ptr<const Samples> m_defaultSound;
+    std::shared_ptr<const Samples> m_buzzSound;
 
     // What the device plays, under m_mixLock: the device's callback and play() hold it only to
     // take or swap a pointer.
