@@ -145,8 +145,11 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     connect(m_scorePanel, &ScorePanel::teamChosen, &m_buzzLock, &BuzzLock::teamClicked);
     connect(&m_buzzLock, &BuzzLock::firstChanged, this, [this](int team) {
         m_scorePanel->showFirst(team);
-        if (team)
-            m_announcement->setText(BuzzLock::firstText(team));
+        if (!team)
+            return;
+        // Set afresh, so that the same team first on the next question is told again.
+        m_announcement->setText(QString());
+        m_announcement->setText(BuzzLock::firstText(team));
     });
     connect(m_questionPage, &QuestionPage::answerChosen, &m_contest, &Contest::judge);
     connect(m_questionPage, &QuestionPage::revealChosen, &m_contest, &Contest::revealAnswer);
