@@ -2,6 +2,7 @@
 // on its picture does (the red frame, an undo step), later buzzes are ignored; during the phase II
 // steal the first team's frame blinks red, a screen reader is told, and nothing is paid until the
 // host clicks; on the final page nothing buzzes.
+#include "app/audience_screen.h"
 #include "app/main_window.h"
 #include "support/fixture.h"
 #include "widgets/shape.h"
@@ -19,6 +20,22 @@ QColor frameColour(Fixture& f, int team) {
 QString readName(Fixture& f, const QString& widget) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(f.find(widget));
     return face ? face->text(QAccessible::Name) : QStringLiteral("<no interface>");
+}
+
+// Red pixels the audience sees in team 2's slot of the score panel: its frame, at the audience
+// screen's scale.
+int redInSlotTwo(AudienceScreen* audience) {
+    const QImage frame = audience->frame();
+    const double scale = frame.width() / 792.0;
+    const QRect slot(int((1 + 30 + 192) * scale), int((407 + 6) * scale), int(157 * scale),
+                     int(93 * scale));
+    int red = 0;
+    for (int y = slot.top(); y <= slot.bottom(); ++y)
+        for (int x = slot.left(); x <= slot.right(); ++x) {
+            const QColor c = frame.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    return red;
 }
 
 const QColor Red(0xFF, 0, 0);
@@ -83,8 +100,14 @@ private slots:
         f.window().buzz(1);
         f.click(QStringLiteral("Acap")); // wrong: the steal opens
         const QStringList scores = {f.score(1), f.score(2), f.score(3), f.score(4)};
+        AudienceScreen* audience = f.window().openAudienceScreen();
+        QVERIFY(QTest::qWaitForWindowExposed(audience));
+        QCoreApplication::processEvents();
+        const int redBefore = redInSlotTwo(audience);
         f.window().buzz(2);
         QCOMPARE(frameColour(f, 2), Red);
+        // The room sees it too.
+        QTRY_VERIFY_WITH_TIMEOUT(redInSlotTwo(audience) > redBefore + 200, 1000);
         QCOMPARE((QStringList{f.score(1), f.score(2), f.score(3), f.score(4)}), scores);
         QCOMPARE(readName(f, QStringLiteral("anuncio")), QStringLiteral("Quenda primeiro"));
         QCOMPARE(readName(f, QStringLiteral("Image2")), QStringLiteral("Quenda primeiro"));
