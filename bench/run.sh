@@ -79,6 +79,9 @@ echo "== audience screen: one repaint at 1920 x 1080 (in process, offscreen)"
 "$build/bench/bench_audience" "$clicks"
 "$build/bench/bench_audience_click" "$clicks"
 
+echo "== buzzer key: from the press to the repainted window (in process, offscreen)"
+"$build/bench/bench_buzz_press" "$clicks"
+
 echo "== sound: from the host's click to the sound server (100 clicks each)"
 # A sound server of its own, with a null sink, in this run's XDG_RUNTIME_DIR.
 if pulseaudio -D --system=false --exit-idle-time=-1 -n \

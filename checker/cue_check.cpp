@@ -14,19 +14,26 @@ QString seconds(double s) {
     return QString::number(s, 'f', 2).replace(u'.', u',') + QStringLiteral(" s");
 }
 
-CueReport checkCue(const QString& path) {
+// The buzzers' buzz: a contest may leave it out.
+const QString BuzzInstead = QStringLiteral("o programa toca a sua própria campainha no lugar dele");
+
+CueReport checkCue(const QString& path, Cue cue) {
     CueReport report;
     report.path = path;
     const QFileInfo info(path);
     const CueDecoding decoded = decodeCue(path);
+    const QString instead = cue == Cue::Buzz ? BuzzInstead : Instead;
     if (!decoded.sound) {
         report.problem = true;
-        if (!info.exists())
-            report.message = QStringLiteral("arquivo não encontrado: ") + Instead;
+        if (!info.exists() && cue == Cue::Buzz) {
+            report.problem = false;
+            report.message = QStringLiteral("opcional, não encontrado: com campainhas ") + instead;
+        } else if (!info.exists())
+            report.message = QStringLiteral("arquivo não encontrado: ") + instead;
         else if (!info.isFile())
-            report.message = QStringLiteral("não é um arquivo: ") + Instead;
+            report.message = QStringLiteral("não é um arquivo: ") + instead;
         else
-            report.message = QStringLiteral("não é um som que o programa saiba tocar: ") + Instead;
+            report.message = QStringLiteral("não é um som que o programa saiba tocar: ") + instead;
         return report;
     }
     const CueSound& sound = *decoded.sound;
@@ -56,9 +63,9 @@ CueReport checkCue(const QString& path) {
 QList<CueReport> checkCues(const QString& folder) {
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
     QList<CueReport> reports;
-    for (const Cue cue : allCues) {
+    for (const Cue cue : {Cue::Wrong, Cue::Right, Cue::Letter, Cue::Buzz}) {
         const QString file = cueFileName(cue);
-        reports << checkCue(folder.isEmpty() ? file : dir.filePath(file));
+        reports << checkCue(folder.isEmpty() ? file : dir.filePath(file), cue);
     }
     return reports;
 }

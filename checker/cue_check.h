@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-// One of the three cue files beside the banks, read as the program reads it.
+// One of the cue files beside the banks, read as the program reads it.
 struct CueReport {
     QString path;
     // What the host should know: the sound's duration and format when it plays, or why it will
@@ -15,5 +15,6 @@ struct CueReport {
 // A cue quieter than this (peak, of full scale) is heard as nothing.
 constexpr float SilentPeak = 0.001f;
 
-// "erro.wav", "acerto.wav" and "letra.wav" of a folder ("" is the current folder), in that order.
+// "erro.wav", "acerto.wav", "letra.wav" and the buzzers' optional "campainha.wav" of a folder
+// ("" is the current folder), in that order.
 QList<CueReport> checkCues(const QString& folder);

@@ -489,11 +489,11 @@ private slots:
             first.contains(QStringLiteral("%1")) ? first.arg(contest.dir.path()) : first;
         QVERIFY2(!lines.filter(wanted).isEmpty(), qPrintable(run.out));
         QCOMPARE(lines.last(), last);
-        // Then one line for each of the three cues.
+        // Then one line for each of the three cues and the optional buzz.
         if (exitCode == 0)
-            QCOMPARE(lines.size(), 4);
+            QCOMPARE(lines.size(), 5);
         if (QTest::currentDataTag() == QByteArrayLiteral("problems in two files")) {
-            QCOMPARE(lines.size(), 7);
+            QCOMPARE(lines.size(), 8);
             QVERIFY(lines[0].startsWith(contest.path(2) + QStringLiteral(":7: pergunta 1: chave")));
             QVERIFY(lines[1].startsWith(contest.path(4) + QStringLiteral(":3: ")));
         }
@@ -594,16 +594,51 @@ private slots:
         file.close();
 
         const QList<CueReport> reports = checkCues(contest.dir.path());
-        QCOMPARE(reports.size(), 3);
+        QCOMPARE(reports.size(), 4);
         QCOMPARE(reports[0].path, path);
         QVERIFY2(reports[0].message.startsWith(message), qPrintable(reports[0].message));
         QCOMPARE(reports[0].problem, kind != "sample" && kind != "stereo float");
-        QVERIFY2(!reports[1].problem && !reports[2].problem, qPrintable(reports[1].message));
+        QVERIFY2(!reports[1].problem && !reports[2].problem && !reports[3].problem,
+                 qPrintable(reports[1].message));
 
         // The terminal says the same, and a problem fails the check.
         const Run run = runChecker({contest.dir.path()});
         QVERIFY2(run.out.contains(path + QStringLiteral(": ") + message), qPrintable(run.out));
         QCOMPARE(run.exitCode, reports[0].problem ? 1 : 0);
+    }
+
+    // The buzzers' buzz may be left out; one that is there but will not play is a problem.
+    void buzz_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("problem");
+        QTest::newRow("missing") << "missing"
+                                 << "opcional, não encontrado: com campainhas o programa toca a "
+                                    "sua própria campainha no lugar dele"
+                                 << false;
+        QTest::newRow("a sound") << "sample"
+                                 << "som de 0,60 s (44100 Hz, mono)" << false;
+        QTest::newRow("not a wave") << "not a wave"
+                                    << "não é um som que o programa saiba tocar: o programa toca "
+                                       "a sua própria campainha no lugar dele"
+                                    << true;
+    }
+    void buzz() {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QFETCH(bool, problem);
+        Contest contest;
+        const QString path = contest.dir.filePath(QStringLiteral("campainha.wav"));
+        if (kind == "sample")
+            QVERIFY(QFile::copy(QStringLiteral(ZENDRILO_SOURCE_DIR "/content/erro.wav"), path));
+        if (kind == "not a wave") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("RIFF, but not a wave at all\n");
+        }
+        const Run run = runChecker({contest.dir.path()});
+        QVERIFY2(run.out.contains(path + QStringLiteral(": ") + message), qPrintable(run.out));
+        QCOMPARE(run.exitCode, problem ? 1 : 0);
     }
 
     void currentFolderIsTheDefault() {

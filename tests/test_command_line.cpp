@@ -46,7 +46,7 @@ private slots:
         row("--help", {"--help"}, 0, usage, {});
         row("-h", {"-h"}, 0, usage, {});
         row("--help lists the folder and the options", {"--help"}, 0,
-            "FOLDER           The contest folder (default: the program's own).", {});
+            "FOLDER                The contest folder (default: the program's own).", {});
         row("--help-all adds Qt's own options", {"--help-all"}, 0, "-platform VALUE", {});
         row("--help names --audience", {"--help"}, 0, "--audience", {});
         row("--help leaves Qt's own options out", {"--help"}, 0, "!platform", {});
@@ -90,6 +90,19 @@ private slots:
             "the contest folder \"--audience\" cannot be read");
         row("a longer name is another option", {"--audiences"}, 2, {},
             "Unknown option 'audiences'.");
+        row("buzzer keys", {"--buzzer-keys=1,2,3,4", "@/contest"}, -1, {}, {}, "@/contest");
+        row("buzzer keys of a box", {"--buzzer-keys", "F5,F6,F7,F8"}, -1, {}, {});
+        row("buzzer keys: three", {"--buzzer-keys=1,2,3"}, 2, {},
+            "zendrilo: --buzzer-keys wants four keys, one per team, as in --buzzer-keys=1,2,3,4; "
+            "\"1,2,3\" names 3\n");
+        row("buzzer keys: one twice", {"--buzzer-keys=Q,P,Q,M"}, 2, {},
+            "zendrilo: --buzzer-keys: \"Q\" is named twice; each team needs a key of its own\n");
+        row("buzzer keys: no such key", {"--buzzer-keys=1,2,3,Banana"}, 2, {},
+            "\"Banana\" is not a key name");
+        row("buzzer keys: a combination", {"--buzzer-keys=1,2,3,Ctrl+4"}, 2, {},
+            "\"Ctrl+4\" is a combination");
+        row("buzzer keys need their list", {"--buzzer-keys"}, 2, {},
+            "Missing value after '--buzzer-keys'.");
     }
     void answers() {
         QFETCH(QStringList, arguments);
@@ -140,6 +153,13 @@ private slots:
         QCOMPARE(line.audience.screen, 3);
         QVERIFY(!readCommandLine({"zendrilo"}).chooseFolder);
         QVERIFY(!readCommandLine({"zendrilo"}).audience.requested);
+        // The buzzer keys, teams 1 to 4 in the order named.
+        const CommandLine keys = readCommandLine({"zendrilo", "--buzzer-keys=F5,Num+1,q,Space"});
+        QVERIFY(keys.runs());
+        QVERIFY(keys.buzzerKeys.has_value());
+        QCOMPARE(*keys.buzzerKeys,
+                 (std::array<int, 4>{Qt::Key_F5, Qt::Key_1, Qt::Key_Q, Qt::Key_Space}));
+        QVERIFY(!readCommandLine({"zendrilo"}).buzzerKeys.has_value());
     }
 
     // A folder the host may not read is refused before any window, with the system's reason.

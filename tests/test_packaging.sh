@@ -45,6 +45,7 @@ check_installed_tree "$root/usr" "$build"
 
 # Every library an executable links comes from a package the package depends on.
 for elf in "$root"/usr/lib/zendrilo/zendrilo "$root"/usr/lib/zendrilo/zendrilo-sound.so \
+  "$root"/usr/lib/zendrilo/zendrilo-buzzers.so \
   "$root"/usr/lib/zendrilo/zendrilo-check \
   "$root"/usr/lib/zendrilo/zendrilo-editor; do
   [ -e "$elf" ] || continue

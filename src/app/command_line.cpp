@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/buzzer_keys.h"
+
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
@@ -74,6 +76,12 @@ CommandLine readCommandLine(const QStringList& arguments) {
         QStringLiteral("choose-folder"),
         QStringLiteral("Asks for the contest folder with the desktop's folder dialog."));
     parser.addOption(choose);
+    const QCommandLineOption buzzerKeys(
+        QStringLiteral("buzzer-keys"),
+        QStringLiteral("The four keys a buzzer box types, teams 1 to 4, as Qt names them: "
+                       "1,2,3,4 or F5,F6,F7,F8."),
+        QStringLiteral("KEYS"));
+    parser.addOption(buzzerKeys);
     parser.addPositionalArgument(QStringLiteral("FOLDER"),
                                  QStringLiteral("The contest folder (default: the program's "
                                                 "own)."),
@@ -116,6 +124,12 @@ CommandLine readCommandLine(const QStringList& arguments) {
     CommandLine line;
     line.chooseFolder = parser.isSet(choose);
     line.audience = audienceOption(arguments);
+    if (parser.isSet(buzzerKeys)) {
+        const BuzzerKeyList keys = parseBuzzerKeys(parser.value(buzzerKeys));
+        if (!keys.error.isEmpty())
+            return ending(2, {}, QStringLiteral("%1: %2\n").arg(Program, keys.error));
+        line.buzzerKeys = keys.keys;
+    }
     if (!folders.isEmpty()) {
         if (const QString problem = folderProblem(folders.first()); !problem.isEmpty())
             return ending(2, {}, QStringLiteral("%1: %2\n").arg(Program, problem));

@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <optional>
 
 // What the command line asks for: read in one place, before any window, so that --help, a wrong
 // option or a folder that is not there are answered on the terminal alone. An option is added
@@ -20,6 +22,8 @@ struct CommandLine {
     // The folder is asked for with the desktop's folder dialog (the desktop entry's action).
     bool chooseFolder = false;
     AudienceOption audience;
+    // The Qt::Key of teams 1 to 4 a buzzer box types (--buzzer-keys=K1,K2,K3,K4); none without.
+    std::optional<std::array<int, 4>> buzzerKeys;
 
     bool runs() const { return exitCode < 0; }
 };

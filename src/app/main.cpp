@@ -1,7 +1,9 @@
 #include "app/audience_option.h"
+#include "app/buzzer_keys.h"
 #include "app/command_line.h"
 #include "app/contest_journal.h"
 #include "app/font_stand_ins.h"
+#include "app/late_buzzers.h"
 #include "app/late_sound_output.h"
 #include "app/main_window.h"
 #include "widgets/failure_report.h"
@@ -15,6 +17,7 @@
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -94,6 +97,20 @@ int main(int argc, char* argv[]) {
 
     LateSoundOutput sound;
     MainWindow window(sound, folder);
+    // The teams' buzzers: the keys of a buzzer box on the main window alone, and the game
+    // controllers once the sound device has had its start. Let go before the window and the
+    // sound output.
+    LateBuzzers buzzers;
+    QObject::connect(&window.buzzLock(), &BuzzLock::appliesChanged, &window,
+                     [&buzzers](bool applies) { buzzers.setBuzzing(applies); });
+    std::unique_ptr<BuzzerKeys> keys;
+    if (command.buzzerKeys) {
+        keys = std::make_unique<BuzzerKeys>(*command.buzzerKeys,
+                                            [&window] { return window.buzzing(); });
+        keys->takeKeysIn(&window);
+        app.installEventFilter(keys.get());
+        QObject::connect(keys.get(), &BuzzerKeys::buzzed, &window, &MainWindow::buzz);
+    }
     window.show();
     if (const AudienceOption& audience = command.audience; audience.requested) {
         const QString warning =
@@ -113,7 +130,7 @@ int main(int argc, char* argv[]) {
     // first frame is up and the sound is on its way.
     ContestJournal journal(window);
     window.afterFirstFrame([&journal] { journal.start(); });
-    window.afterFirstFrame([&sound, &window, contest = window.folder()] {
+    window.afterFirstFrame([&sound, &window, &buzzers, contest = window.folder()] {
         const QString failure = sound.start({contest + QStringLiteral("erro.wav"),
                                              contest + QStringLiteral("acerto.wav"),
                                              contest + QStringLiteral("letra.wav")});
@@ -121,6 +138,15 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "Zendrilo: no sound cues: %s\n", qPrintable(failure));
             addTitleNote(window, QStringLiteral("sem som"));
         }
+        // SDL's audio is started by now, before its joysticks on another thread.
+        const QStringList teams = {Scores::teamName(1), Scores::teamName(2), Scores::teamName(3),
+                                   Scores::teamName(4)};
+        const QString none = buzzers.start(
+            {&window, [&window](int team) { window.buzz(team); },
+             [](const QString& line) { std::fprintf(stderr, "%s\n", qPrintable(line)); }, teams});
+        if (!none.isEmpty())
+            std::fprintf(stderr, "Zendrilo: no game controllers as buzzers: %s\n",
+                         qPrintable(none));
     });
     return app.exec();
 }

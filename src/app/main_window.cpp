@@ -64,7 +64,9 @@ QString bankCharacters() {
 } // namespace
 
 MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
-    : m_folder(contestFolder(folder)), m_contest(sound, m_folder) {
+    : m_folder(contestFolder(folder)), m_contest(sound, m_folder),
+      m_buzzLock(m_contest.questions(), m_contest.cues(),
+                 [this](int team) { m_contest.chooseTeam(team); }) {
     installAccessibleInterfaces();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Zendrilo"));
@@ -115,8 +117,10 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
         m_book->addPage(page);
     // The window is built showing the winner page.
     m_book->showPage(m_winner);
-    connect(m_book, &QStackedWidget::currentChanged, this,
-            [this](int index) { m_contest.showPage(ContestPage(index)); });
+    connect(m_book, &QStackedWidget::currentChanged, this, [this](int index) {
+        m_contest.showPage(ContestPage(index));
+        openBuzzing();
+    });
     connect(&m_contest, &Contest::restored, this, &MainWindow::showRestored);
 
     const auto toMenu = [this] { m_book->showPage(m_menu); };
@@ -133,13 +137,33 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     connect(m_puzzlePage, &PuzzlePage::backToMenu, this, toMenu);
     connect(m_finalPage, &FinalPage::backToMenu, this, toMenu);
     connect(m_winner, &WinnerPage::backToMenu, this, toMenu);
+    // The buzzers hear of the host's judgement and clicks before the contest acts on them.
+    connect(m_questionPage, &QuestionPage::answerChosen, this, [this](int answer) {
+        m_buzzLock.judged(questions().key() == BankLayout::keyOf(answer));
+    });
+    connect(m_puzzlePage, &PuzzlePage::solveChosen, &m_buzzLock, &BuzzLock::solved);
+    connect(m_scorePanel, &ScorePanel::teamChosen, &m_buzzLock, &BuzzLock::teamClicked);
+    connect(&m_buzzLock, &BuzzLock::firstChanged, this, [this](int team) {
+        m_scorePanel->showFirst(team);
+        if (!team)
+            return;
+        // Set afresh, so that the same team first on the next question is told again.
+        m_announcement->setText(QString());
+        m_announcement->setText(BuzzLock::firstText(team));
+    });
     connect(m_questionPage, &QuestionPage::answerChosen, &m_contest, &Contest::judge);
     connect(m_questionPage, &QuestionPage::revealChosen, &m_contest, &Contest::revealAnswer);
     connect(m_quotePage, &QuotePage::nextChosen, &m_contest, &Contest::nextQuote);
     connect(m_quotePage, &QuotePage::revealChosen, &m_contest, &Contest::revealAuthor);
     connect(m_quotePage, &QuotePage::teamAwarded, &m_contest, &Contest::awardQuote);
     connect(m_puzzlePage, &PuzzlePage::puzzleChosen, &m_contest, &Contest::choosePuzzle);
+    connect(m_puzzlePage, &PuzzlePage::puzzleChosen, this, &MainWindow::openBuzzing);
+    connect(m_puzzlePage, &PuzzlePage::scanChosen, &m_buzzLock, &BuzzLock::judging);
     connect(m_puzzlePage, &PuzzlePage::scanChosen, &m_contest, &Contest::startScan);
+    connect(&m_contest.puzzle(), &LetterPuzzle::scanStepped, this, [this] {
+        if (!puzzle().scanning())
+            m_buzzLock.judged(puzzle().letterFound());
+    });
     connect(m_puzzlePage, &PuzzlePage::solveChosen, &m_contest, &Contest::solvePuzzle);
     connect(m_finalPage, &FinalPage::revealChosen, &m_contest, &Contest::revealFinal);
     connect(m_finalPage, &FinalPage::betApplied, &m_contest, &Contest::applyBet);
@@ -283,6 +307,20 @@ void MainWindow::backToBoard() {
         m_book->showPage(m_phaseTwo);
 }
 
+void MainWindow::openBuzzing() {
+    const ContestPage page = m_contest.page();
+    if (page == ContestPage::Question)
+        m_buzzLock.open(BuzzLock::Round::Question);
+    else if (page == ContestPage::Puzzle && puzzle().puzzleNo() > 0)
+        m_buzzLock.open(BuzzLock::Round::Puzzle);
+    else
+        m_buzzLock.close();
+}
+
+void MainWindow::buzz(int team) {
+    runGuarded([&] { m_buzzLock.buzz(team); });
+}
+
 bool MainWindow::undo() {
     // The whole guess is taken back: its scan is run to its end first, unheard, so that a redo
     // does the whole guess again.
@@ -300,6 +338,7 @@ bool MainWindow::redo() {
 
 void MainWindow::showRestored(const QString& announcement) {
     m_book->setCurrentIndex(int(m_contest.page()));
+    openBuzzing();
     // Set afresh, so that the same step taken back twice is told twice.
     m_announcement->setText(QString());
     m_announcement->setText(announcement);

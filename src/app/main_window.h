@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contest/buzz_lock.h"
 #include "contest/contest.h"
 #include "widgets/fonts.h"
 
@@ -62,6 +63,13 @@ public:
     bool undo();
     bool redo();
 
+    // A team's buzzer (1 to 4), a key or a game controller: the first buzz on a question or a
+    // puzzle chooses its team as a click on its picture does.
+    void buzz(int team);
+    // Whether a buzz may count on the page on show, so that the buzzer keys are taken.
+    bool buzzing() const { return m_buzzLock.applies(); }
+    BuzzLock& buzzLock() { return m_buzzLock; }
+
     // Presentation mode: black, frameless, the contest area centred in the window.
     void enterPresentation();
 
@@ -84,6 +92,8 @@ private:
     bool contestKey(QObject* watched, QEvent* event);
     void showQuestion(int bank, int n);
     void backToBoard();
+    // Buzzing opens afresh on a question or a puzzle coming on show, and closes elsewhere.
+    void openBuzzing();
     void announceWinner();
     void presentationClicked();
     void centreContestArea();
@@ -96,6 +106,7 @@ private:
 
     QString m_folder;
     Contest m_contest;
+    BuzzLock m_buzzLock;
 
     QFrame* m_contestArea;
     PageBook* m_book;

@@ -1,5 +1,7 @@
 #include "app/sound_output.h"
 
+#include "audio/built_in_buzz.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <SDL.h>
@@ -234,7 +236,8 @@ SdlSoundOutput::~SdlSoundOutput() {
     if (m_deviceThread)
         SDL_WaitThread(m_deviceThread, nullptr);
     delete m_dev;
-    SDL_Quit();
+    // The audio alone: the buzzers' joysticks may still be in use.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 // The device's thread: opens the device, watches it, and opens it again after the server
@@ -380,8 +383,19 @@ void SdlSoundOutput::decodeDefaultSound() {
             return n;
         });
     }
+    // The buzzers' buzz, where the contest has none of its own: never the desktop's bell.
+    const CueSound buzz = builtInBuzz();
+    qint64 at = 0;
+    auto buzzSound =
+        convert(buzz.channels, buzz.rate, buzz.frames(), [&](float* frames, qint64 max) {
+            const qint64 n = std::min(max, buzz.frames() - at);
+            std::copy_n(buzz.samples.data() + at * buzz.channels, n * buzz.channels, frames);
+            at += n;
+            return n;
+        });
     std::lock_guard lock(m_lock);
     m_defaultSound = std::move(sound);
+    m_buzzSound = std::move(buzzSound);
 }
 
 // Under m_lock.
@@ -412,7 +426,10 @@ void SdlSoundOutput::play(const QString& path) {
                             [&] { return !m_entries[path].queued && m_decodingPath != path; });
         const Entry& entry = m_entries[path];
         // Nothing decoded yet, or nothing to play: the default sound.
-        cue = entry.decoded && entry.samples ? entry.samples : m_defaultSound;
+        const bool buzz = path.endsWith(QLatin1String("/campainha.wav"));
+        cue = entry.decoded && entry.samples ? entry.samples
+              : buzz && m_buzzSound          ? m_buzzSound
+                                             : m_defaultSound;
         if (!entry.decoded || !entry.samples) {
             if (!m_dev->m_open || !cue) {
                 lock.unlock();

@@ -82,4 +82,5 @@ private:
     bool m_decoding = true; // until the default sound is ready
     QString m_decodingPath;
     std::shared_ptr<const Samples> m_defaultSound;
+    std::shared_ptr<const Samples> m_buzzSound;
 };

@@ -8,7 +8,8 @@ QString BuzzLock::firstText(int team) {
     return Scores::teamName(team) + QStringLiteral(" primeiro");
 }
 
-BuzzLock::BuzzLock(QuestionRound& questions, Cues& cues) : m_questions(questions), m_cues(cues) {
+BuzzLock::BuzzLock(QuestionRound& questions, Cues& cues, std::function<void(int team)> choose)
+    : m_questions(questions), m_cues(cues), m_choose(std::move(choose)) {
 }
 
 void BuzzLock::open(Round round) {
@@ -48,7 +49,10 @@ BuzzLock::Outcome BuzzLock::buzz(int team) {
     m_turn = team;
     m_cues.play(Cue::Buzz);
     // Its frame turns red as for a click on its picture.
-    m_questions.chooseTeam(team);
+    if (m_choose)
+        m_choose(team);
+    else
+        m_questions.chooseTeam(team);
     return Outcome::Chosen;
 }
 

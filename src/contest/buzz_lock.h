@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <bitset>
+#include <functional>
 
 class Cues;
 class QuestionRound;
@@ -28,8 +29,9 @@ public:
     // What a screen reader says of the team shown first: "Tarvo primeiro".
     static QString firstText(int team);
 
-    // A buzz chooses its team through the questions' rule for a click on its picture.
-    BuzzLock(QuestionRound& questions, Cues& cues);
+    // A buzz chooses its team through `choose`, the click on its picture as the contest takes
+    // it (a step of its own); without it, through the questions' rule for that click.
+    BuzzLock(QuestionRound& questions, Cues& cues, std::function<void(int team)> choose = {});
 
     // A question or a puzzle came on show: every team may buzz.
     void open(Round round);
@@ -72,6 +74,7 @@ private:
 
     QuestionRound& m_questions;
     Cues& m_cues;
+    std::function<void(int team)> m_choose;
 
     bool m_applies = false;
     Round m_round = Round::Question;

@@ -1,11 +1,18 @@
 #include "pages/score_panel.h"
 
+#include "contest/buzz_lock.h"
 #include "contest/scores.h"
 #include "widgets/accessibility.h"
 #include "widgets/failure_report.h"
 #include "widgets/label.h"
 #include "widgets/picture.h"
 #include "widgets/shape.h"
+
+#include <QTimer>
+
+namespace {
+constexpr int BlinkInterval = 250; // ms
+}
 
 ScorePanel::ScorePanel(QWidget* parent, const Scores& scores) : QFrame(parent), m_scores(scores) {
     setObjectName(QStringLiteral("scorepanel"));
@@ -51,6 +58,13 @@ ScorePanel::ScorePanel(QWidget* parent, const Scores& scores) : QFrame(parent), 
     connect(presentation, &Picture::clicked, this, guarded([this] { emit presentationChosen(); }));
     connect(presentation, &Picture::doubleClicked, this, guarded([this] { emit announce(); }));
 
+    m_blink = new QTimer(this);
+    m_blink->setInterval(BlinkInterval);
+    connect(m_blink, &QTimer::timeout, this, [this] {
+        m_blinkRed = !m_blinkRed;
+        m_frames[m_first - 1]->setPen(m_blinkRed ? QColor(0xFF, 0, 0) : QColor(Qt::white), 2);
+    });
+
     connect(&m_scores, &Scores::scoreChanged, this, &ScorePanel::showScore);
     connect(&m_scores, &Scores::markChanged, this, &ScorePanel::showMark);
 }
@@ -68,4 +82,18 @@ void ScorePanel::showMark() {
                                                              QStringLiteral(", selecionado")
                                                        : Scores::teamName(slot));
     }
+    if (m_first)
+        m_pictures[m_first - 1]->setAccessibleName(BuzzLock::firstText(m_first));
+}
+
+void ScorePanel::showFirst(int team) {
+    m_blink->stop();
+    m_first = team >= 1 && team <= Scores::Teams ? team : 0;
+    showMark();
+    if (!m_first)
+        return;
+    // Red at once: the buzz is seen on the next frame, the blink follows.
+    m_blinkRed = true;
+    m_frames[m_first - 1]->setPen(QColor(0xFF, 0, 0), 2);
+    m_blink->start();
 }

@@ -7,6 +7,7 @@ class Label;
 class Picture;
 class Scores;
 class Shape;
+class QTimer;
 
 // The score panel: four team slots, each with its frame, its team's picture and its score, and
 // two hot spots: the score editor, and presentation mode (whose double click announces the
@@ -15,6 +16,9 @@ class ScorePanel : public QFrame {
     Q_OBJECT
 public:
     ScorePanel(QWidget* parent, const Scores& scores);
+    // The team (1 to 4) that buzzed first while a click on its picture would pay it: its frame
+    // blinks red until 0 stops it.
+    void showFirst(int team);
 
 signals:
     void teamChosen(int slot);
@@ -30,4 +34,7 @@ private:
     std::array<::Shape*, 4> m_frames{};
     std::array<Picture*, 4> m_pictures{};
     std::array<Label*, 4> m_labels{};
+    QTimer* m_blink;
+    int m_first = 0;
+    bool m_blinkRed = false;
 };

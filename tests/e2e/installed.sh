@@ -19,7 +19,7 @@ check_installed_tree() {
 
   # Exactly these files: the program and its sample contest in one folder, the launchers, the
   # desktop entry, the metainfo and the icons; the checker where the build has one.
-  local expected=(bin/zendrilo lib/zendrilo/zendrilo lib/zendrilo/zendrilo-sound.so)
+  local expected=(bin/zendrilo lib/zendrilo/zendrilo lib/zendrilo/zendrilo-sound.so lib/zendrilo/zendrilo-buzzers.so)
   local programs=(zendrilo)
   if [ -e "$build/zendrilo-check" ]; then
     expected+=(bin/zendrilo-check lib/zendrilo/zendrilo-check)

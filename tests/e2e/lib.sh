@@ -59,11 +59,12 @@ own_display() {
   export DISPLAY=$display
 }
 
-# copy_program EXE: the executable into $E2E_WORK, with the sound module it loads from its own
-# folder.
+# copy_program EXE: the executable into $E2E_WORK, with the sound and buzzer modules it loads
+# from its own folder.
 copy_program() {
   cp "$1" "$E2E_WORK/zendrilo"
   cp "$(dirname "$1")/zendrilo-sound.so" "$E2E_WORK/zendrilo-sound.so"
+  cp "$(dirname "$1")/zendrilo-buzzers.so" "$E2E_WORK/zendrilo-buzzers.so"
 }
 
 # copy_folder EXE: the program with its sound module and the contest beside it, into $E2E_WORK.

@@ -86,6 +86,7 @@ for name in $opened; do
     bqfase[1-4].txt | erro.wav | acerto.wav | letra.wav) ;;
     zendrilo) ;; # the program itself: its own path, read from /proc/self/exe
     zendrilo-sound.so) ;; # its sound module, loaded once the window is up
+    zendrilo-buzzers.so) ;; # its game controllers' module, loaded once the window is up
     qt.conf | qt6.conf) ! grep "\"$folder/$name\"" "$trace" | grep -vq ENOENT ||
       fail "Qt found $name in the contest folder" ;;
     *)
