@@ -32,6 +32,7 @@ cleanup() {
   [ -n "${pulse_started:-}" ] && pulseaudio --kill >/dev/null 2>&1
   [ -n "${pipewire_dir:-}" ] && ZENDRILO_SOUND_SERVER=pipewire sound_server_stop "$pipewire_dir"
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" >/dev/null 2>&1 && wait "$xvfb_pid" 2>/dev/null
+  [ -n "${bus_pid:-}" ] && kill "$bus_pid" >/dev/null 2>&1
   rm -rf "$servers"
 }
 trap cleanup EXIT
@@ -73,6 +74,15 @@ else
   }
 fi
 export DISPLAY=$display
+
+# A session bus of our own, as a desktop has one. Without it every program that speaks D-Bus (Qt
+# asks for the accessibility bus at start) autolaunches a bus bound to the X display, and one such
+# bus left behind by a test can hold every later program's first frame for the D-Bus timeout.
+bus_pid=$(dbus-daemon --session --address="unix:path=$servers/bus" --fork --print-pid) || {
+  echo "test.sh: no session bus could be started" >&2
+  exit 1
+}
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$servers/bus
 
 # A sound server whose null sink the sound tests record from, answering with that sink. One
 # that does not is started again, once.
