@@ -43,9 +43,10 @@ constexpr auto RetryEvery = 500ms;
 // is decoded before its next cue.
 constexpr auto LookEvery = 250ms;
 // How long a cue whose file changed waits for its decoding, when the file is small enough to be
-// decoded within that (a cue of a few seconds: about a millisecond); a larger one plays its
-// last version meanwhile, and the click never waits for it.
-constexpr auto DecodeWait = 10ms;
+// decoded within that (a cue of a few seconds: about a millisecond, several under the
+// sanitizers on a busy machine); a larger one plays its last version meanwhile, and the click
+// never waits for it. What the click does besides fits in the rest of a frame's 16 ms.
+constexpr auto DecodeWait = 14ms;
 constexpr qint64 QuickDecodeBytes = 4 << 20;
 // A cue asked for while the device was not there sounds when the device opens soon after;
 // later than this it is dropped, rather than heard out of its place in the show. (A cue asked
