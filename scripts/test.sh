@@ -78,6 +78,8 @@ export DISPLAY=$display
 # A session bus of our own, as a desktop has one. Without it every program that speaks D-Bus (Qt
 # asks for the accessibility bus at start) autolaunches a bus bound to the X display, and one such
 # bus left behind by a test can hold every later program's first frame for the D-Bus timeout.
+# The sound servers stay off it: a PulseAudio daemon that finds another on the session bus
+# refuses to start, and the tests start servers of their own beside this one.
 bus_pid=$(dbus-daemon --session --address="unix:path=$servers/bus" --fork --print-pid) || {
   echo "test.sh: no session bus could be started" >&2
   exit 1
@@ -92,7 +94,7 @@ pulse_answers() {
 }
 start_pulse() {
   pulseaudio --kill >/dev/null 2>&1
-  pulseaudio -D --system=false --exit-idle-time=-1 -n \
+  env -u DBUS_SESSION_BUS_ADDRESS pulseaudio -D --system=false --exit-idle-time=-1 -n \
     --load="module-null-sink sink_name=nullsink" --load=module-native-protocol-unix \
     >>"$servers/pulse.log" 2>&1 || return 1
   pulse_started=1

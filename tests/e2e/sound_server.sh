@@ -22,7 +22,7 @@ sound_server_start() {
   case ${ZENDRILO_SOUND_SERVER:-pulseaudio} in
     pulseaudio)
       # Without DISPLAY: with one, the daemon does not report back to its starter here.
-      env -u DISPLAY XDG_RUNTIME_DIR=$dir pulseaudio -D --system=false --exit-idle-time=-1 -n \
+      env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR=$dir pulseaudio -D --system=false --exit-idle-time=-1 -n \
         --load="module-null-sink sink_name=nullsink" --load=module-native-protocol-unix \
         >>"$log" 2>&1 || return 1
       cat "$dir/pulse/pid" >"$dir/server.pids" 2>/dev/null
