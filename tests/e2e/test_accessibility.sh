@@ -223,5 +223,9 @@ read_tree_until error reads error label "'zz' is not a valid integer value."
 expect_read error label "'zz' is not a valid integer value."
 xdotool key Return
 no_error_box() { ! reads "$1" label "'zz' is not a valid integer value."; }
-read_tree_until closed no_error_box closed || fail "the error box did not close"
+# A Return sent before the box has the keyboard reaches no one: sent again while it stays open.
+read_tree_until closed no_error_box closed || {
+  xdotool key Return
+  read_tree_until closed-again no_error_box closed-again
+} || fail "the error box did not close"
 finish
