@@ -36,21 +36,21 @@ struct Result {
 
 // One scan from the "?" button to its last cell.
 void scan(Fixture& f, const QString& letter, Result& out) {
-    f.widget<EditBox>(QStringLiteral("essatem"))->setText(letter);
-    Timer* const letters = f.window().findChild<Timer*>(QStringLiteral("letrastimer"));
+    f.widget<zw::LineEdit>(QStringLiteral("essatem"))->setText(letter);
+    zw::Timer* const letters = f.window().findChild<zw::Timer*>(QStringLiteral("letrastimer"));
     QElapsedTimer clock;
     std::vector<Step> steps;
     qint64 due = 0;
     bool afterHit = false;
     QEventLoop loop;
-    const auto c = QObject::connect(letters, &Timer::timeout, &loop, [&] {
+    const auto c = QObject::connect(letters, &zw::Timer::timeout, &loop, [&] {
         // Runs right after the step itself: the interval is the one it left for the next.
         const qint64 now = clock.nsecsElapsed();
         steps.push_back({now, due, afterHit});
         const int interval = letters->interval();
         afterHit = interval > 1;
         due = now + qint64(interval) * 1000000;
-        if (!letters->isEnabled())
+        if (!letters->isActive())
             loop.quit();
     });
     clock.start();

@@ -293,7 +293,7 @@ void BM_scan_step(benchmark::State& state) {
             LetterPuzzle& puzzle = f.window().puzzle();
             if (n++ == 0) {
                 puzzle.setUp(1);
-                f.widget<EditBox>(QStringLiteral("essatem"))->setText(QStringLiteral("A"));
+                f.widget<zw::LineEdit>(QStringLiteral("essatem"))->setText(QStringLiteral("A"));
             }
             f.showPage(QStringLiteral("3palavras"));
             if (puzzle.scanCell() < 1 || puzzle.scanCell() > LetterPuzzle::CellCount)
@@ -325,7 +325,7 @@ void BM_big_bank_inspection_first_open(benchmark::State& state) {
 }
 
 void openInspection(Fixture& f) {
-    if (f.widget<TextBox>(QStringLiteral("bqfase3"))->document()->isEmpty()) {
+    if (f.widget<zw::PlainTextEdit>(QStringLiteral("bqfase3"))->document()->isEmpty()) {
         f.showPage(QStringLiteral("lixo"));
         QCoreApplication::processEvents();
     }
@@ -356,9 +356,9 @@ void BM_big_bank_inspection_typing(benchmark::State& state) {
         state,
         [&] {
             f.showPage(QStringLiteral("lixo"));
-            f.widget<TextBox>(QStringLiteral("bqfase2"))->setFocus();
+            f.widget<zw::PlainTextEdit>(QStringLiteral("bqfase2"))->setFocus();
         },
-        [&] { QTest::keyClick(f.widget<TextBox>(QStringLiteral("bqfase2")), Qt::Key_X); },
+        [&] { QTest::keyClick(f.widget<zw::PlainTextEdit>(QStringLiteral("bqfase2")), Qt::Key_X); },
         [&] { return mainWindow(f); });
 }
 
@@ -381,7 +381,7 @@ double percentile(std::vector<double> v, double p) {
 qint64 picturesOnShow(const Fixture& f) {
     QSet<qint64> seen;
     qint64 bytes = 0;
-    for (const Picture* p : f.window().findChildren<Picture*>())
+    for (const zw::Picture* p : f.window().findChildren<zw::Picture*>())
         if (p->isVisible() && p->hasPicture() && !seen.contains(p->picture().cacheKey())) {
             seen.insert(p->picture().cacheKey());
             bytes += p->picture().sizeInBytes();

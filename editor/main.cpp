@@ -1,6 +1,6 @@
 // zendrilo-editor [FOLDER]: edits the four banks of a contest folder (the current one when
 // none is given and it holds a bank; otherwise the author picks one).
-#include "app/font_stand_ins.h"
+#include "app/font_substitutions.h"
 #include "contest/bank_layout.h"
 #include "editor_window.h"
 
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
                    args[0] == QStringLiteral("--help") ? stdout : stderr);
         return args[0] == QStringLiteral("--help") ? 0 : 2;
     }
-    installFontStandIns();
+    installFontSubstitutions();
     // Qt's own texts (the folder dialog's) in the desktop's language, where Qt has them.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),

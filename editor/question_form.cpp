@@ -35,7 +35,7 @@ QString phaseName(int bank) {
 } // namespace
 
 QString cardFitProblem(const QString& question) {
-    const QFontMetrics metrics(pixelFont(QStringLiteral("Impact"), 32, QFont::Bold));
+    const QFontMetrics metrics(zw::pixelFont(QStringLiteral("Impact"), 32, QFont::Bold));
     const QRect needed =
         metrics.boundingRect(QRect(0, 0, CardWidth, CardHeight),
                              Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, question);

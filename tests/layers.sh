@@ -29,7 +29,7 @@ for folder in src/base src/audio src/contest src/widgets src/pages src/app check
   done < <(grep -Hn '^#include "' "$folder"/*.cpp "$folder"/*.h 2>/dev/null)
 done
 # The editor shares the program's font stand-ins and nothing else of the program's window.
-if grep -Hn '^#include "app/' editor/*.cpp editor/*.h 2>/dev/null | grep -v '"app/font_stand_ins.h"' >&2; then
+if grep -Hn '^#include "app/' editor/*.cpp editor/*.h 2>/dev/null | grep -v '"app/font_substitutions.h"' >&2; then
   echo "layers: the editor includes more of app/ than the font stand-ins" >&2
   status=1
 fi

@@ -96,8 +96,8 @@ QString shown(QWidget* w, QAccessible::Text kind) {
         return kind == QAccessible::Value ? edit->text() : QString();
     if (auto* box = qobject_cast<QPlainTextEdit*>(w))
         return kind == QAccessible::Value ? box->toPlainText() : QString();
-    if (auto* label = qobject_cast<Label*>(w); label && !qobject_cast<Cell*>(w))
-        return kind == QAccessible::Name ? label->caption() : QString();
+    if (auto* label = qobject_cast<zw::Label*>(w); label && !qobject_cast<zw::Cell*>(w))
+        return kind == QAccessible::Name ? label->text() : QString();
     if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty())
         return kind == QAccessible::Name ? button->text() : QString();
     return {}; // pictures and cells: their names are given, not shown as text
@@ -291,8 +291,8 @@ private slots:
                                            << "botaoa" << false;
         QTest::newRow("stock picture") << "lixo"
                                        << "bpcinza" << true;
-        QTest::newRow("bank holder") << "lixo"
-                                     << "bqfase2" << false;
+        QTest::newRow("bank view") << "lixo"
+                                   << "bqfase2" << false;
         QTest::newRow("grid backdrop") << "3palavras"
                                        << "Shape1" << true;
         QTest::newRow("cell") << "3palavras"

@@ -120,7 +120,7 @@ bool repainted(PaintCounter& counter, int before) {
 
 // A picture widget drawn through a painter enlarged by `scale`, as the audience screen draws the
 // contest area.
-QImage drawnAt(Picture& picture, qreal scale) {
+QImage drawnAt(zw::Picture& picture, qreal scale) {
     QImage image((QSizeF(picture.size()) * scale).toSize(), QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
@@ -302,10 +302,10 @@ private slots:
         QFETCH(qreal, scale);
         QFETCH(bool, large);
         const QString path = QStringLiteral(":/assets/%1.jpg").arg(name);
-        const QImage small = embeddedPicture(path);
-        const QImage twice = embeddedPicture(QStringLiteral(":/assets/%1@2x.jpg").arg(name));
+        const QImage small = zw::embeddedPicture(path);
+        const QImage twice = zw::embeddedPicture(QStringLiteral(":/assets/%1@2x.jpg").arg(name));
         QCOMPARE(twice.size(), small.size() * 2);
-        Picture picture(nullptr, QStringLiteral("picture"));
+        zw::Picture picture(nullptr, QStringLiteral("picture"));
         if (copied) {
             picture.resize(small.size());
             picture.showEmbedded(path);
@@ -370,7 +370,7 @@ private slots:
         QCOMPARE(f.page(), QStringLiteral("menu"));
         QVERIFY(audience->isVisible());
         QVERIFY(audience->isFullScreen());
-        QVERIFY(!isFrameless(&f.window()));
+        QVERIFY(!zw::isFrameless(&f.window()));
     }
 
     // With the audience screen open the winner is announced from the host's window as it is.
@@ -393,7 +393,7 @@ private slots:
         QTest::mouseDClick(hotSpot, Qt::LeftButton, {}, hotSpot->rect().center());
         QCOMPARE(f.page(), page);
         QCOMPARE(!f.find("wquenda")->isHidden(), audienceOpen);
-        QVERIFY(!isFrameless(&f.window()));
+        QVERIFY(!zw::isFrameless(&f.window()));
         QCOMPARE(f.window().palette().color(QPalette::Window), background);
         QVERIFY(f.failures.isEmpty());
     }
@@ -411,11 +411,11 @@ private slots:
         QVERIFY(!f.find("wquenda")->isHidden());
         // Well past the double-click time: the click that began the double click stays dropped.
         QTest::qWait(2 * QApplication::doubleClickInterval() + 200);
-        QVERIFY(!isFrameless(&f.window()));
+        QVERIFY(!zw::isFrameless(&f.window()));
         QCOMPARE(f.window().palette().color(QPalette::Window), background);
 
         f.click("Image5");
-        QTRY_VERIFY_WITH_TIMEOUT(isFrameless(&f.window()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(zw::isFrameless(&f.window()), 10000);
         QCOMPARE(f.window().palette().color(QPalette::Window), QColor(Qt::black));
         QVERIFY(f.failures.isEmpty());
     }

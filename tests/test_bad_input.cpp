@@ -80,7 +80,7 @@ QStringList seenOnScreen(Fixture& f, int bank) {
         f.click(bank == 1 ? "Label6" : "Label7");
         f.click(bank == 1 ? "f1t1b1" : "f2t1b1");
         for (const char* name : {"perguntacap", "Acap", "Bcap", "Ccap", "Dcap"})
-            seen << f.caption(name);
+            seen << f.text(name);
         f.click("Label18");
         f.click(bank == 1 ? "Label21" : "Label15");
         break;
@@ -88,19 +88,19 @@ QStringList seenOnScreen(Fixture& f, int bank) {
         f.click("Label8");
         f.click("tobcap");
         f.click("Label16");
-        seen << f.caption("tobcap")
+        seen << f.text("tobcap")
              << (f.textColor("tolvask") == QColor(0xFF, 0, 0) ? "red" : "black");
         f.click("Label14");
         break;
     case 4:
         f.click("Label9");
-        seen << f.caption("perg3pcap");
+        seen << f.text("perg3pcap");
         for (int row = 1; row <= 3; ++row) {
             QString letters;
             for (int column = 1; column <= 13; ++column) {
-                auto* c = f.widget<Cell>(QStringLiteral("p%1l%2").arg(row).arg(column));
+                auto* c = f.widget<zw::Cell>(QStringLiteral("p%1l%2").arg(row).arg(column));
                 if (c->backgroundColor() == QColor(Qt::white))
-                    letters += c->caption();
+                    letters += c->text();
             }
             seen << letters;
         }
@@ -108,7 +108,7 @@ QStringList seenOnScreen(Fixture& f, int bank) {
         break;
     }
     f.click("Image11");
-    seen << f.widget<TextBox>(QStringLiteral("bqfase%1").arg(bank))->line(0);
+    seen << f.widget<zw::PlainTextEdit>(QStringLiteral("bqfase%1").arg(bank))->line(0);
     return seen;
 }
 

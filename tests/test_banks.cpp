@@ -220,21 +220,21 @@ private slots:
         f.click(QStringLiteral("Image16"));
         f.click(QStringLiteral("Image11"));
         QCOMPARE(f.page(), QStringLiteral("lixo"));
-        auto* holder = f.widget<TextBox>(QStringLiteral("bqfase1"));
-        QCOMPARE(holder->lineCount(), 97);
-        QCOMPARE(holder->line(6), f.window().banks().line(1, 6));
-        QTextCursor cursor(holder->document()->findBlockByNumber(6));
+        auto* view = f.widget<zw::PlainTextEdit>(QStringLiteral("bqfase1"));
+        QCOMPARE(view->lineCount(), 97);
+        QCOMPARE(view->line(6), f.window().banks().line(1, 6));
+        QTextCursor cursor(view->document()->findBlockByNumber(6));
         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         cursor.insertText(QStringLiteral("4"));
         QCOMPARE(f.window().banks().line(1, 6), QStringLiteral("4"));
-        QCOMPARE(f.window().banks().line(1, 7), holder->line(7));
+        QCOMPARE(f.window().banks().line(1, 7), view->line(7));
         f.click(QStringLiteral("Button1"));
         QCOMPARE(f.page(), QStringLiteral("menu"));
     }
 
-    // A bank too large to go into its holder at once: it reads the same while the holder fills
-    // and after, and an edit made meanwhile stays.
-    void largeBankFillsItsHolder() {
+    // A bank too large to go into its bank view at once: it reads the same while the bank view
+    // fills and after, and an edit made meanwhile stays.
+    void largeBankFillsItsView() {
         Fixture f;
         f.writeSampleBanks();
         QStringList lines{QStringLiteral("Citações")};
@@ -245,16 +245,16 @@ private slots:
         f.start();
         f.click(QStringLiteral("Image16"));
         f.click(QStringLiteral("Image11"));
-        auto* holder = f.widget<TextBox>(QStringLiteral("bqfase3"));
-        QVERIFY(holder->lineCount() < lines.size());
+        auto* view = f.widget<zw::PlainTextEdit>(QStringLiteral("bqfase3"));
+        QVERIFY(view->lineCount() < lines.size());
         QCOMPARE(f.window().banks().lineCount(3), lines.size());
         QCOMPARE(f.window().banks().line(3, lines.size() - 2), lines.at(lines.size() - 2));
-        QTextCursor cursor(holder->document()->findBlockByNumber(1));
+        QTextCursor cursor(view->document()->findBlockByNumber(1));
         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         cursor.insertText(QStringLiteral("Editada"));
         QCOMPARE(f.window().banks().line(3, 1), QStringLiteral("Editada"));
-        QTRY_COMPARE(holder->lineCount(), lines.size());
-        QCOMPARE(holder->line(lines.size() - 1), lines.last());
+        QTRY_COMPARE(view->lineCount(), lines.size());
+        QCOMPARE(view->line(lines.size() - 1), lines.last());
         QCOMPARE(f.window().banks().line(3, 1), QStringLiteral("Editada"));
         QCOMPARE(f.window().banks().line(3, 2 * InspectionPage::FirstLines + 1),
                  lines.at(2 * InspectionPage::FirstLines + 1));
@@ -270,10 +270,10 @@ private slots:
         const QRect geometry[] = {
             {8, 8, 777, 89}, {5, 96, 777, 89}, {24, 40, 745, 89}, {16, 24, 638, 89}};
         for (int b = 1; b <= 4; ++b) {
-            auto* holder = f.widget<TextBox>(QStringLiteral("bqfase%1").arg(b));
-            QCOMPARE(holder->geometry(), geometry[b - 1]);
-            QCOMPARE(holder->font().pixelSize(), 7);
-            QCOMPARE(holder->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            auto* view = f.widget<zw::PlainTextEdit>(QStringLiteral("bqfase%1").arg(b));
+            QCOMPARE(view->geometry(), geometry[b - 1]);
+            QCOMPARE(view->font().pixelSize(), 7);
+            QCOMPARE(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         }
     }
 };

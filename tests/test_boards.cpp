@@ -39,11 +39,11 @@ QStringList tileNames(int board) {
 // The tiles of a board that show the grey picture; every other tile must show the neutral one.
 QStringList greyTiles(const Fixture& f, int board) {
     // The inspection page holds the pictures the tiles are drawn from.
-    const qint64 played = f.widget<Picture>(QStringLiteral("bpcinza"))->picture().cacheKey();
-    const qint64 neutral = f.widget<Picture>(QStringLiteral("bpneutro"))->picture().cacheKey();
+    const qint64 played = f.widget<zw::Picture>(QStringLiteral("bpcinza"))->picture().cacheKey();
+    const qint64 neutral = f.widget<zw::Picture>(QStringLiteral("bpneutro"))->picture().cacheKey();
     QStringList grey;
     for (const QString& name : tileNames(board)) {
-        const qint64 key = f.widget<Picture>(name)->picture().cacheKey();
+        const qint64 key = f.widget<zw::Picture>(name)->picture().cacheKey();
         if (key == played)
             grey << name;
         else if (key != neutral)
@@ -53,9 +53,9 @@ QStringList greyTiles(const Fixture& f, int board) {
 }
 
 QString shownAnswer(const Fixture& f) {
-    const qint64 yellow = f.widget<Picture>(QStringLiteral("biamarelo"))->picture().cacheKey();
+    const qint64 yellow = f.widget<zw::Picture>(QStringLiteral("biamarelo"))->picture().cacheKey();
     for (const char* name : {"botaoa", "botaob", "botaoc", "botaod"})
-        if (f.widget<Picture>(QString::fromLatin1(name))->picture().cacheKey() == yellow)
+        if (f.widget<zw::Picture>(QString::fromLatin1(name))->picture().cacheKey() == yellow)
             return QString::fromLatin1(name);
     return {};
 }
@@ -122,7 +122,7 @@ private slots:
             QCOMPARE(w->size(), QSize(129, 65));
             return;
         }
-        QCOMPARE(f.caption(name), caption);
+        QCOMPARE(f.text(name), caption);
         QCOMPARE(w->font().family(), QStringLiteral("Lemondrop"));
         QCOMPARE(w->font().pixelSize(), pixels);
         QVERIFY(!w->autoFillBackground());
@@ -176,10 +176,10 @@ private slots:
         f.click(phaseLabel);
         f.click(tile);
         QCOMPARE(f.page(), QStringLiteral("pergunta"));
-        QCOMPARE(f.caption(QStringLiteral("headcap")), header);
+        QCOMPARE(f.text(QStringLiteral("headcap")), header);
         int k = firstLine;
         for (const char* name : {"perguntacap", "Acap", "Bcap", "Ccap", "Dcap"})
-            QCOMPARE(f.caption(QString::fromLatin1(name)), QStringLiteral("linha %1").arg(k++));
+            QCOMPARE(f.text(QString::fromLatin1(name)), QStringLiteral("linha %1").arg(k++));
         f.click(QStringLiteral("perguntacap"));
         QCOMPARE(shownAnswer(f), answer);
 
@@ -198,8 +198,7 @@ private slots:
         f.click(QStringLiteral("Label6"));
         f.click(QStringLiteral("f1t2b4"));
         f.click(QStringLiteral("Bcap")); // wrong: 40 halved
-        QCOMPARE(f.caption(QStringLiteral("headcap")),
-                 QStringLiteral("Tópicos Especiais - 20 pts"));
+        QCOMPARE(f.text(QStringLiteral("headcap")), QStringLiteral("Tópicos Especiais - 20 pts"));
         f.click(QStringLiteral("Label18"));
         f.click(QStringLiteral("Label21"));
         f.click(QStringLiteral("Label7"));
@@ -207,8 +206,7 @@ private slots:
         f.click(QStringLiteral("Label6"));
         QCOMPARE(greyTiles(f, 1), QStringList{QStringLiteral("f1t2b4")});
         f.click(QStringLiteral("f1t2b4"));
-        QCOMPARE(f.caption(QStringLiteral("headcap")),
-                 QStringLiteral("Tópicos Especiais - 40 pts"));
+        QCOMPARE(f.text(QStringLiteral("headcap")), QStringLiteral("Tópicos Especiais - 40 pts"));
         QCOMPARE(shownAnswer(f), QString());
         QCOMPARE(greyTiles(f, 1), QStringList{QStringLiteral("f1t2b4")});
     }

@@ -14,7 +14,7 @@
 namespace {
 
 QColor frameColour(Fixture& f, int team) {
-    return f.widget<Shape>(QStringLiteral("thl%1").arg(team))->penColor();
+    return f.widget<zw::Shape>(QStringLiteral("thl%1").arg(team))->penColor();
 }
 
 QString readName(Fixture& f, const QString& widget) {

@@ -52,10 +52,10 @@ private slots:
         QCOMPARE(f.page(), QStringLiteral("final"));
         QCOMPARE(shownTab(f), QStringLiteral("Enunciado"));
         QCOMPARE(f.window().contest().phase(), Phase::Final);
-        QCOMPARE(f.widget<Shape>("thl2")->penColor(), QColor(Qt::white));
+        QCOMPARE(f.widget<zw::Shape>("thl2")->penColor(), QColor(Qt::white));
         QCOMPARE(f.window().scores().selected(), 2);
 
-        auto* memo = f.widget<TextBox>("Memo1");
+        auto* memo = f.widget<zw::PlainTextEdit>("Memo1");
         QVERIFY(memo->isVisible());
         QVERIFY(memo->isReadOnly());
         const QStringList lines = {
@@ -76,7 +76,7 @@ private slots:
         QTest::keyClicks(memo, "xyz");
         QCOMPARE(memo->line(0), lines[0]);
         for (const char* bet : {"bet1", "bet2", "bet3", "bet4"})
-            QCOMPARE(f.widget<EditBox>(bet)->text(), QStringLiteral("0"));
+            QCOMPARE(f.widget<zw::LineEdit>(bet)->text(), QStringLiteral("0"));
         for (const QString& button : betButtons)
             QVERIFY(!f.find(button)->isVisible());
     }
@@ -87,16 +87,16 @@ private slots:
         f.click("Label13");
         openSolutionTab(f);
         QCOMPARE(shownTab(f), QStringLiteral("Solução"));
-        QCOMPARE(f.caption("Label26"), QStringLiteral("R"));
-        QCOMPARE(f.caption("Label32"), QStringLiteral("sorrir"));
+        QCOMPARE(f.text("Label26"), QStringLiteral("R"));
+        QCOMPARE(f.text("Label32"), QStringLiteral("sorrir"));
         for (const char* answer : {"finalsd", "finalsmais", "finaloe"}) {
             QVERIFY(f.find(answer)->isVisible());
-            QCOMPARE(f.caption(answer), QStringLiteral("?"));
+            QCOMPARE(f.text(answer), QStringLiteral("?"));
             QCOMPARE(f.textColor(answer), red);
         }
         // A single click on the figure reveals nothing.
         f.click("Image18");
-        QCOMPARE(f.caption("finalsd"), QStringLiteral("?"));
+        QCOMPARE(f.text("finalsd"), QStringLiteral("?"));
     }
 
     void revealShowsTheSolutionAndTheButtons() {
@@ -104,9 +104,9 @@ private slots:
         startOnMenu(f);
         f.click("Label13");
         reveal(f);
-        QCOMPARE(f.caption("finalsd"), QStringLiteral("Quelmo olhando"));
-        QCOMPARE(f.caption("finalsmais"), QStringLiteral("Quelmo irritado"));
-        QCOMPARE(f.caption("finaloe"), QStringLiteral("Quelmo \"seca\" a mulher"));
+        QCOMPARE(f.text("finalsd"), QStringLiteral("Quelmo olhando"));
+        QCOMPARE(f.text("finalsmais"), QStringLiteral("Quelmo irritado"));
+        QCOMPARE(f.text("finaloe"), QStringLiteral("Quelmo \"seca\" a mulher"));
         QCOMPARE(f.textColor("finaloe"), red);
         // The right cue, through the sound timer.
         QVERIFY(f.sound.played.isEmpty());
@@ -197,7 +197,7 @@ private slots:
         // No cue: the sound timer stays idle.
         QTest::qWait(50);
         QVERIFY(f.sound.played.isEmpty());
-        QCOMPARE(f.caption("finalsd"), QStringLiteral("Quelmo olhando"));
+        QCOMPARE(f.text("finalsd"), QStringLiteral("Quelmo olhando"));
     }
 
     void eachButtonHasItsSlot_data() {
@@ -242,12 +242,12 @@ private slots:
         QCOMPARE(f.page(), QStringLiteral("menu"));
         f.click("Label13");
         QCOMPARE(shownTab(f), QStringLiteral("Enunciado"));
-        QCOMPARE(f.widget<EditBox>("bet2")->text(), QStringLiteral("30"));
+        QCOMPARE(f.widget<zw::LineEdit>("bet2")->text(), QStringLiteral("30"));
         for (const QString& button : betButtons)
             QVERIFY2(f.find(button)->isVisible(), qPrintable(button));
         openSolutionTab(f);
         for (const char* answer : {"finalsd", "finalsmais", "finaloe"}) {
-            QCOMPARE(f.caption(answer), QStringLiteral("?"));
+            QCOMPARE(f.text(answer), QStringLiteral("?"));
             QCOMPARE(f.textColor(answer), red);
         }
         f.click("bf2e");

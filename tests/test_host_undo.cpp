@@ -51,14 +51,14 @@ QString announced(Fixture& f) {
     return face ? face->text(QAccessible::Name) : QStringLiteral("<no interface>");
 }
 
-Timer* letterTimer(Fixture& f) {
-    return f.window().findChild<Timer*>(QStringLiteral("letrastimer"));
+zw::Timer* letterTimer(Fixture& f) {
+    return f.window().findChild<zw::Timer*>(QStringLiteral("letrastimer"));
 }
 
 // The scan's ticks, one after another until its last cell.
 void scanToTheEnd(Fixture& f) {
     auto* page = f.window().findChild<PuzzlePage*>();
-    for (int tick = 0; letterTimer(f)->isEnabled() && tick < 100; ++tick)
+    for (int tick = 0; letterTimer(f)->isActive() && tick < 100; ++tick)
         page->scanStep();
 }
 
@@ -241,21 +241,21 @@ private slots:
         for (int tick = 0; f.score(1) == QStringLiteral("0"); ++tick)
             page->scanStep();
         QCOMPARE(f.score(1), QStringLiteral("5"));
-        QVERIFY(letterTimer(f)->isEnabled());
+        QVERIFY(letterTimer(f)->isActive());
         const QStringList heard = f.sound.played;
 
         undoKey(f);
-        QVERIFY(!letterTimer(f)->isEnabled());
+        QVERIFY(!letterTimer(f)->isActive());
         QVERIFY(looks(f) == before);
         QCOMPARE(f.sound.played, heard);
         QCOMPARE(announced(f), QStringLiteral("Desfeito: letra O de Tarvo"));
 
         press(f, Qt::Key_Y, Qt::ControlModifier);
-        QVERIFY(!letterTimer(f)->isEnabled());
+        QVERIFY(!letterTimer(f)->isActive());
         QCOMPARE(f.score(1), QStringLiteral("20"));
         int uncovered = 0;
-        for (Cell* cell : f.window().findChildren<Cell*>())
-            if (cell->caption() == QStringLiteral("O") && cell->textColor() == QColor(Qt::black))
+        for (zw::Cell* cell : f.window().findChildren<zw::Cell*>())
+            if (cell->text() == QStringLiteral("O") && cell->textColor() == QColor(Qt::black))
                 ++uncovered;
         QCOMPARE(uncovered, 4);
         letCuesPlay();
@@ -273,7 +273,7 @@ private slots:
         f.type("bet2", "40");
         f.click("bf2c");
         QCOMPARE(f.score(2), QStringLiteral("40"));
-        auto* box = f.widget<EditBox>("bet2");
+        auto* box = f.widget<zw::LineEdit>("bet2");
         f.type("bet2", "15");
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);

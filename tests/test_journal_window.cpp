@@ -48,8 +48,8 @@ void answerBox(SeenBox& seen, const QString& button) {
 }
 
 bool tilePlayed(const Fixture& f, const QString& tile) {
-    return f.widget<Picture>(tile)->picture().cacheKey() ==
-           f.widget<Picture>(QStringLiteral("bpcinza"))->picture().cacheKey();
+    return f.widget<zw::Picture>(tile)->picture().cacheKey() ==
+           f.widget<zw::Picture>(QStringLiteral("bpcinza"))->picture().cacheKey();
 }
 
 // A contest played to a phase I question: tile 1 right for Tarvo, then the scores corrected;

@@ -24,26 +24,26 @@ const QStringList twoAs = {"heading", "Pista", "BANCO-", "SOL-", "RUA-"};
 // The puzzle page's widgets, found by name, and the letter timer's tick.
 struct PuzzleView {
     PuzzlePage* page;
-    Label* perg3pcap;
-    EditBox* essatem;
-    PushButton* Button2;
-    Shape* Shape1;
-    Timer* letrastimer;
+    zw::Label* perg3pcap;
+    zw::LineEdit* essatem;
+    zw::PushButton* Button2;
+    zw::Shape* Shape1;
+    zw::Timer* letrastimer;
     const Fixture* f;
 
-    const Cell* cell(int row, int column) const {
-        return f->widget<Cell>(QStringLiteral("p%1l%2").arg(row).arg(column));
+    const zw::Cell* cell(int row, int column) const {
+        return f->widget<zw::Cell>(QStringLiteral("p%1l%2").arg(row).arg(column));
     }
     void letrastimerTimer() const { page->scanStep(); }
 };
 
 PuzzleView puzzle(const Fixture& f) {
     return {f.widget<PuzzlePage>(QStringLiteral("3palavras")),
-            f.widget<Label>(QStringLiteral("perg3pcap")),
-            f.widget<EditBox>(QStringLiteral("essatem")),
-            f.widget<PushButton>(QStringLiteral("Button2")),
-            f.widget<Shape>(QStringLiteral("Shape1")),
-            f.window().findChild<Timer*>(QStringLiteral("letrastimer")),
+            f.widget<zw::Label>(QStringLiteral("perg3pcap")),
+            f.widget<zw::LineEdit>(QStringLiteral("essatem")),
+            f.widget<zw::PushButton>(QStringLiteral("Button2")),
+            f.widget<zw::Shape>(QStringLiteral("Shape1")),
+            f.window().findChild<zw::Timer*>(QStringLiteral("letrastimer")),
             &f};
 }
 
@@ -62,11 +62,11 @@ void openPuzzle(Fixture& f, const QStringList& bank4) {
 QString seen(Fixture& f, int row) {
     QString text;
     for (int column = 1; column <= LetterPuzzle::Columns; ++column) {
-        const Cell* c = puzzle(f).cell(row, column);
+        const zw::Cell* c = puzzle(f).cell(row, column);
         if (c->backgroundColor() == QColor(Qt::black))
             text += QLatin1Char('#');
         else if (c->textColor() == QColor(Qt::black))
-            text += c->caption();
+            text += c->text();
         else
             text += QLatin1Char('.');
     }
@@ -77,8 +77,8 @@ QString seen(Fixture& f, int row) {
 QString captions(Fixture& f, int row) {
     QString text;
     for (int column = 1; column <= LetterPuzzle::Columns; ++column) {
-        const Cell* c = puzzle(f).cell(row, column);
-        text += c->backgroundColor() == QColor(Qt::black) ? QStringLiteral("#") : c->caption();
+        const zw::Cell* c = puzzle(f).cell(row, column);
+        text += c->backgroundColor() == QColor(Qt::black) ? QStringLiteral("#") : c->text();
     }
     return text;
 }
@@ -97,7 +97,7 @@ int darkPixels(Fixture& f, const QString& name) {
 // Ticks the letter timer by hand until the scan ends.
 int finishScan(Fixture& f) {
     int ticks = 0;
-    while (puzzle(f).letrastimer->isEnabled() && ticks < 100) {
+    while (puzzle(f).letrastimer->isActive() && ticks < 100) {
         puzzle(f).letrastimerTimer();
         ++ticks;
     }
@@ -154,7 +154,7 @@ private slots:
         Fixture f;
         openPuzzle(f, {});
         const PuzzleView p = puzzle(f);
-        QCOMPARE(p.page->findChildren<Cell*>().size(), 39);
+        QCOMPARE(p.page->findChildren<zw::Cell*>().size(), 39);
         const QFont cellFont = p.cell(2, 7)->font();
         QCOMPARE(cellFont.pixelSize(), 48);
         QVERIFY(cellFont.bold());
@@ -170,13 +170,13 @@ private slots:
         QVERIFY(p.essatem->font().bold());
         QCOMPARE(p.Button2->text(), QStringLiteral("?"));
         QCOMPARE(p.Button2->font().pixelSize(), 48);
-        QCOMPARE(f.caption("Label12"), QStringLiteral("Zendrilo"));
+        QCOMPARE(f.text("Label12"), QStringLiteral("Zendrilo"));
         QCOMPARE(p.Shape1->fillColor(), QColor(0xFA, 0xA0, 0xA0));
         QCOMPARE(p.Shape1->penColor(), QColor(0x80, 0x00, 0x00));
         for (const char* spot : {"Image6", "Image7", "Image8", "Image10"})
-            QVERIFY(!f.widget<Picture>(spot)->hasPicture());
+            QVERIFY(!f.widget<zw::Picture>(spot)->hasPicture());
         QCOMPARE(p.letrastimer->objectName(), QStringLiteral("letrastimer"));
-        QVERIFY(!p.letrastimer->isEnabled());
+        QVERIFY(!p.letrastimer->isActive());
         QCOMPARE(p.letrastimer->interval(), 1);
 
         // The rounded rectangle shows between the rows, the cells lie over it.
@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(f.page(), QStringLiteral("3palavras"));
         QCOMPARE(f.window().contest().phase(), Phase::Puzzle);
         QCOMPARE(f.window().puzzle().puzzleNo(), 1);
-        QCOMPARE(f.caption("perg3pcap"),
+        QCOMPARE(f.text("perg3pcap"),
                  QString::fromUtf8("Conceitos centrais da análise do comportamento"));
         QCOMPARE(captions(f, 1), QString::fromUtf8("REFORÇO######"));
         QCOMPARE(captions(f, 2), QString::fromUtf8("EXTINÇÃO#####"));
@@ -238,7 +238,7 @@ private slots:
         f.click(spot);
         QCOMPARE(f.page(), QStringLiteral("3palavras"));
         QCOMPARE(f.window().puzzle().puzzleNo(), number);
-        QCOMPARE(f.caption("perg3pcap"), clue);
+        QCOMPARE(f.text("perg3pcap"), clue);
         QCOMPARE(captions(f, 3), row3);
         for (int row = 1; row <= 3; ++row)
             QVERIFY(!seen(f, row).contains(QRegularExpression("[^.#]")));
@@ -282,10 +282,10 @@ private slots:
         QCOMPARE(captions(f, 2), row);
         QCOMPARE(captions(f, 3), QStringLiteral("TRES#########"));
         for (int column = 1; column <= LetterPuzzle::Columns; ++column) {
-            const Cell* c = puzzle(f).cell(2, column);
+            const zw::Cell* c = puzzle(f).cell(2, column);
             QCOMPARE(c->textColor(), QColor(Qt::white));
             if (c->backgroundColor() == QColor(Qt::black))
-                QCOMPARE(c->caption(), QString());
+                QCOMPARE(c->text(), QString());
         }
     }
 
@@ -294,7 +294,7 @@ private slots:
         openPuzzle(f, twoAs);
         f.click("Image10");
         QVERIFY(f.failures.isEmpty());
-        QCOMPARE(f.caption("perg3pcap"), QString());
+        QCOMPARE(f.text("perg3pcap"), QString());
         for (int row = 1; row <= 3; ++row)
             QCOMPARE(captions(f, row), QStringLiteral("#############"));
     }
@@ -306,7 +306,7 @@ private slots:
         f.click("Image2");
         f.type("essatem", "A");
         f.click("Button2");
-        QVERIFY(p.letrastimer->isEnabled());
+        QVERIFY(p.letrastimer->isActive());
         QCOMPARE(f.window().puzzle().scanCell(), 1);
 
         p.letrastimerTimer(); // cell 1: B
@@ -327,7 +327,7 @@ private slots:
         QCOMPARE(f.window().puzzle().scanCell(), 4);
 
         QCOMPARE(finishScan(f), 36);
-        QVERIFY(!p.letrastimer->isEnabled());
+        QVERIFY(!p.letrastimer->isActive());
         QCOMPARE(f.window().puzzle().scanCell(), 40);
         QCOMPARE(seen(f, 1), QStringLiteral(".A...########"));
         QCOMPARE(seen(f, 2), QStringLiteral("...##########"));
@@ -340,7 +340,7 @@ private slots:
         QVERIFY(darkPixels(f, "p3l3") > 50);
         QCOMPARE(f.pixel("p3l3", 4, 4), QColor(Qt::white));
         QCOMPARE(f.pixel("p3l4", 24, 28), QColor(Qt::black));
-        QCOMPARE(f.widget<EditBox>("essatem")->text(), QStringLiteral("A")); // the guess stays
+        QCOMPARE(f.widget<zw::LineEdit>("essatem")->text(), QStringLiteral("A")); // the guess stays
         QVERIFY(f.failures.isEmpty());
     }
 
@@ -417,7 +417,7 @@ private slots:
         QCOMPARE(f.score(4), QStringLiteral("10"));
         for (int slot = 1; slot <= 3; ++slot)
             QCOMPARE(f.score(slot), QStringLiteral("0"));
-        QVERIFY(!p.letrastimer->isEnabled());
+        QVERIFY(!p.letrastimer->isActive());
     }
 
     void lastCellHitLeavesOneSecond() {
@@ -429,13 +429,13 @@ private slots:
         finishScan(f);
         QCOMPARE(seen(f, 3), QStringLiteral("............M"));
         QCOMPARE(f.sound.played, QStringList{"letra.wav"});
-        QVERIFY(!p.letrastimer->isEnabled());
+        QVERIFY(!p.letrastimer->isActive());
         QCOMPARE(p.letrastimer->interval(), 1000);
 
         // The next "?" keeps the interval: its first step comes a second later.
         f.type("essatem", "V");
         f.click("Button2");
-        QVERIFY(p.letrastimer->isEnabled());
+        QVERIFY(p.letrastimer->isActive());
         QCOMPARE(p.letrastimer->interval(), 1000);
         p.letrastimerTimer(); // cell 1, U: no hit, the next step comes at once
         QCOMPARE(p.letrastimer->interval(), 1);
@@ -457,7 +457,7 @@ private slots:
         f.click("Button2");
         QCOMPARE(f.window().puzzle().scanCell(), 1);
         QVERIFY(!f.window().puzzle().letterFound());
-        QVERIFY(p.letrastimer->isEnabled());
+        QVERIFY(p.letrastimer->isActive());
         QCOMPARE(p.letrastimer->interval(), 1000);
         QCOMPARE(finishScan(f), 39);
         // The first scan's hit does not count for the new one: it ends with the wrong cue.
@@ -484,12 +484,12 @@ private slots:
         f.click("Button2");
         tickUntilCell(f, 3);
         f.click("Image7");
-        QVERIFY(p.letrastimer->isEnabled());
+        QVERIFY(p.letrastimer->isActive());
         f.click("perg3pcap");
-        QVERIFY(p.letrastimer->isEnabled());
+        QVERIFY(p.letrastimer->isActive());
         f.click("Label12");
         QCOMPARE(f.page(), QStringLiteral("menu"));
-        QVERIFY(p.letrastimer->isEnabled());
+        QVERIFY(p.letrastimer->isActive());
         QCOMPARE(finishScan(f), 37);
         // Cells 3 on are those of the second puzzle: ASA's last A, MAR's A, LUA's A.
         QCOMPARE(f.score(1), QStringLiteral("120"));
@@ -518,7 +518,7 @@ private slots:
 
         // The hit on the last cell fails too, and still ends the scan.
         QCOMPARE(finishScan(f), 36);
-        QVERIFY(!p.letrastimer->isEnabled());
+        QVERIFY(!p.letrastimer->isActive());
         QCOMPARE(seen(f, 3), QStringLiteral("A...........A"));
         QCOMPARE(f.failures, times(3, "'abc' is not a valid integer value"));
         QCOMPARE(f.sound.played, times(3, "letra.wav"));
@@ -535,7 +535,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.window().puzzle().scanCell() > 3, 2000);
         QCOMPARE(seen(f, 1), QStringLiteral("..N..########"));
         QCOMPARE(f.score(2), QStringLiteral("5"));
-        QTRY_VERIFY_WITH_TIMEOUT(!p.letrastimer->isEnabled(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!p.letrastimer->isActive(), 5000);
         QCOMPARE(f.window().puzzle().scanCell(), 40);
         QCOMPARE(f.sound.played, QStringList{"letra.wav"});
         QCOMPARE(p.letrastimer->interval(), 1);
@@ -544,7 +544,7 @@ private slots:
         // A letter nowhere: the scan runs through at once and ends with the wrong cue.
         f.type("essatem", "Q");
         f.click("Button2");
-        QTRY_VERIFY_WITH_TIMEOUT(!p.letrastimer->isEnabled(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!p.letrastimer->isActive(), 5000);
         QCOMPARE(f.sound.played, (QStringList{"letra.wav", "erro.wav"}));
         QVERIFY(f.failures.isEmpty());
     }

@@ -135,9 +135,9 @@ private slots:
         }
         f.start();
         act(f, steps, markup);
-        auto* shown = f.widget<Label>(label);
+        auto* shown = f.widget<zw::Label>(label);
         QVERIFY(shown->isVisible());
-        QCOMPARE(shown->caption(), markup);
+        QCOMPARE(shown->text(), markup);
         QVERIFY(paintedAsText(shown));
         QCOMPARE(shown->textFormat(), Qt::PlainText);
         QVERIFY(f.failures.isEmpty());
@@ -154,10 +154,10 @@ private slots:
         act(f, {"Image16", "Label9", "perg3pcap"}, {});
         QString row;
         for (int column = 1; column <= 8; ++column) {
-            auto* cell = f.widget<Label>(QStringLiteral("p1l%1").arg(column));
+            auto* cell = f.widget<zw::Label>(QStringLiteral("p1l%1").arg(column));
             QCOMPARE(cell->textFormat(), Qt::PlainText);
             QCOMPARE(cell->textColor(), QColor(Qt::black));
-            row += cell->caption();
+            row += cell->text();
         }
         QCOMPARE(row, QStringLiteral("<b>x</b>"));
     }
@@ -180,7 +180,7 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         f.start();
-        setFailureReporter({}); // the real box
+        zw::setFailureReporter({}); // the real box
         QString text;
         Qt::TextFormat format = Qt::AutoText;
         bool asText = false;

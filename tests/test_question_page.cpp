@@ -46,7 +46,7 @@ void play(Fixture& f, const QStringList& clicks) {
 QString backgrounds(const Fixture& f) {
     // The inspection page holds the pictures the answers are drawn from.
     const auto stock = [&](const char* name) {
-        return f.widget<Picture>(QString::fromLatin1(name))->picture().cacheKey();
+        return f.widget<zw::Picture>(QString::fromLatin1(name))->picture().cacheKey();
     };
     QString shown;
     for (const char* name : {"botaoa", "botaob", "botaoc", "botaod"}) {
@@ -66,7 +66,7 @@ QStringList scores(const Fixture& f) {
 QString frames(const Fixture& f) {
     QString shown;
     for (int slot = 1; slot <= 4; ++slot) {
-        const QColor pen = f.widget<Shape>(QStringLiteral("thl%1").arg(slot))->penColor();
+        const QColor pen = f.widget<zw::Shape>(QStringLiteral("thl%1").arg(slot))->penColor();
         shown += pen == QColor(Qt::red) ? u'R' : pen == QColor(Qt::white) ? u'W' : u'?';
     }
     return shown;
@@ -125,11 +125,12 @@ private slots:
         startOnTheMenu(f, QStringLiteral("1"));
         f.click(QStringLiteral("Label6"));
         f.click(QStringLiteral("f1t1b1"));
-        auto* question = f.widget<Label>(QStringLiteral("perguntacap"));
+        auto* question = f.widget<zw::Label>(QStringLiteral("perguntacap"));
         QVERIFY(question->wordWrap());
         for (const char* name : {"Acap", "Bcap", "Ccap", "Dcap"})
             QCOMPARE(f.textColor(QString::fromLatin1(name)), QColor(Qt::black));
-        QCOMPARE(f.widget<Picture>(QStringLiteral("Image9"))->picture().size(), QSize(416, 313));
+        QCOMPARE(f.widget<zw::Picture>(QStringLiteral("Image9"))->picture().size(),
+                 QSize(416, 313));
 
         // What lies on top where the host clicks: the texts over their backgrounds, the
         // question over the card.
@@ -146,11 +147,11 @@ private slots:
         startOnTheMenu(f, QStringLiteral("3"), 60);
         f.click(QStringLiteral("Label6"));
         f.click(QStringLiteral("f1t3b2"));
-        QCOMPARE(f.caption(QStringLiteral("perguntacap")), QStringLiteral("linha 55"));
+        QCOMPARE(f.text(QStringLiteral("perguntacap")), QStringLiteral("linha 55"));
         f.click(QStringLiteral("Label18"));
         f.click(QStringLiteral("f1t3b3"));
         for (const char* name : {"perguntacap", "Acap", "Bcap", "Ccap", "Dcap"})
-            QCOMPARE(f.caption(QString::fromLatin1(name)), QString());
+            QCOMPARE(f.text(QString::fromLatin1(name)), QString());
         QCOMPARE(f.page(), QStringLiteral("pergunta"));
         QVERIFY(f.failures.isEmpty());
     }
@@ -262,7 +263,7 @@ private slots:
             f.window().scores().setText(slot, startScores.at(slot - 1));
         play(f, clicks);
         QCOMPARE(f.page(), QStringLiteral("pergunta"));
-        QCOMPARE(f.caption(QStringLiteral("headcap")), header);
+        QCOMPARE(f.text(QStringLiteral("headcap")), header);
         QCOMPARE(backgrounds(f), shown);
         QCOMPARE(scores(f), endScores);
         QCOMPARE(f.sound.played, cues);
@@ -302,8 +303,7 @@ private slots:
         startOnTheMenu(f, key);
         play(f, {"Label6", "f1t1b1", "Image1", "perguntacap"});
         QCOMPARE(backgrounds(f), shown);
-        QCOMPARE(f.caption(QStringLiteral("headcap")),
-                 QStringLiteral("Princípios Básicos - 10 pts"));
+        QCOMPARE(f.text(QStringLiteral("headcap")), QStringLiteral("Princípios Básicos - 10 pts"));
         QCOMPARE(scores(f), noScores);
         QVERIFY(!f.window().cues().timerRunning());
     }

@@ -35,16 +35,16 @@ private slots:
         Fixture f;
         enterQuotes(f, threeQuotes);
         QCOMPARE(f.page(), QStringLiteral("fase3"));
-        QCOMPARE(f.caption("tobcap"), QString());
-        const QRect box = f.widget<Label>("tobcap")->geometry();
+        QCOMPARE(f.text("tobcap"), QString());
+        const QRect box = f.widget<zw::Label>("tobcap")->geometry();
         for (const QString& quote : {threeQuotes[1], threeQuotes[3], threeQuotes[5]}) {
             f.click("tobcap");
-            QCOMPARE(f.caption("tobcap"), quote);
-            QCOMPARE(f.widget<Label>("tobcap")->geometry(), box);
+            QCOMPARE(f.text("tobcap"), quote);
+            QCOMPARE(f.widget<zw::Label>("tobcap")->geometry(), box);
         }
         // Past the last quote the box is empty.
         f.click("tobcap");
-        QCOMPARE(f.caption("tobcap"), QString());
+        QCOMPARE(f.text("tobcap"), QString());
         QVERIFY(f.failures.isEmpty());
         QVERIFY(f.sound.played.isEmpty());
     }
@@ -54,8 +54,8 @@ private slots:
         const QString quote = QString("palavra ").repeated(40).trimmed();
         enterQuotes(f, {"h", quote, "Tolvask"});
         f.click("tobcap");
-        auto* box = f.widget<Label>("tobcap");
-        QCOMPARE(box->caption(), quote);
+        auto* box = f.widget<zw::Label>("tobcap");
+        QCOMPARE(box->text(), quote);
         QCOMPARE(box->geometry(), QRect(24, 136, 753, 209));
         // The text goes on below its first lines instead of running off to the right.
         const QImage shown = box->grab().toImage();
@@ -132,7 +132,7 @@ private slots:
         Fixture f;
         enterQuotes(f, threeQuotes);
         f.click("Image2"); // the host selects team 2 on the way
-        QCOMPARE(f.widget<Shape>("thl2")->penColor(), red);
+        QCOMPARE(f.widget<zw::Shape>("thl2")->penColor(), red);
         f.click("tobcap");
         f.click("tobcap");
         f.click("Label16");
@@ -140,14 +140,14 @@ private slots:
         QCOMPARE(f.page(), QStringLiteral("menu"));
         f.click("Label8");
         QCOMPARE(f.page(), QStringLiteral("fase3"));
-        QCOMPARE(f.caption("tobcap"), QString());
+        QCOMPARE(f.text("tobcap"), QString());
         QCOMPARE(f.textColor("brenmyr"), black);
-        QCOMPARE(f.widget<Shape>("thl2")->penColor(), QColor(Qt::white));
+        QCOMPARE(f.widget<zw::Shape>("thl2")->penColor(), QColor(Qt::white));
         // The frames go white but the team stays selected.
         QCOMPARE(f.window().scores().selected(), 2);
         QCOMPARE(f.window().contest().phase(), Phase::Quotes);
         f.click("tobcap");
-        QCOMPARE(f.caption("tobcap"), threeQuotes[1]);
+        QCOMPARE(f.text("tobcap"), threeQuotes[1]);
     }
 
     void hotSpots_data() {
@@ -174,7 +174,7 @@ private slots:
         f.window().cues().tick();
         QVERIFY(f.sound.played.isEmpty());
         QCOMPARE(f.window().scores().selected(), 0);
-        QCOMPARE(f.widget<Shape>(QString("thl%1").arg(slot))->penColor(), QColor(Qt::white));
+        QCOMPARE(f.widget<zw::Shape>(QString("thl%1").arg(slot))->penColor(), QColor(Qt::white));
         // Each lies above its team's slot on the score panel.
         const QWidget* hotSpot = f.find(spot);
         const QWidget* team = f.find(QStringLiteral("Image%1").arg(slot));

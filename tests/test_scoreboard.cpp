@@ -129,7 +129,7 @@ private slots:
         f.writeSampleBanks();
         f.start();
         setScore(f, 2, caption);
-        runGuarded([&] { f.window().scores().add(2, amount); });
+        zw::runGuarded([&] { f.window().scores().add(2, amount); });
         QCOMPARE(f.score(2), shown);
         QCOMPARE(f.failures, failure.isEmpty() ? QStringList() : QStringList{failure});
     }
@@ -144,9 +144,9 @@ private slots:
                      QRect(left, 6, 157, 93));
             QCOMPARE(f.find(QStringLiteral("Image%1").arg(slot))->geometry(),
                      QRect(left + 2, 8, 153, 89));
-            auto* score = f.widget<Label>(QStringLiteral("score%1").arg(slot));
+            auto* score = f.widget<zw::Label>(QStringLiteral("score%1").arg(slot));
             QCOMPARE(score->geometry(), QRect(left + 2, 96, 153, 51));
-            QCOMPARE(score->caption(), QStringLiteral("0"));
+            QCOMPARE(score->text(), QStringLiteral("0"));
             QCOMPARE(score->font().pixelSize(), 37);
             // The frame's border shows around the team picture, white while idle.
             QCOMPARE(f.pixel(QStringLiteral("scorepanel"), left, 50), white);
@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(editor.size(), QSize(150, 202));
         QCOMPARE(editor.font().pixelSize(), 19);
         for (int slot = 1; slot <= 4; ++slot) {
-            auto* box = f.widget<EditBox>(QStringLiteral("s%1").arg(slot), true);
+            auto* box = f.widget<zw::LineEdit>(QStringLiteral("s%1").arg(slot), true);
             QCOMPARE(box->geometry(), QRect(16, 16 + 32 * (slot - 1), 121, 35));
             QCOMPARE(box->text(), QStringLiteral("0000"));
         }
@@ -284,7 +284,7 @@ private slots:
         ScoreEditor& editor = f.editor();
         QVERIFY(editor.isVisible());
         QVERIFY(!editor.isModal());
-        QCOMPARE(f.widget<EditBox>(QStringLiteral("s1"), true)->text(), QStringLiteral("40"));
+        QCOMPARE(f.widget<zw::LineEdit>(QStringLiteral("s1"), true)->text(), QStringLiteral("40"));
         f.type(QStringLiteral("s2"), QStringLiteral("abc"), true);
         f.type(QStringLiteral("s3"), QString(), true);
         f.type(QStringLiteral("s4"), QStringLiteral(" 12"), true);
@@ -296,7 +296,7 @@ private slots:
         // What the host typed counts at the next change of that score.
         f.window().scores().add(4, 1);
         QCOMPARE(f.score(4), QStringLiteral("13"));
-        runGuarded([&] { f.window().scores().add(2, 5); });
+        zw::runGuarded([&] { f.window().scores().add(2, 5); });
         QCOMPARE(f.failures, QStringList{QStringLiteral("'abc' is not a valid integer value")});
         QCOMPARE(f.score(2), QStringLiteral("abc"));
     }
@@ -323,17 +323,17 @@ private slots:
         QVERIFY(f.editor().close());
         QVERIFY(f.editor().isHidden());
         QCOMPARE(f.score(1), QStringLiteral("0"));
-        QCOMPARE(f.widget<EditBox>(QStringLiteral("s1"), true)->text(), QStringLiteral("99"));
+        QCOMPARE(f.widget<zw::LineEdit>(QStringLiteral("s1"), true)->text(), QStringLiteral("99"));
         // Opening again copies the scores in afresh, and stays where the host left it.
         f.editor().move(f.editor().pos() + QPoint(37, 21));
         const QPoint left = f.editor().pos();
         f.click(QStringLiteral("Image17"));
-        QCOMPARE(f.widget<EditBox>(QStringLiteral("s1"), true)->text(), QStringLiteral("0"));
+        QCOMPARE(f.widget<zw::LineEdit>(QStringLiteral("s1"), true)->text(), QStringLiteral("0"));
         QCOMPARE(f.editor().pos(), left);
         // Opening while open only brings it forward after the copy.
         setScore(f, 1, QStringLiteral("7"));
         f.click(QStringLiteral("Image17"));
-        QCOMPARE(f.widget<EditBox>(QStringLiteral("s1"), true)->text(), QStringLiteral("7"));
+        QCOMPARE(f.widget<zw::LineEdit>(QStringLiteral("s1"), true)->text(), QStringLiteral("7"));
         QVERIFY(f.editor().isVisible());
     }
 };

@@ -79,12 +79,12 @@ private slots:
         f.window().resize(900, 700);
         f.click(QStringLiteral("Image16"));
         f.click(QStringLiteral("Image11"));
-        auto* holder = f.widget<QPlainTextEdit>(QStringLiteral("bqfase3"));
-        holder->appendPlainText(QStringLiteral("typed by the host"));
-        const QString typed = holder->toPlainText();
+        auto* view = f.widget<QPlainTextEdit>(QStringLiteral("bqfase3"));
+        view->appendPlainText(QStringLiteral("typed by the host"));
+        const QString typed = view->toPlainText();
         const QRect before = f.window().frameGeometry();
         f.click(QStringLiteral("Image5"));
-        QVERIFY(isFrameless(&f.window()));
+        QVERIFY(zw::isFrameless(&f.window()));
         // The window fills the place its frame took.
         QCOMPARE(f.window().geometry(), before);
         const QImage shot = f.window().grab().toImage();
@@ -93,7 +93,7 @@ private slots:
         const QPoint centred((before.width() - 792) / 2, (before.height() - 566) / 2);
         QCOMPARE(f.find(QStringLiteral("aapanel"))->pos(), centred);
         QVERIFY(shot.pixelColor(centred + QPoint(400, 300)) != QColor(Qt::black));
-        QCOMPARE(holder->toPlainText(), typed);
+        QCOMPARE(view->toPlainText(), typed);
         f.click(QStringLiteral("Image5"));
         QCOMPARE(f.find(QStringLiteral("aapanel"))->pos(), centred);
         QCOMPARE(f.window().geometry(), before);

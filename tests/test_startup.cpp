@@ -70,11 +70,11 @@ private slots:
         QTRY_VERIFY(window.startUpFinished());
         QVERIFY(window.pages().allBuilt());
         // Every picture is decoded by then, the winners' too, hidden until an announcement.
-        const QList<Picture*> pictures = window.findChildren<Picture*>();
+        const QList<zw::Picture*> pictures = window.findChildren<zw::Picture*>();
         QVERIFY(pictures.size() > 20);
-        for (const Picture* picture : pictures)
+        for (const zw::Picture* picture : pictures)
             QVERIFY2(picture->isDecoded(), qPrintable(picture->objectName()));
-        QVERIFY(!window.findChild<Picture*>(QStringLiteral("wquenda"))->picture().isNull());
+        QVERIFY(!window.findChild<zw::Picture*>(QStringLiteral("wquenda"))->picture().isNull());
         for (const QString& name : builtLater)
             QVERIFY2(window.findChild<QWidget*>(name) ||
                          window.scoreEditor().findChild<QWidget*>(name),
@@ -115,23 +115,23 @@ private slots:
             MainWindow window(f.sound, f.folder());
             window.buildAllPages();
             playSome(window);
-            window.pages().showPage(window.findChild<QWidget*>(page));
+            window.pages().setCurrentWidget(window.findChild<QWidget*>(page));
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             early = shot(window);
         }
         MainWindow window(f.sound, f.folder());
-        auto* shown = window.findChild<Page*>(page);
+        auto* shown = window.findChild<zw::Page*>(page);
         QVERIFY(shown && (!shown->isBuilt() || page == QLatin1String("Intro")));
         playSome(window);
         if (withTheWindow) {
-            window.pages().showPage(shown);
+            window.pages().setCurrentWidget(shown);
             window.show();
         } else {
             // The window on show, the page not built yet: it is built as it is shown.
             window.show();
             QVERIFY(!shown->isBuilt() || page == QLatin1String("Intro"));
-            window.pages().showPage(shown);
+            window.pages().setCurrentWidget(shown);
         }
         QVERIFY(shown->isBuilt());
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -54,27 +54,27 @@ private slots:
     void fullStop() {
         QFETCH(QString, message);
         QFETCH(QString, shown);
-        QCOMPARE(withFullStop(message), shown);
+        QCOMPARE(zw::withFullStop(message), shown);
     }
 
     void guardedHandlerStopsAtTheFailureAndReports() {
         QStringList reported;
-        setFailureReporter([&](const QString& m) { reported << m; });
+        zw::setFailureReporter([&](const QString& m) { reported << m; });
         int steps = 0;
-        auto handler = guarded([&] {
+        auto handler = zw::guarded([&] {
             ++steps;
             throw Failure(QStringLiteral("'abc' is not a valid integer value"));
             ++steps; // never reached
         });
         handler();
         handler();
-        setFailureReporter({});
+        zw::setFailureReporter({});
         QCOMPARE(steps, 2);
         QCOMPARE(reported, QStringList(2, QStringLiteral("'abc' is not a valid integer value")));
     }
 
     void jpegDecodes() {
-        const QImage image = decodeJpeg(smallJpeg());
+        const QImage image = zw::decodeJpeg(smallJpeg());
         QCOMPARE(image.size(), QSize(32, 24));
         const QColor c = image.pixelColor(10, 10);
         QVERIFY(qAbs(c.red() - 200) < 12 && qAbs(c.green() - 40) < 12 && qAbs(c.blue() - 90) < 12);
@@ -95,7 +95,7 @@ private slots:
     }
     void damagedJpegIsAFailure() {
         QFETCH(QByteArray, bytes);
-        QVERIFY_THROWS_EXCEPTION(Failure, decodeJpeg(bytes));
+        QVERIFY_THROWS_EXCEPTION(Failure, zw::decodeJpeg(bytes));
     }
 
     // Every picture the window shows decodes, at the size the window gives it.
@@ -117,24 +117,24 @@ private slots:
     void embeddedPictures() {
         QFETCH(QString, name);
         QFETCH(QSize, size);
-        QCOMPARE(embeddedPicture(QStringLiteral(":/assets/%1.jpg").arg(name)).size(), size);
+        QCOMPARE(zw::embeddedPicture(QStringLiteral(":/assets/%1.jpg").arg(name)).size(), size);
     }
 
     void labelShowsMarkupAsText() {
-        Label label(nullptr, QStringLiteral("l"), QStringLiteral("<b>x</b>"));
+        zw::Label label(nullptr, QStringLiteral("l"), QStringLiteral("<b>x</b>"));
         QCOMPARE(label.textFormat(), Qt::PlainText);
-        QCOMPARE(label.caption(), QStringLiteral("<b>x</b>"));
+        QCOMPARE(label.text(), QStringLiteral("<b>x</b>"));
         // Shown literally, the tags take room; read as markup only the x would.
-        Label plain(nullptr, QStringLiteral("p"), QStringLiteral("x"));
+        zw::Label plain(nullptr, QStringLiteral("p"), QStringLiteral("x"));
         QVERIFY(label.width() > 3 * plain.width());
     }
 
     void doubleClickIsOneClickThenTheDoubleClick() {
-        Picture picture(nullptr, QStringLiteral("hot"));
+        zw::Picture picture(nullptr, QStringLiteral("hot"));
         picture.resize(40, 40);
         QStringList events;
-        connect(&picture, &Picture::clicked, [&] { events << "click"; });
-        connect(&picture, &Picture::doubleClicked, [&] { events << "double"; });
+        connect(&picture, &zw::Picture::clicked, [&] { events << "click"; });
+        connect(&picture, &zw::Picture::doubleClicked, [&] { events << "double"; });
         const QPoint at(20, 20);
         QTest::mousePress(&picture, Qt::LeftButton, {}, at);
         QTest::mouseRelease(&picture, Qt::LeftButton, {}, at);
@@ -148,7 +148,7 @@ private slots:
     }
 
     void pageBookShowsOnePage() {
-        PageBook book(nullptr, QStringLiteral("book"));
+        zw::PageBook book(nullptr, QStringLiteral("book"));
         QWidget* pages[3];
         for (int i = 0; i < 3; ++i) {
             pages[i] = new QWidget;
@@ -156,10 +156,10 @@ private slots:
             book.addPage(pages[i]);
         }
         QSignalSpy changes(&book, &QStackedWidget::currentChanged);
-        book.showPage(pages[2]);
+        book.setCurrentWidget(pages[2]);
         QCOMPARE(book.currentName(), QStringLiteral("page2"));
-        book.showPage(pages[2]); // already shown
-        book.showPage(pages[1]);
+        book.setCurrentWidget(pages[2]); // already shown
+        book.setCurrentWidget(pages[1]);
         QCOMPARE(book.currentName(), QStringLiteral("page1"));
         QCOMPARE(changes.count(), 2);
     }
@@ -168,9 +168,9 @@ private slots:
     // event loop fires due timers in the order of their deadlines, however late it gets to them,
     // so the order of the ticks holds on a busy machine as on an idle one.
     void timerSemantics() {
-        Timer timer(nullptr, QStringLiteral("t"), 1000);
+        zw::Timer timer(nullptr, QStringLiteral("t"), 1000);
         QStringList ticks;
-        connect(&timer, &Timer::timeout, this, [&] { ticks << QStringLiteral("timer"); });
+        connect(&timer, &zw::Timer::timeout, this, [&] { ticks << QStringLiteral("timer"); });
         const auto reference = [&](const QString& name, int intervalMs) {
             auto* single = new QTimer(&timer);
             single->setTimerType(Qt::PreciseTimer);
@@ -182,11 +182,11 @@ private slots:
 
         // Enabling again and setting the same interval must not restart the countdown: it ends
         // before a countdown of the same length started after it.
-        timer.setEnabled(true);
+        timer.setActive(true);
         QTest::qWait(500);
         ticks.clear();
         reference(QStringLiteral("same length, later"), 1000);
-        timer.setEnabled(true);
+        timer.setActive(true);
         timer.setInterval(1000);
         QTRY_VERIFY_WITH_TIMEOUT(ticks.contains(QStringLiteral("same length, later")), 20000);
         QCOMPARE(ticks.first(), QStringLiteral("timer"));
@@ -195,7 +195,7 @@ private slots:
         // 50 ms end after a 50 ms countdown started just before and before a 500 ms one started
         // just after (the old countdown would have run on for a second).
         bool restarted = false;
-        connect(&timer, &Timer::timeout, this, [&] {
+        connect(&timer, &zw::Timer::timeout, this, [&] {
             if (restarted)
                 return;
             restarted = true;
@@ -213,7 +213,7 @@ private slots:
 
         // Disabled, it ticks no more: not before a 200 ms countdown that would outlast four of
         // its ticks.
-        timer.setEnabled(false);
+        timer.setActive(false);
         ticks.clear();
         reference(QStringLiteral("200 ms"), 200);
         QTRY_VERIFY_WITH_TIMEOUT(ticks.contains(QStringLiteral("200 ms")), 20000);

@@ -85,7 +85,7 @@ private slots:
             openBets(f);
         else
             f.click(phase);
-        auto* edit = f.widget<EditBox>(box);
+        auto* edit = f.widget<zw::LineEdit>(box);
         const QString before = edit->text();
 
         // While the host types, Ctrl+Z takes the typing back.
@@ -140,7 +140,7 @@ private slots:
                                << "E"
                                << "" << 0 << "";
     }
-    void longTypedBoxIsMadeAfresh() {
+    void longTypedBoxIsRecreated() {
         QFETCH(QString, open);
         QFETCH(QString, box);
         QFETCH(bool, inEditor);
@@ -159,11 +159,11 @@ private slots:
                 f.click(open);
         };
         show();
-        QPointer<EditBox> old = f.widget<EditBox>(box, inEditor);
+        QPointer<zw::LineEdit> old = f.widget<zw::LineEdit>(box, inEditor);
         QWidget* parent = old->parentWidget();
         // Each letter typed over the last: a record taken away and one put in.
         old->setFocus();
-        for (int k = 0; k < EditBox::KeptRecords; ++k) {
+        for (int k = 0; k < zw::LineEdit::KeptRecords; ++k) {
             old->selectAll();
             QTest::keyClick(old, k % 2 ? '1' : '2');
         }
@@ -186,7 +186,7 @@ private slots:
             QString onTop;
             bool operator==(const Look&) const = default;
         };
-        const auto look = [&](EditBox* edit) {
+        const auto look = [&](zw::LineEdit* edit) {
             QAccessibleInterface* read = QAccessible::queryAccessibleInterface(edit);
             QWidget* top = nullptr;
             if (!above.isEmpty()) {
@@ -212,7 +212,7 @@ private slots:
         f.click(leave, inEditor);
         QTRY_VERIFY(old.isNull());
         show();
-        auto* fresh = f.widget<EditBox>(box, inEditor);
+        auto* fresh = f.widget<zw::LineEdit>(box, inEditor);
         QVERIFY(fresh->isVisible());
         QCOMPARE(look(fresh), before);
         QVERIFY(!fresh->isUndoAvailable());
@@ -222,7 +222,7 @@ private slots:
         }
 
         // A short edit keeps the box as it is.
-        QPointer<EditBox> kept = fresh;
+        QPointer<zw::LineEdit> kept = fresh;
         if (!fresh->isVisible())
             show();
         f.type(box, typed, inEditor);
@@ -238,7 +238,7 @@ private slots:
         Fixture f;
         startOnMenu(f);
         openBets(f);
-        auto* edit = f.widget<EditBox>(QStringLiteral("bet3"));
+        auto* edit = f.widget<zw::LineEdit>(QStringLiteral("bet3"));
         f.type(QStringLiteral("bet3"), QStringLiteral("250"));
         edit->setSelection(3, -2); // "50", the cursor before it
         f.click(QStringLiteral("bf3c"));
@@ -249,107 +249,108 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("29"));
     }
 
-    // A holder of the inspection page: its edits can be undone while the page is on show (the
+    // A bank view of the inspection page: its edits can be undone while the page is on show (the
     // bank follows), not once the page was left; shown again, it undoes the new edits.
-    void holderUndoEndsWithThePage() {
+    void bankViewUndoEndsWithThePage() {
         Fixture f;
         startOnMenu(f);
         f.click(QStringLiteral("Image11"));
-        auto* holder = f.widget<TextBox>(QStringLiteral("bqfase1"));
-        const QString original = holder->line(6);
+        auto* view = f.widget<zw::PlainTextEdit>(QStringLiteral("bqfase1"));
+        const QString original = view->line(6);
         QVERIFY(!original.isEmpty());
 
-        QTextCursor cursor(holder->document()->findBlockByNumber(6));
+        QTextCursor cursor(view->document()->findBlockByNumber(6));
         cursor.movePosition(QTextCursor::EndOfBlock);
-        holder->setTextCursor(cursor);
-        holder->setFocus();
-        QTest::keyClicks(holder, QStringLiteral("xy"));
-        QCOMPARE(holder->line(6), original + QStringLiteral("xy"));
+        view->setTextCursor(cursor);
+        view->setFocus();
+        QTest::keyClicks(view, QStringLiteral("xy"));
+        QCOMPARE(view->line(6), original + QStringLiteral("xy"));
         QCOMPARE(f.window().banks().line(1, 6), original + QStringLiteral("xy"));
-        undoKey(holder);
-        QCOMPARE(holder->line(6), original);
+        undoKey(view);
+        QCOMPARE(view->line(6), original);
         QCOMPARE(f.window().banks().line(1, 6), original);
 
-        QTest::keyClicks(holder, QStringLiteral("zw"));
+        QTest::keyClicks(view, QStringLiteral("zw"));
         f.click(QStringLiteral("Button1"));
         QCOMPARE(f.page(), QStringLiteral("menu"));
         f.click(QStringLiteral("Image11"));
-        undoKey(holder);
-        QCOMPARE(holder->line(6), original + QStringLiteral("zw"));
+        undoKey(view);
+        QCOMPARE(view->line(6), original + QStringLiteral("zw"));
         QCOMPARE(f.window().banks().line(1, 6), original + QStringLiteral("zw"));
 
         // What the host types on the page shown again can be undone, as on its first showing.
-        QTest::keyClicks(holder, QStringLiteral("q"));
-        QCOMPARE(holder->line(6), original + QStringLiteral("zwq"));
-        undoKey(holder);
-        QCOMPARE(holder->line(6), original + QStringLiteral("zw"));
+        QTest::keyClicks(view, QStringLiteral("q"));
+        QCOMPARE(view->line(6), original + QStringLiteral("zwq"));
+        undoKey(view);
+        QCOMPARE(view->line(6), original + QStringLiteral("zw"));
         QCOMPARE(f.window().banks().line(1, 6), original + QStringLiteral("zw"));
         QVERIFY(f.failures.isEmpty());
     }
 
-    // A holder the host typed much into and took it away again keeps no store of those
+    // A bank view the host typed much into and took it away again keeps no store of those
     // characters once its page was left, and shows and holds the same text as before, to the
     // byte: no-break spaces and line separators included, the cursor and the selection where
     // they were, and the bank as edited.
-    void leftHolderDropsWhatWasTakenAway() {
+    void leftBankViewDropsWhatWasTakenAway() {
         Fixture f;
         startOnMenu(f);
         f.click(QStringLiteral("Image11"));
-        auto* holder = f.widget<TextBox>(QStringLiteral("bqfase1"));
-        QTextDocument* document = holder->document();
+        auto* view = f.widget<zw::PlainTextEdit>(QStringLiteral("bqfase1"));
+        QTextDocument* document = view->document();
         const int kept = QTextDocumentPrivate::get(document)->buffer().size();
 
         QTextCursor cursor(document->findBlockByNumber(6));
         cursor.movePosition(QTextCursor::EndOfBlock);
-        holder->setTextCursor(cursor);
-        holder->setFocus();
-        const QString pasted = QString(3 * TextBox::KeptSlack, u'x');
+        view->setTextCursor(cursor);
+        view->setFocus();
+        const QString pasted = QString(3 * zw::PlainTextEdit::KeptSlack, u'x');
         for (int round = 0; round < 4; ++round) {
             QInputMethodEvent paste;
             paste.setCommitString(pasted);
-            QCoreApplication::sendEvent(holder, &paste);
+            QCoreApplication::sendEvent(view, &paste);
             for (int k = 0; k < 3; ++k)
-                QTest::keyClick(holder, Qt::Key_Backspace);
-            QTextCursor back = holder->textCursor();
+                QTest::keyClick(view, Qt::Key_Backspace);
+            QTextCursor back = view->textCursor();
             back.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, int(pasted.size()) - 3);
-            holder->setTextCursor(back);
-            QTest::keyClick(holder, Qt::Key_Delete);
+            view->setTextCursor(back);
+            QTest::keyClick(view, Qt::Key_Delete);
         }
         const QString typed = QStringLiteral("a\u00A0b\u2028c");
         for (const QChar c : typed)
-            QTest::sendKeyEvent(QTest::Click, holder, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTextCursor selection = holder->textCursor();
+            QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTextCursor selection = view->textCursor();
         selection.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 3);
-        holder->setTextCursor(selection);
+        view->setTextCursor(selection);
         const int position = selection.position();
-        QVERIFY(QTextDocumentPrivate::get(document)->buffer().size() > 10 * TextBox::KeptSlack);
+        QVERIFY(QTextDocumentPrivate::get(document)->buffer().size() >
+                10 * zw::PlainTextEdit::KeptSlack);
 
         const QString raw = document->toRawText();
-        const QString line = holder->line(6);
+        const QString line = view->line(6);
         QVERIFY(line.endsWith(typed));
         QCOMPARE(f.window().banks().line(1, 6), line);
-        holder->clearFocus();
-        const QImage shown = holder->grab().toImage();
+        view->clearFocus();
+        const QImage shown = view->grab().toImage();
 
         f.click(QStringLiteral("Button1"));
         QCOMPARE(f.page(), QStringLiteral("menu"));
         QVERIFY(QTextDocumentPrivate::get(document)->buffer().size() <
-                kept + 2 * TextBox::KeptSlack);
+                kept + 2 * zw::PlainTextEdit::KeptSlack);
         f.click(QStringLiteral("Image11"));
         QCOMPARE(document->toRawText(), raw);
-        QCOMPARE(holder->line(6), line);
+        QCOMPARE(view->line(6), line);
         QCOMPARE(f.window().banks().line(1, 6), line);
-        QCOMPARE(holder->textCursor().selectedText(), typed.right(3));
-        QCOMPARE(holder->textCursor().position(), position);
-        holder->clearFocus();
-        QCOMPARE(holder->grab().toImage(), shown);
+        QCOMPARE(view->textCursor().selectedText(), typed.right(3));
+        QCOMPARE(view->textCursor().position(), position);
+        view->clearFocus();
+        QCOMPARE(view->grab().toImage(), shown);
 
         // Typing goes on from the same place, and reaches the bank.
-        holder->setFocus();
-        QTest::keyClicks(holder, QStringLiteral("z"));
-        QCOMPARE(holder->line(6), line.chopped(3) + QStringLiteral("z"));
-        QCOMPARE(f.window().banks().line(1, 6), holder->line(6));
-        QCOMPARE(f.window().banks().lineCount(1), holder->lineCount());
+        view->setFocus();
+        QTest::keyClicks(view, QStringLiteral("z"));
+        QCOMPARE(view->line(6), line.chopped(3) + QStringLiteral("z"));
+        QCOMPARE(f.window().banks().line(1, 6), view->line(6));
+        QCOMPARE(f.window().banks().lineCount(1), view->lineCount());
         QVERIFY(f.failures.isEmpty());
     }
 };

@@ -63,7 +63,7 @@ private slots:
         QCOMPARE(f.page(), QStringLiteral("winner"));
         QCOMPARE(shownPictures(f), shown);
         QVERIFY(f.find("Label35")->isVisible());
-        QCOMPARE(f.caption("Label35"), QStringLiteral("E o vencedor do primeiro zendrilo é..."));
+        QCOMPARE(f.text("Label35"), QStringLiteral("E o vencedor do primeiro zendrilo é..."));
         QVERIFY(f.failures.isEmpty());
         f.click("Label35");
         QCOMPARE(f.page(), QStringLiteral("menu"));
@@ -117,7 +117,7 @@ private slots:
         // A double click that arrives without its click leaves the window as it is.
         QWidget* hotSpot = f.find("Image5");
         QTest::mouseDClick(hotSpot, Qt::LeftButton, {}, hotSpot->rect().center());
-        QVERIFY(!isFrameless(&f.window()));
+        QVERIFY(!zw::isFrameless(&f.window()));
         QCOMPARE(f.page(), QStringLiteral("menu"));
         QCOMPARE(shownPictures(f), QStringList{});
         QVERIFY(f.failures.isEmpty());
@@ -130,7 +130,7 @@ private slots:
         // The click of the double click comes first and turns the mode on, so the
         // announcement that follows goes ahead.
         f.doubleClick("Image5");
-        QVERIFY(isFrameless(&f.window()));
+        QVERIFY(zw::isFrameless(&f.window()));
         QCOMPARE(f.window().palette().color(QPalette::Window), QColor(Qt::black));
         QCOMPARE(f.page(), QStringLiteral("winner"));
         QCOMPARE(shownPictures(f), QStringList{"wquenda"});
@@ -142,7 +142,7 @@ private slots:
         f.editScores({"10", "200", "30", "40"});
         f.window().resize(1000, 700);
         f.click("Image5");
-        QVERIFY(isFrameless(&f.window()));
+        QVERIFY(zw::isFrameless(&f.window()));
         const QPoint contestArea = f.find(QStringLiteral("aapanel"))->pos();
         QCOMPARE(contestArea,
                  QPoint((f.window().width() - 792) / 2, (f.window().height() - 566) / 2));

@@ -2,7 +2,7 @@
 #include "app/buzzer_keys.h"
 #include "app/command_line.h"
 #include "app/contest_journal.h"
-#include "app/font_stand_ins.h"
+#include "app/font_substitutions.h"
 #include "app/late_buzzers.h"
 #include "app/late_sound_output.h"
 #include "app/main_window.h"
@@ -71,8 +71,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Zendrilo"));
     // No display name: Qt would append it to every other window's title ("Placar — Zendrilo").
     QApplication::setDesktopFileName(QStringLiteral("zendrilo"));
-    installFontStandIns();
-    setErrorBoxTitle(QStringLiteral("Zendrilo"));
+    installFontSubstitutions();
+    zw::setErrorBoxTitle(QStringLiteral("Zendrilo"));
 
     QString folder = command.folder;
     if (command.chooseFolder) {

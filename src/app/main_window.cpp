@@ -67,12 +67,12 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     : m_folder(contestFolder(folder)), m_contest(sound, m_folder),
       m_buzzLock(m_contest.questions(), m_contest.cues(),
                  [this](int team) { m_contest.chooseTeam(team); }) {
-    installAccessibleInterfaces();
+    zw::installAccessibleInterfaces();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Zendrilo"));
     const QColor buttonFace = palette().color(QPalette::Button);
     fillBackground(this, buttonFace);
-    setFont(pixelFont(QStringLiteral("Lemondrop"), 16, QFont::Bold));
+    setFont(zw::pixelFont(QStringLiteral("Lemondrop"), 16, QFont::Bold));
     resize(clientSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -82,7 +82,7 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
 
     // Made first, so that the contest area lies over it: the host and the room see nothing of
     // it.
-    m_announcement = new Label(this, QStringLiteral("anuncio"));
+    m_announcement = new zw::Label(this, QStringLiteral("anuncio"));
     m_announcement->setAutoSize(false);
     m_announcement->setTextColor(Qt::transparent);
     m_announcement->setGeometry(0, 0, 1, 1);
@@ -92,7 +92,7 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     m_contestArea->setGeometry(0, 0, clientSize.width(), clientSize.height());
     fillBackground(m_contestArea, buttonFace);
 
-    m_book = new PageBook(m_contestArea, QStringLiteral("aabook"));
+    m_book = new zw::PageBook(m_contestArea, QStringLiteral("aabook"));
     m_book->setGeometry(1, 1, 790, 406);
     fillBackground(m_book, Qt::white);
 
@@ -111,22 +111,23 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     m_winner = new WinnerPage(m_book, m_contest.scores());
 
     // The stored order of the pages, which ContestPage follows.
-    for (Page* page : std::initializer_list<Page*>{m_questionPage, m_menu, m_phaseOne, m_inspection,
-                                                   m_puzzlePage, m_quotePage, m_phaseTwo, m_intro,
-                                                   m_finalPage, m_winner})
+    for (zw::Page* page : std::initializer_list<zw::Page*>{
+             m_questionPage, m_menu, m_phaseOne, m_inspection, m_puzzlePage, m_quotePage,
+             m_phaseTwo, m_intro, m_finalPage, m_winner})
         m_book->addPage(page);
     // The window is built showing the winner page.
-    m_book->showPage(m_winner);
+    m_book->setCurrentWidget(m_winner);
     connect(m_book, &QStackedWidget::currentChanged, this, [this](int index) {
         m_contest.showPage(ContestPage(index));
         openBuzzing();
     });
     connect(&m_contest, &Contest::restored, this, &MainWindow::showRestored);
 
-    const auto toMenu = [this] { m_book->showPage(m_menu); };
+    const auto toMenu = [this] { m_book->setCurrentWidget(m_menu); };
     connect(m_intro, &IntroPage::toMenu, this, toMenu);
     connect(m_menu, &MenuPage::phaseChosen, this, &MainWindow::enterPhase);
-    connect(m_menu, &MenuPage::inspectionChosen, this, [this] { m_book->showPage(m_inspection); });
+    connect(m_menu, &MenuPage::inspectionChosen, this,
+            [this] { m_book->setCurrentWidget(m_inspection); });
     for (QuestionBoard* board : {m_phaseOne, m_phaseTwo}) {
         connect(board, &QuestionBoard::questionChosen, this, &MainWindow::showQuestion);
         connect(board, &QuestionBoard::backToMenu, this, toMenu);
@@ -174,9 +175,9 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
 
     // A bank that cannot be loaded stops the loading there, and the window stays on the page
     // it was built showing.
-    runGuarded([this] {
+    zw::runGuarded([this] {
         loadBanks();
-        m_book->showPage(m_intro);
+        m_book->setCurrentWidget(m_intro);
     });
 
     installFrameMark(this);
@@ -185,33 +186,33 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
 
     // After the first frame, the pages in the order a host meets them, then the faces they
     // draw.
-    for (Page* page :
-         std::initializer_list<Page*>{m_menu, m_phaseOne, m_questionPage, m_phaseTwo, m_quotePage,
-                                      m_puzzlePage, m_finalPage, m_inspection, m_winner, m_intro})
+    for (zw::Page* page : std::initializer_list<zw::Page*>{
+             m_menu, m_phaseOne, m_questionPage, m_phaseTwo, m_quotePage, m_puzzlePage, m_finalPage,
+             m_inspection, m_winner, m_intro})
         m_idleSteps.push_back([page] { page->ensureBuilt(); });
     m_idleSteps.push_back([this] { scoreEditor(); });
     m_idleSteps.push_back([this] {
         // A question's text and answers come from the bank: every letter a Portuguese text may
         // have, in the question page's faces.
-        m_faces = facesIn(m_contestArea, m_questionPage, bankCharacters());
+        m_fonts = zw::fontsUsedIn(m_contestArea, m_questionPage, bankCharacters());
         warmUpNextFace();
     });
     // Then every picture the pages show, one at a time, the winners' among them: the first
     // showing of each paints without decoding it, and what the window holds does not grow as
     // the contests of a season bring each on show for the first time.
     m_idleSteps.push_back([this] {
-        for (Picture* picture : findChildren<Picture*>())
+        for (zw::Picture* picture : findChildren<zw::Picture*>())
             if (!picture->isDecoded())
                 m_idleSteps.push_back([picture] { picture->picture(); });
     });
 }
 
 void MainWindow::warmUpNextFace() {
-    if (m_faces.empty())
+    if (m_fonts.empty())
         return;
-    warmUp(m_faces.back());
-    m_faces.pop_back();
-    if (!m_faces.empty())
+    zw::warmUp(m_fonts.back());
+    m_fonts.pop_back();
+    if (!m_fonts.empty())
         m_idleSteps.push_back([this] { warmUpNextFace(); });
 }
 
@@ -261,7 +262,7 @@ bool MainWindow::runNextStep() {
         return false;
     const std::function<void()> step = std::move(m_idleSteps.front());
     m_idleSteps.pop_front();
-    runGuarded(step);
+    zw::runGuarded(step);
     return true;
 }
 
@@ -302,9 +303,9 @@ void MainWindow::showQuestion(int bank, int n) {
 void MainWindow::backToBoard() {
     m_contest.leaveQuestion();
     if (m_contest.phase() == Phase::DirectQuestions)
-        m_book->showPage(m_phaseOne);
+        m_book->setCurrentWidget(m_phaseOne);
     else if (m_contest.phase() == Phase::Challenges)
-        m_book->showPage(m_phaseTwo);
+        m_book->setCurrentWidget(m_phaseTwo);
 }
 
 void MainWindow::openBuzzing() {
@@ -318,7 +319,7 @@ void MainWindow::openBuzzing() {
 }
 
 void MainWindow::buzz(int team) {
-    runGuarded([&] { m_buzzLock.buzz(team); });
+    zw::runGuarded([&] { m_buzzLock.buzz(team); });
 }
 
 bool MainWindow::undo() {
@@ -366,7 +367,7 @@ bool MainWindow::contestKey(QObject* watched, QEvent* event) {
         box && !box->isReadOnly() &&
         (undoKey ? box->document()->isUndoAvailable() : box->document()->isRedoAvailable()))
         return false;
-    runGuarded([&] { undoKey ? undo() : redo(); });
+    zw::runGuarded([&] { undoKey ? undo() : redo(); });
     return true;
 }
 
@@ -382,7 +383,7 @@ void MainWindow::presentationClicked() {
         m_presentationClick = new QTimer(this);
         m_presentationClick->setSingleShot(true);
         connect(m_presentationClick, &QTimer::timeout, this,
-                guarded([this] { enterPresentation(); }));
+                zw::guarded([this] { enterPresentation(); }));
     }
     m_presentationClick->start(QApplication::doubleClickInterval());
 }
@@ -392,13 +393,13 @@ void MainWindow::announceWinner() {
         m_presentationClick->stop();
     // The audience screen open is presentation enough: the host's window need not turn black.
     const bool audienceOpen = m_audience && m_audience->isVisible();
-    if (m_winner->announce(isFrameless(this) || audienceOpen))
-        m_book->showPage(m_winner);
+    if (m_winner->announce(zw::isFrameless(this) || audienceOpen))
+        m_book->setCurrentWidget(m_winner);
 }
 
 void MainWindow::enterPresentation() {
     fillBackground(this, Qt::black);
-    removeFrameInPlace(this);
+    zw::removeFrameInPlace(this);
     centreContestArea();
 }
 
@@ -425,6 +426,6 @@ void MainWindow::centreContestArea() {
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // Under a window manager the frameless window takes its final size a moment later.
-    if (isFrameless(this))
+    if (zw::isFrameless(this))
         centreContestArea();
 }

@@ -12,9 +12,7 @@ class AudienceScreen;
 class FinalPage;
 class InspectionPage;
 class IntroPage;
-class Label;
 class MenuPage;
-class PageBook;
 class PuzzlePage;
 class QFrame;
 class QTimer;
@@ -24,6 +22,11 @@ class QuotePage;
 class ScoreEditor;
 class ScorePanel;
 class WinnerPage;
+
+namespace zw {
+class Label;
+class PageBook;
+} // namespace zw
 
 // The main window: it owns the contest, shows the page the host's last request calls for over
 // the score panel, takes host steps back and does them again (Ctrl+Z, Ctrl+Shift+Z or Ctrl+Y),
@@ -48,7 +51,7 @@ public:
     FinalRound& finalRound() { return m_contest.finalRound(); }
     // Made when first asked for: after the first frame, or when the host opens it.
     ScoreEditor& scoreEditor();
-    PageBook& pages() { return *m_book; }
+    zw::PageBook& pages() { return *m_book; }
 
     // Start-up builds what the first frame shows: the window, the page on show and the score
     // panel. The other pages are built, and the faces they draw warmed up, in idle time after
@@ -109,7 +112,7 @@ private:
     BuzzLock m_buzzLock;
 
     QFrame* m_contestArea;
-    PageBook* m_book;
+    zw::PageBook* m_book;
     QuestionPage* m_questionPage;
     MenuPage* m_menu;
     QuestionBoard* m_phaseOne;
@@ -122,7 +125,7 @@ private:
     WinnerPage* m_winner;
     ScorePanel* m_scorePanel;
     // What a screen reader is told of an undo or a redo; no part of the contest area.
-    Label* m_announcement;
+    zw::Label* m_announcement;
     ScoreEditor* m_scoreEditor = nullptr;
     AudienceScreen* m_audience = nullptr;
     // With the audience screen open, the click of a double click on the presentation hot spot
@@ -130,5 +133,5 @@ private:
     QTimer* m_presentationClick = nullptr;
     std::deque<std::function<void()>> m_idleSteps;
     bool m_idleStarted = false;
-    std::vector<FaceUse> m_faces;
+    std::vector<zw::FontUse> m_fonts;
 };

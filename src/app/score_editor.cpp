@@ -22,23 +22,24 @@ ScoreEditor::ScoreEditor(QWidget* parent, Contest& contest)
     p.setColor(QPalette::Window, Qt::black);
     setPalette(p);
     setAutoFillBackground(true);
-    setFont(pixelFont(QStringLiteral("Lemondrop"), 19, QFont::Bold));
+    setFont(zw::pixelFont(QStringLiteral("Lemondrop"), 19, QFont::Bold));
 
     for (int slot = 1; slot <= Scores::Teams; ++slot) {
-        auto* edit = new EditBox(this, QStringLiteral("s%1").arg(slot), QStringLiteral("0000"));
+        auto* edit =
+            new zw::LineEdit(this, QStringLiteral("s%1").arg(slot), QStringLiteral("0000"));
         edit->setGeometry(16, 16 + 32 * (slot - 1), 121, 35);
         edit->setAccessibleName(QStringLiteral("Placar de ") + Scores::teamName(slot));
         m_boxes[slot - 1] = edit;
-        edit->setHolder(&m_boxes[slot - 1]);
+        edit->setOwnerPointer(&m_boxes[slot - 1]);
     }
-    auto* ok = new PushButton(this, QStringLiteral("Button1"), QStringLiteral("OK"));
+    auto* ok = new zw::PushButton(this, QStringLiteral("Button1"), QStringLiteral("OK"));
     ok->setGeometry(16, 152, 121, 41);
     ok->setAutoDefault(false);
     for (int slot = 1; slot < Scores::Teams; ++slot)
         setTabOrder(m_boxes[slot - 1], m_boxes[slot]);
     setTabOrder(m_boxes.back(), ok);
 
-    connect(ok, &PushButton::clicked, this, guarded([this] { writeBack(); }));
+    connect(ok, &zw::PushButton::clicked, this, zw::guarded([this] { writeBack(); }));
 }
 
 void ScoreEditor::edit() {

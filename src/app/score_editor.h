@@ -4,7 +4,10 @@
 #include <array>
 
 class Contest;
-class EditBox;
+
+namespace zw {
+class LineEdit;
+} // namespace zw
 
 // The "Placar" dialog: the host corrects the four scores by hand.
 class ScoreEditor : public QDialog {
@@ -22,6 +25,6 @@ protected:
 
 private:
     Contest& m_contest;
-    std::array<EditBox*, 4> m_boxes{};
+    std::array<zw::LineEdit*, 4> m_boxes{};
     bool m_placed = false;
 };

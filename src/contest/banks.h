@@ -82,7 +82,7 @@ public:
     int size() const { return static_cast<int>(m_lines.size()); }
     // Line k, or "" when there is none.
     QString line(int k) const;
-    // Lines from to before `to`, with a line feed between them, as a holder shows them.
+    // Lines from to before `to`, with a line feed between them, as a bank view shows them.
     QString joined(int from, int to) const;
     QString joined() const { return joined(0, size()); }
     // Replaces `count` lines from `first` with the given ones (both clipped to the text).

@@ -29,10 +29,10 @@ const char* const scenario[] = {
     "que deixa Quelmo furioso.",
 };
 
-Label* makeSheetLabel(QWidget* sheet, const char* name, int x, int y, const char* caption,
-                      int pixelHeight) {
-    auto* label = new Label(sheet, QString::fromLatin1(name), QString::fromUtf8(caption));
-    label->setFontFace(QStringLiteral("Lemondrop"), pixelHeight, QFont::Bold);
+zw::Label* makeSheetLabel(QWidget* sheet, const char* name, int x, int y, const char* caption,
+                          int pixelHeight) {
+    auto* label = new zw::Label(sheet, QString::fromLatin1(name), QString::fromUtf8(caption));
+    label->setPixelFont(QStringLiteral("Lemondrop"), pixelHeight, QFont::Bold);
     label->move(x, y);
     return label;
 }
@@ -40,8 +40,8 @@ Label* makeSheetLabel(QWidget* sheet, const char* name, int x, int y, const char
 // The solution's three answers, as revealed.
 const char* const answers[] = {"Quelmo olhando", "Quelmo irritado", "Quelmo \"seca\" a mulher"};
 
-Label* makeAnswerLabel(QWidget* sheet, const char* name, int y) {
-    Label* label = makeSheetLabel(sheet, name, 160, y, "?", 27);
+zw::Label* makeAnswerLabel(QWidget* sheet, const char* name, int y) {
+    zw::Label* label = makeSheetLabel(sheet, name, 160, y, "?", 27);
     label->setTextColor(red);
     return label;
 }
@@ -49,7 +49,7 @@ Label* makeAnswerLabel(QWidget* sheet, const char* name, int y) {
 } // namespace
 
 FinalPage::FinalPage(QWidget* parent, FinalRound& round)
-    : Page(parent, QStringLiteral("final")), m_round(round) {
+    : zw::Page(parent, QStringLiteral("final")), m_round(round) {
     connect(&m_round, &FinalRound::solutionChanged, this, &FinalPage::modelChanged);
 }
 
@@ -58,16 +58,16 @@ void FinalPage::build() {
     m_book = new QTabWidget(this);
     m_book->setObjectName(QStringLiteral("finalbook"));
     m_book->setGeometry(8, 48, 777, 281);
-    m_book->tabBar()->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    m_book->tabBar()->setFont(zw::pixelFont(QStringLiteral("MS Sans Serif"), 11));
 
     m_statement = new QWidget;
     m_statement->setObjectName(QStringLiteral("Enunciado"));
-    auto* problem = new TextBox(m_statement, QStringLiteral("Memo1"));
+    auto* problem = new zw::PlainTextEdit(m_statement, QStringLiteral("Memo1"));
     problem->setGeometry(8, 6, 753, 241);
     problem->setReadOnly(true);
     problem->setAccessibleName(QStringLiteral("Enunciado"));
     problem->setFrameShape(QFrame::NoFrame);
-    problem->setFont(pixelFont(QStringLiteral("Lemondrop"), 21, QFont::Bold));
+    problem->setFont(zw::pixelFont(QStringLiteral("Lemondrop"), 21, QFont::Bold));
     problem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     problem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QStringList lines;
@@ -87,11 +87,12 @@ void FinalPage::build() {
     m_answers = {makeAnswerLabel(solution, "finalsd", 72),
                  makeAnswerLabel(solution, "finalsmais", 128),
                  makeAnswerLabel(solution, "finaloe", 192)};
-    auto* figure = new Picture(solution, QStringLiteral("Image18"));
+    auto* figure = new zw::Picture(solution, QStringLiteral("Image18"));
     figure->loadEmbedded(QStringLiteral(":/assets/figure.jpg"));
     figure->move(610, 88);
     figure->setAccessibleName(QStringLiteral("Clique duplo: revelar a solução"));
-    connect(figure, &Picture::doubleClicked, this, guarded([this] { emit revealChosen(); }));
+    connect(figure, &zw::Picture::doubleClicked, this,
+            zw::guarded([this] { emit revealChosen(); }));
 
     m_book->addTab(m_statement, QStringLiteral("Enunciado"));
     m_book->addTab(solution, QStringLiteral("Solução"));
@@ -100,12 +101,12 @@ void FinalPage::build() {
     static constexpr int betTops[Slots] = {336, 335, 335, 335};
     for (int slot = 1; slot <= Slots; ++slot) {
         const int left = 30 + 192 * (slot - 1);
-        auto* box = new EditBox(this, QStringLiteral("bet%1").arg(slot), QStringLiteral("0"));
-        box->setFont(pixelFont(QStringLiteral("Lemondrop"), 40, QFont::Bold));
+        auto* box = new zw::LineEdit(this, QStringLiteral("bet%1").arg(slot), QStringLiteral("0"));
+        box->setFont(zw::pixelFont(QStringLiteral("Lemondrop"), 40, QFont::Bold));
         box->setGeometry(left, betTops[slot - 1], 157, 63);
         box->setAccessibleName(QStringLiteral("Aposta de ") + Scores::teamName(slot));
         m_bets[slot - 1] = box;
-        box->setHolder(&m_bets[slot - 1]);
+        box->setOwnerPointer(&m_bets[slot - 1]);
     }
     // The buttons come after the boxes so that they lie over the boxes' right edges.
     for (int slot = 1; slot <= Slots; ++slot) {
@@ -121,12 +122,13 @@ void FinalPage::build() {
                                          {"e", "Tirar a aposta do placar de ", 368, 30, -1}};
         for (std::size_t k = 0; k < std::size(kinds); ++k) {
             const Kind& kind = kinds[k];
-            auto* button = new SpeedButton(
+            auto* button = new zw::ToolButton(
                 this, QStringLiteral("bf%1%2").arg(slot).arg(QLatin1String(kind.suffix)));
             button->setGeometry(left, kind.top, 23, kind.height);
             button->setAccessibleName(QString::fromUtf8(kind.what) + Scores::teamName(slot));
             button->hide();
-            connect(button, &SpeedButton::clicked, this, guarded([this, slot, sign = kind.sign] {
+            connect(button, &zw::ToolButton::clicked, this,
+                    zw::guarded([this, slot, sign = kind.sign] {
                         emit betApplied(slot, sign, m_bets[slot - 1]->text());
                         // The bet has been used: its typing is no longer the host's to undo.
                         m_bets[slot - 1]->forgetHistory();
@@ -135,8 +137,8 @@ void FinalPage::build() {
         }
     }
 
-    Label* title = makeTitleLabel(this, "Label34");
-    connect(title, &Label::clicked, this, guarded([this] { emit backToMenu(); }));
+    zw::Label* title = makeTitleLabel(this, "Label34");
+    connect(title, &zw::Label::clicked, this, zw::guarded([this] { emit backToMenu(); }));
 }
 
 void FinalPage::showStatement() {
@@ -149,6 +151,6 @@ void FinalPage::showSolution() {
         m_answers[a]->setText(m_round.answersShown() ? QString::fromUtf8(answers[a])
                                                      : QStringLiteral("?"));
     // Out once revealed, and in again when the reveal is taken back.
-    for (SpeedButton* button : m_betButtons)
+    for (zw::ToolButton* button : m_betButtons)
         button->setVisible(m_round.betsOpen());
 }

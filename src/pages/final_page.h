@@ -4,14 +4,17 @@
 
 #include <array>
 
-class EditBox;
 class FinalRound;
-class Label;
 class QTabWidget;
-class SpeedButton;
+
+namespace zw {
+class LineEdit;
+class Label;
+class ToolButton;
+} // namespace zw
 
 // Page "final": the built-in problem, its solution sheet, and the four bets.
-class FinalPage : public Page {
+class FinalPage : public zw::Page {
     Q_OBJECT
 public:
     static constexpr int Slots = 4;
@@ -38,7 +41,7 @@ private:
     FinalRound& m_round;
     QTabWidget* m_book;
     QWidget* m_statement;
-    std::array<Label*, 3> m_answers{};
-    std::array<EditBox*, Slots> m_bets{};
-    std::array<SpeedButton*, 2 * Slots> m_betButtons{};
+    std::array<zw::Label*, 3> m_answers{};
+    std::array<zw::LineEdit*, Slots> m_bets{};
+    std::array<zw::ToolButton*, 2 * Slots> m_betButtons{};
 };

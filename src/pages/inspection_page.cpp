@@ -15,43 +15,43 @@
 
 namespace {
 
-TextBox* makeHolder(QWidget* page, const char* name, const QRect& geometry) {
-    auto* holder = new TextBox(page, QString::fromLatin1(name));
-    holder->setAccessibleName(QStringLiteral("Banco %1.txt").arg(QLatin1String(name)));
-    holder->setGeometry(geometry);
-    holder->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    holder->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+zw::PlainTextEdit* makeBankView(QWidget* page, const char* name, const QRect& geometry) {
+    auto* view = new zw::PlainTextEdit(page, QString::fromLatin1(name));
+    view->setAccessibleName(QStringLiteral("Banco %1.txt").arg(QLatin1String(name)));
+    view->setGeometry(geometry);
+    view->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // Lines wrap between words only: breaking a word longer than the width takes time that
     // grows with the square of the line, a minute for a 1 MiB line without spaces.
-    holder->setWordWrapMode(QTextOption::WordWrap);
-    holder->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    holder->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return holder;
+    view->setWordWrapMode(QTextOption::WordWrap);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return view;
 }
 
 void makeStockPicture(QWidget* page, const char* name, int x, int y) {
-    auto* picture = new Picture(page, QString::fromLatin1(name));
+    auto* picture = new zw::Picture(page, QString::fromLatin1(name));
     picture->loadEmbedded(QStringLiteral(":/assets/%1.jpg").arg(QLatin1String(name)));
     picture->move(x, y);
-    setDecorative(picture); // the pictures the tiles and answers show, never clicked
+    zw::setDecorative(picture); // the pictures the tiles and answers show, never clicked
 }
 
 } // namespace
 
 InspectionPage::InspectionPage(QWidget* parent, Banks& banks)
-    : Page(parent, QStringLiteral("lixo")), m_banks(banks) {
+    : zw::Page(parent, QStringLiteral("lixo")), m_banks(banks) {
 }
 
 void InspectionPage::build() {
     // Stored order: the later holders lie over the earlier ones.
-    m_holders[0] = makeHolder(this, "bqfase1", {8, 8, 777, 89});
-    m_holders[3] = makeHolder(this, "bqfase4", {16, 24, 638, 89});
-    m_holders[2] = makeHolder(this, "bqfase3", {24, 40, 745, 89});
-    m_holders[1] = makeHolder(this, "bqfase2", {5, 96, 777, 89});
+    m_bankViews[0] = makeBankView(this, "bqfase1", {8, 8, 777, 89});
+    m_bankViews[3] = makeBankView(this, "bqfase4", {16, 24, 638, 89});
+    m_bankViews[2] = makeBankView(this, "bqfase3", {24, 40, 745, 89});
+    m_bankViews[1] = makeBankView(this, "bqfase2", {5, 96, 777, 89});
 
-    auto* ok = new PushButton(this, QStringLiteral("Button1"), QStringLiteral("OK"));
+    auto* ok = new zw::PushButton(this, QStringLiteral("Button1"), QStringLiteral("OK"));
     ok->setGeometry(640, 288, 75, 65);
-    connect(ok, &PushButton::clicked, this, guarded([this] { emit backToMenu(); }));
+    connect(ok, &zw::PushButton::clicked, this, zw::guarded([this] { emit backToMenu(); }));
 
     makeStockPicture(this, "bineutro", 80, 256);
     makeStockPicture(this, "bicinza", 88, 264);
@@ -59,45 +59,46 @@ void InspectionPage::build() {
     makeStockPicture(this, "bpneutro", 464, 256);
     makeStockPicture(this, "bpcinza", 472, 264);
 
-    connect(&m_fill, &QTimer::timeout, this, guarded([this] {
-        if (!fillHolders(4))
+    connect(&m_fill, &QTimer::timeout, this, zw::guarded([this] {
+        if (!fillBankViews(4))
             m_fill.stop();
     }));
 }
 
 void InspectionPage::showEvent(QShowEvent* event) {
-    // The holders get their face and their banks when the page is first shown, so that
+    // The bank views get their face and their banks when the page is first shown, so that
     // neither costs anything at start-up.
     ensureBuilt();
     if (!m_attached) {
-        for (TextBox* holder : m_holders)
-            holder->setFont(pixelFont(QStringLiteral("Times New Roman"), 7));
-        attachHolders();
+        for (zw::PlainTextEdit* view : m_bankViews)
+            view->setFont(zw::pixelFont(QStringLiteral("Times New Roman"), 7));
+        loadBankViews();
         m_fill.start(0);
     }
-    Page::showEvent(event);
+    zw::Page::showEvent(event);
 }
 
-void InspectionPage::attachHolders() {
+void InspectionPage::loadBankViews() {
     m_attached = true;
     m_filling = true;
     for (int b = 0; b < Banks::Count; ++b) {
         const int lines = m_banks.lineCount(b + 1);
         m_shown[b] = std::min(lines, FirstLines);
-        m_holders[b]->setPlainText(m_banks.joined(b + 1, 0, m_shown[b]));
+        m_bankViews[b]->setPlainText(m_banks.joined(b + 1, 0, m_shown[b]));
         // Filling is no edit of the host's to undo.
         if (m_shown[b] < lines)
-            m_holders[b]->document()->setUndoRedoEnabled(false);
+            m_bankViews[b]->document()->setUndoRedoEnabled(false);
     }
     m_filling = false;
     for (int b = 1; b <= Banks::Count; ++b)
-        connect(m_holders[b - 1], &TextBox::edited, this, [this, b](int position, int, int added) {
-            if (!m_filling)
-                runGuarded([&] { writeBack(b, position, added); });
-        });
+        connect(m_bankViews[b - 1], &zw::PlainTextEdit::edited, this,
+                [this, b](int position, int, int added) {
+                    if (!m_filling)
+                        zw::runGuarded([&] { writeBack(b, position, added); });
+                });
 }
 
-bool InspectionPage::fillHolders(int budgetMs) {
+bool InspectionPage::fillBankViews(int budgetMs) {
     constexpr int Step = 512;
     QElapsedTimer clock;
     clock.start();
@@ -109,7 +110,7 @@ bool InspectionPage::fillHolders(int budgetMs) {
         m_filling = true;
         while (m_shown[b] < lines && !clock.hasExpired(budgetMs)) {
             const int to = std::min(lines, m_shown[b] + Step);
-            QTextCursor end(m_holders[b]->document());
+            QTextCursor end(m_bankViews[b]->document());
             end.movePosition(QTextCursor::End);
             end.insertText(QLatin1Char('\n') + m_banks.joined(b + 1, m_shown[b], to));
             m_shown[b] = to;
@@ -119,7 +120,7 @@ bool InspectionPage::fillHolders(int budgetMs) {
             more = true;
             continue;
         }
-        m_holders[b]->document()->setUndoRedoEnabled(true);
+        m_bankViews[b]->document()->setUndoRedoEnabled(true);
     }
     return more;
 }
@@ -127,7 +128,7 @@ bool InspectionPage::fillHolders(int budgetMs) {
 void InspectionPage::writeBack(int bank, int position, int added) {
     // The blocks the edit touched replace as many lines of the bank as there were blocks
     // before it, less those the edit took away.
-    const QTextDocument* document = m_holders[bank - 1]->document();
+    const QTextDocument* document = m_bankViews[bank - 1]->document();
     const int blocks = document->blockCount();
     const int before = std::max(m_shown[bank - 1], 1);
     const int first = document->findBlock(position).blockNumber();

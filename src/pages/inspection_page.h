@@ -6,14 +6,17 @@
 #include <array>
 
 class Banks;
-class TextBox;
+
+namespace zw {
+class PlainTextEdit;
+} // namespace zw
 
 // Page "lixo": the four banks as loaded, in text boxes where the host may edit them (an edit
 // changes what the phases read), and the pictures the boards and answers are drawn from.
-class InspectionPage : public Page {
+class InspectionPage : public zw::Page {
     Q_OBJECT
 public:
-    // Lines a holder takes at once when the page is first shown; the rest follows a few
+    // Lines a bank view takes at once when the page is first shown; the rest follows a few
     // milliseconds at a time, so that a large bank holds up neither the page nor the clicks made
     // while it fills.
     static constexpr int FirstLines = 4096;
@@ -28,16 +31,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Gives each holder the first lines of its bank.
-    void attachHolders();
-    // Moves further lines into the holders for about budgetMs; false once all are there.
-    bool fillHolders(int budgetMs);
+    // Gives each bank view the first lines of its bank.
+    void loadBankViews();
+    // Moves further lines into the bank views for about budgetMs; false once all are there.
+    bool fillBankViews(int budgetMs);
     // The host's edit in bank b's holder, written back to the bank.
     void writeBack(int bank, int position, int added);
 
     Banks& m_banks;
-    std::array<TextBox*, 4> m_holders{};
-    // The bank lines each holder holds: its first lines, as many as it has blocks.
+    std::array<zw::PlainTextEdit*, 4> m_bankViews{};
+    // The bank lines each bank view holds: its first lines, as many as it has blocks.
     std::array<int, 4> m_shown{};
     bool m_attached = false;
     bool m_filling = false;

@@ -3,7 +3,7 @@
 #include "widgets/page_book.h"
 
 // Page "Intro": the opening artwork; a click opens the menu.
-class IntroPage : public Page {
+class IntroPage : public zw::Page {
     Q_OBJECT
 public:
     explicit IntroPage(QWidget* parent);

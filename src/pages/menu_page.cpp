@@ -23,24 +23,25 @@ constexpr PhaseEntry phases[] = {
 
 } // namespace
 
-MenuPage::MenuPage(QWidget* parent) : Page(parent, QStringLiteral("menu")) {
+MenuPage::MenuPage(QWidget* parent) : zw::Page(parent, QStringLiteral("menu")) {
 }
 
 void MenuPage::build() {
     for (int phase = 1; phase <= int(std::size(phases)); ++phase) {
         const PhaseEntry& entry = phases[phase - 1];
         auto* label =
-            new Label(this, QString::fromLatin1(entry.name), QString::fromUtf8(entry.caption));
-        label->setFontFace(QStringLiteral("Lemondrop"), 37, QFont::Bold);
+            new zw::Label(this, QString::fromLatin1(entry.name), QString::fromUtf8(entry.caption));
+        label->setPixelFont(QStringLiteral("Lemondrop"), 37, QFont::Bold);
         label->setAutoSize(false);
         label->move(32, entry.y);
         label->resize(label->sizeHint().width(), 51);
-        connect(label, &Label::clicked, this, guarded([this, phase] { emit phaseChosen(phase); }));
+        connect(label, &zw::Label::clicked, this,
+                zw::guarded([this, phase] { emit phaseChosen(phase); }));
     }
-    auto* figure = new Picture(this, QStringLiteral("Image11"));
+    auto* figure = new zw::Picture(this, QStringLiteral("Image11"));
     figure->loadEmbedded(QStringLiteral(":/assets/figure.jpg"));
     figure->move(632, 240);
     figure->setAccessibleName(QStringLiteral("Ver os bancos de perguntas"));
     makeTitleLabel(this, "Label1");
-    connect(figure, &Picture::clicked, this, guarded([this] { emit inspectionChosen(); }));
+    connect(figure, &zw::Picture::clicked, this, zw::guarded([this] { emit inspectionChosen(); }));
 }

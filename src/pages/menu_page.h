@@ -3,7 +3,7 @@
 #include "widgets/page_book.h"
 
 // Page "menu": the five phases and the way to the inspection page.
-class MenuPage : public Page {
+class MenuPage : public zw::Page {
     Q_OBJECT
 public:
     explicit MenuPage(QWidget* parent);

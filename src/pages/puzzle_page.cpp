@@ -31,13 +31,13 @@ const HotSpot hotSpots[] = {
 };
 
 QFont letterFont() {
-    return pixelFont(QStringLiteral("Arial"), 48, QFont::Bold);
+    return zw::pixelFont(QStringLiteral("Arial"), 48, QFont::Bold);
 }
 
 } // namespace
 
 PuzzlePage::PuzzlePage(QWidget* parent, LetterPuzzle& puzzle)
-    : Page(parent, QStringLiteral("3palavras")), m_puzzle(puzzle) {
+    : zw::Page(parent, QStringLiteral("3palavras")), m_puzzle(puzzle) {
     connect(&m_puzzle, &LetterPuzzle::clueChanged, this, [this] {
         if (isBuilt())
             m_clue->setText(m_puzzle.clue());
@@ -53,31 +53,31 @@ PuzzlePage::PuzzlePage(QWidget* parent, LetterPuzzle& puzzle)
     // A scan taken back stops where it is.
     connect(&m_puzzle, &LetterPuzzle::scanStopped, this, [this] {
         if (isBuilt())
-            m_timer->setEnabled(false);
+            m_timer->setActive(false);
     });
 }
 
 void PuzzlePage::build() {
     static_assert(std::tuple_size_v<decltype(m_cells)> == LetterPuzzle::CellCount);
 
-    m_clue = new Label(this, QStringLiteral("perg3pcap"));
+    m_clue = new zw::Label(this, QStringLiteral("perg3pcap"));
     m_clue->setAutoSize(false);
     m_clue->setWordWrap(true);
-    m_clue->setFontFace(QStringLiteral("Lemondrop"), 21, QFont::Bold);
+    m_clue->setPixelFont(QStringLiteral("Lemondrop"), 21, QFont::Bold);
     m_clue->setGeometry(64, 48, 661, 57);
-    connect(m_clue, &Label::clicked, this, guarded([this] { emit solveChosen(); }));
+    connect(m_clue, &zw::Label::clicked, this, zw::guarded([this] { emit solveChosen(); }));
 
     // Created before the cells, so that it lies behind them.
-    auto* frame = new Shape(this, QStringLiteral("Shape1"), Shape::Kind::RoundRectangle);
+    auto* frame = new zw::Shape(this, QStringLiteral("Shape1"), zw::Shape::Kind::RoundRectangle);
     frame->setPen(QColor(0x80, 0, 0));
     frame->setFill(QColor(0xFA, 0xA0, 0xA0));
     frame->setGeometry(64, 112, 657, 217);
-    setDecorative(frame);
+    zw::setDecorative(frame);
 
     for (int row = 1; row <= LetterPuzzle::Rows; ++row) {
         for (int column = 1; column <= LetterPuzzle::Columns; ++column) {
-            auto* c = new Cell(this, QStringLiteral("p%1l%2").arg(row).arg(column));
-            c->setFontFace(QStringLiteral("Arial"), 48, QFont::Bold);
+            auto* c = new zw::Cell(this, QStringLiteral("p%1l%2").arg(row).arg(column));
+            c->setPixelFont(QStringLiteral("Arial"), 48, QFont::Bold);
             c->setTextColor(Qt::white);
             c->setBackgroundColor(Qt::black);
             c->setGeometry(80 + 48 * (column - 1), 128 + 64 * (row - 1), 49, 57);
@@ -85,38 +85,38 @@ void PuzzlePage::build() {
         }
     }
 
-    m_guess = new EditBox(this, QStringLiteral("essatem"), QStringLiteral("."));
+    m_guess = new zw::LineEdit(this, QStringLiteral("essatem"), QStringLiteral("."));
     m_guess->setFrame(false);
     m_guess->setMaxLength(1);
     m_guess->setFont(letterFont());
     m_guess->setGeometry(696, 336, 41, 64);
     m_guess->setAccessibleName(QStringLiteral("Letra"));
-    m_guess->setHolder(&m_guess);
+    m_guess->setOwnerPointer(&m_guess);
 
-    auto* scan = new PushButton(this, QStringLiteral("Button2"), QStringLiteral("?"));
+    auto* scan = new zw::PushButton(this, QStringLiteral("Button2"), QStringLiteral("?"));
     scan->setFont(letterFont());
     scan->setGeometry(744, 333, 33, 57);
     scan->setAccessibleDescription(QStringLiteral("Procurar a letra nas palavras"));
-    connect(scan, &PushButton::clicked, this, guarded([this] {
+    connect(scan, &zw::PushButton::clicked, this, zw::guarded([this] {
                 emit scanChosen(m_guess->text());
-                m_timer->setEnabled(m_puzzle.scanning());
+                m_timer->setActive(m_puzzle.scanning());
                 // The guess has been used: its typing is no longer the host's to undo.
                 m_guess->forgetHistory();
             }));
 
     for (const HotSpot& spot : hotSpots) {
-        auto* picture = new Picture(this, QString::fromLatin1(spot.name));
+        auto* picture = new zw::Picture(this, QString::fromLatin1(spot.name));
         picture->setGeometry(spot.geometry);
         picture->setAccessibleName(QStringLiteral("Mostrar o enigma %1").arg(spot.puzzle));
-        connect(picture, &Picture::clicked, this,
-                guarded([this, puzzle = spot.puzzle] { emit puzzleChosen(puzzle); }));
+        connect(picture, &zw::Picture::clicked, this,
+                zw::guarded([this, puzzle = spot.puzzle] { emit puzzleChosen(puzzle); }));
     }
 
-    Label* title = makeTitleLabel(this, "Label12");
-    connect(title, &Label::clicked, this, guarded([this] { emit backToMenu(); }));
+    zw::Label* title = makeTitleLabel(this, "Label12");
+    connect(title, &zw::Label::clicked, this, zw::guarded([this] { emit backToMenu(); }));
 
-    m_timer = new Timer(this, QStringLiteral("letrastimer"), StepInterval);
-    connect(m_timer, &Timer::timeout, this, guarded([this] { scanStep(); }));
+    m_timer = new zw::Timer(this, QStringLiteral("letrastimer"), StepInterval);
+    connect(m_timer, &zw::Timer::timeout, this, zw::guarded([this] { scanStep(); }));
 }
 
 void PuzzlePage::scanStep() {
@@ -126,16 +126,16 @@ void PuzzlePage::scanStep() {
     if (step.hit)
         m_timer->setInterval(HitInterval);
     if (step.finished)
-        m_timer->setEnabled(false);
+        m_timer->setActive(false);
     if (step.failure)
-        reportFailure(*step.failure);
+        zw::reportFailure(*step.failure);
 }
 
 void PuzzlePage::finishScan() {
     ensureBuilt();
     while (m_puzzle.scanning())
         m_puzzle.step(m_guess->text());
-    m_timer->setEnabled(false);
+    m_timer->setActive(false);
 }
 
 void PuzzlePage::showGrid() {
@@ -146,9 +146,9 @@ void PuzzlePage::showGrid() {
 
 void PuzzlePage::showCell(int k) {
     const LetterPuzzle::Cell& shown = m_puzzle.cell(k);
-    Cell* c = m_cells.at(k - 1);
+    zw::Cell* c = m_cells.at(k - 1);
     // Only what changed is repainted.
-    if (c->caption() != shown.letter)
+    if (c->text() != shown.letter)
         c->setText(shown.letter);
     if (const QColor text = shown.uncovered ? Qt::black : Qt::white; c->textColor() != text)
         c->setTextColor(text);

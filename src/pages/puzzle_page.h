@@ -4,15 +4,18 @@
 
 #include <array>
 
-class Cell;
-class EditBox;
-class Label;
 class LetterPuzzle;
+
+namespace zw {
+class Cell;
+class LineEdit;
+class Label;
 class Timer;
+} // namespace zw
 
 // Page "3palavras": the letter puzzle's clue, its grid, the guess and the four puzzle choices.
 // The letter timer carries the scan, one cell per tick.
-class PuzzlePage : public Page {
+class PuzzlePage : public zw::Page {
     Q_OBJECT
 public:
     static constexpr int StepInterval = 1;   // ms: the next cell at once
@@ -43,8 +46,8 @@ private:
     void showCell(int k);
 
     LetterPuzzle& m_puzzle;
-    Label* m_clue;
-    EditBox* m_guess;
-    Timer* m_timer;
-    std::array<Cell*, 39> m_cells{};
+    zw::Label* m_clue;
+    zw::LineEdit* m_guess;
+    zw::Timer* m_timer;
+    std::array<zw::Cell*, 39> m_cells{};
 };

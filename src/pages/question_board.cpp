@@ -86,7 +86,7 @@ const Layout& layoutOf(int bank) {
 } // namespace
 
 QuestionBoard::QuestionBoard(QWidget* parent, int bank, const QuestionRound& round)
-    : Page(parent, QString::fromLatin1(layoutOf(bank).page)), m_bank(bank), m_round(round) {
+    : zw::Page(parent, QString::fromLatin1(layoutOf(bank).page)), m_bank(bank), m_round(round) {
     connect(&m_round, &QuestionRound::tileChanged, this, [this](int bank, int n) {
         if (bank != m_bank)
             return;
@@ -106,22 +106,22 @@ void QuestionBoard::build() {
 
     for (int c = 0; c < Boards::Columns; ++c) {
         const Place& place = layout.headers[c];
-        auto* header = new Label(this, QString::fromLatin1(place.name), Boards::header(c + 1));
-        header->setFontFace(QStringLiteral("Lemondrop"), 27, QFont::Bold);
+        auto* header = new zw::Label(this, QString::fromLatin1(place.name), Boards::header(c + 1));
+        header->setPixelFont(QStringLiteral("Lemondrop"), 27, QFont::Bold);
         header->move(place.x, place.y);
     }
     for (int r = 0; r < layout.rowValueCount; ++r) {
         const RowValue& row = layout.rowValues[r];
         auto* value =
-            new Label(this, QString::fromLatin1(row.place.name), QString::fromLatin1(row.text));
-        value->setFontFace(QStringLiteral("Lemondrop"), 48, QFont::Bold);
+            new zw::Label(this, QString::fromLatin1(row.place.name), QString::fromLatin1(row.text));
+        value->setPixelFont(QStringLiteral("Lemondrop"), 48, QFont::Bold);
         value->move(row.place.x, row.place.y);
     }
 
     const int rows = Boards::rows(bank);
     for (int c = 1; c <= Boards::Columns; ++c) {
         for (int r = 1; r <= rows; ++r) {
-            auto* picture = new Picture(
+            auto* picture = new zw::Picture(
                 this,
                 QStringLiteral("%1%2b%3").arg(QLatin1String(layout.tilePrefix)).arg(c).arg(r));
             picture->showEmbedded(PictureStock::TileNeutral);
@@ -130,14 +130,14 @@ void QuestionBoard::build() {
                                                                  layout.tileStep.y() * (r - 1)),
                                        tileSize));
             const int n = Boards::questionAt(rows, c, r);
-            connect(picture, &Picture::clicked, this,
-                    guarded([this, n] { emit questionChosen(m_bank, n); }));
+            connect(picture, &zw::Picture::clicked, this,
+                    zw::guarded([this, n] { emit questionChosen(m_bank, n); }));
             m_tiles.push_back({picture, n, c, r});
         }
     }
 
-    Label* title = makeTitleLabel(this, layout.titleName);
-    connect(title, &Label::clicked, this, guarded([this] { emit backToMenu(); }));
+    zw::Label* title = makeTitleLabel(this, layout.titleName);
+    connect(title, &zw::Label::clicked, this, zw::guarded([this] { emit backToMenu(); }));
 }
 
 void QuestionBoard::showTiles() {

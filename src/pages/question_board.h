@@ -4,12 +4,15 @@
 
 #include <vector>
 
-class Label;
-class Picture;
 class QuestionRound;
 
+namespace zw {
+class Label;
+class Picture;
+} // namespace zw
+
 // Pages "fase1" and "fase2": the boards of tiles from which phases I and II are played.
-class QuestionBoard : public Page {
+class QuestionBoard : public zw::Page {
     Q_OBJECT
 public:
     // bank 1 for the phase I board, 2 for the phase II board.
@@ -27,7 +30,7 @@ protected:
 
 private:
     struct Tile {
-        Picture* picture;
+        zw::Picture* picture;
         int questionNo;
         int column;
         int row;

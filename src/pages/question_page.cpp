@@ -51,7 +51,7 @@ const QString& backgroundOf(QuestionRound::Look look) {
 } // namespace
 
 QuestionPage::QuestionPage(QWidget* parent, QuestionRound& round)
-    : Page(parent, QStringLiteral("pergunta")), m_round(round) {
+    : zw::Page(parent, QStringLiteral("pergunta")), m_round(round) {
     // Each change repaints what it concerns; a page not yet built shows it all once it is.
     connect(&m_round, &QuestionRound::questionChanged, this, [this] {
         if (isBuilt())
@@ -70,25 +70,25 @@ QuestionPage::QuestionPage(QWidget* parent, QuestionRound& round)
 void QuestionPage::build() {
 
     // Created back to front: the question lies over the card, each answer over its background.
-    m_heading = new Label(this, QStringLiteral("headcap"));
-    m_heading->setFontFace(QStringLiteral("Lemondrop"), 19, QFont::Bold);
+    m_heading = new zw::Label(this, QStringLiteral("headcap"));
+    m_heading->setPixelFont(QStringLiteral("Lemondrop"), 19, QFont::Bold);
     m_heading->move(24, 24);
 
-    auto* card = new Picture(this, QStringLiteral("Image9"));
+    auto* card = new zw::Picture(this, QStringLiteral("Image9"));
     card->loadEmbedded(QStringLiteral(":/assets/card.jpg"));
     card->move(24, 64);
-    setDecorative(card);
+    zw::setDecorative(card);
 
-    m_question = new Label(this, QStringLiteral("perguntacap"));
+    m_question = new zw::Label(this, QStringLiteral("perguntacap"));
     m_question->setAutoSize(false);
     m_question->setWordWrap(true);
     m_question->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_question->setFontFace(QStringLiteral("Impact"), 32, QFont::Bold);
+    m_question->setPixelFont(QStringLiteral("Impact"), 32, QFont::Bold);
     m_question->setGeometry(40, 80, 385, 281);
-    connect(m_question, &Label::clicked, this, guarded([this] { emit revealChosen(); }));
+    connect(m_question, &zw::Label::clicked, this, zw::guarded([this] { emit revealChosen(); }));
 
     for (std::size_t i = 0; i < m_answers.size(); ++i) {
-        auto* background = new Picture(this, QString::fromLatin1(answerPlaces[i].background));
+        auto* background = new zw::Picture(this, QString::fromLatin1(answerPlaces[i].background));
         background->showEmbedded(PictureStock::AnswerNeutral);
         background->setAccessibleName(QStringLiteral("Resposta ") + QChar(u'A' + int(i)));
         background->setGeometry(456, answerPlaces[i].top, 321, 65);
@@ -96,18 +96,18 @@ void QuestionPage::build() {
     }
     for (std::size_t i = 0; i < m_answers.size(); ++i) {
         const AnswerPlace& place = answerPlaces[i];
-        auto* text = new Label(this, QString::fromLatin1(place.text));
-        text->setFontFace(QStringLiteral("Impact"), 27, QFont::Bold);
+        auto* text = new zw::Label(this, QString::fromLatin1(place.text));
+        text->setPixelFont(QStringLiteral("Impact"), 27, QFont::Bold);
         text->setTextColor(Qt::black);
         text->move(472, place.top + 16);
         // Only the text takes the click; its background picture is left unconnected.
-        connect(text, &Label::clicked, this,
-                guarded([this, i] { emit answerChosen(static_cast<int>(i)); }));
+        connect(text, &zw::Label::clicked, this,
+                zw::guarded([this, i] { emit answerChosen(static_cast<int>(i)); }));
         m_answers[i].text = text;
     }
 
-    Label* title = makeTitleLabel(this, "Label18");
-    connect(title, &Label::clicked, this, guarded([this] { emit backToBoard(); }));
+    zw::Label* title = makeTitleLabel(this, "Label18");
+    connect(title, &zw::Label::clicked, this, zw::guarded([this] { emit backToBoard(); }));
 }
 
 void QuestionPage::showQuestion() {
@@ -124,7 +124,7 @@ void QuestionPage::showText() {
 }
 
 void QuestionPage::showLook(int answer) {
-    Picture* background = m_answers.at(answer).background;
+    zw::Picture* background = m_answers.at(answer).background;
     background->showEmbedded(backgroundOf(m_round.look(answer)));
     background->setAccessibleName(QStringLiteral("Resposta ") + QChar(u'A' + answer) +
                                   judgement(m_round.look(answer)));

@@ -4,12 +4,15 @@
 
 #include <array>
 
-class Label;
-class Picture;
 class QuestionRound;
 
+namespace zw {
+class Label;
+class Picture;
+} // namespace zw
+
 // Page "pergunta": one question of phase I or II with its four answers, judged on a click.
-class QuestionPage : public Page {
+class QuestionPage : public zw::Page {
     Q_OBJECT
 public:
     QuestionPage(QWidget* parent, QuestionRound& round);
@@ -27,8 +30,8 @@ protected:
 
 private:
     struct Answer {
-        Label* text;
-        Picture* background;
+        zw::Label* text;
+        zw::Picture* background;
     };
 
     void showQuestion();
@@ -36,7 +39,7 @@ private:
     void showLook(int answer);
 
     QuestionRound& m_round;
-    Label* m_heading;
-    Label* m_question;
+    zw::Label* m_heading;
+    zw::Label* m_question;
     std::array<Answer, 4> m_answers{};
 };

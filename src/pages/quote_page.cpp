@@ -14,9 +14,9 @@ namespace {
 const QColor black(0, 0, 0);
 const QColor red(0xFF, 0, 0);
 
-Label* makeHeading(QWidget* page, const char* name, int x, const char* caption) {
-    auto* label = new Label(page, QString::fromLatin1(name), QString::fromLatin1(caption));
-    label->setFontFace(QStringLiteral("Lemondrop"), 48, QFont::Bold);
+zw::Label* makeHeading(QWidget* page, const char* name, int x, const char* caption) {
+    auto* label = new zw::Label(page, QString::fromLatin1(name), QString::fromLatin1(caption));
+    label->setPixelFont(QStringLiteral("Lemondrop"), 48, QFont::Bold);
     label->setTextColor(black);
     label->move(x, 72);
     return label;
@@ -38,7 +38,7 @@ constexpr std::array<HotSpot, 4> hotSpots = {{
 } // namespace
 
 QuotePage::QuotePage(QWidget* parent, QuoteRound& round)
-    : Page(parent, QStringLiteral("fase3")), m_round(round) {
+    : zw::Page(parent, QStringLiteral("fase3")), m_round(round) {
     connect(&m_round, &QuoteRound::quoteChanged, this, [this] {
         if (isBuilt())
             showText();
@@ -56,31 +56,31 @@ QuotePage::QuotePage(QWidget* parent, QuoteRound& round)
 void QuotePage::build() {
 
     m_tolvask = makeHeading(this, "tolvask", 64, "Tolvask");
-    Label* reveal = makeHeading(this, "Label16", 336, "ou");
+    zw::Label* reveal = makeHeading(this, "Label16", 336, "ou");
     m_brenmyr = makeHeading(this, "brenmyr", 448, "Brenmyr");
     makeHeading(this, "Label17", 704, "?");
 
-    m_quote = new Label(this, QStringLiteral("tobcap"));
+    m_quote = new zw::Label(this, QStringLiteral("tobcap"));
     m_quote->setAutoSize(false);
     m_quote->setWordWrap(true);
     m_quote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_quote->setFontFace(QStringLiteral("Lemondrop"), 24, QFont::Bold);
+    m_quote->setPixelFont(QStringLiteral("Lemondrop"), 24, QFont::Bold);
     m_quote->setGeometry(24, 136, 753, 209);
 
     for (int slot = 1; slot <= 4; ++slot) {
         const HotSpot& spot = hotSpots[slot - 1];
-        auto* picture = new Picture(this, QString::fromLatin1(spot.name));
+        auto* picture = new zw::Picture(this, QString::fromLatin1(spot.name));
         picture->setGeometry(spot.x, spot.y, 153, 33);
         picture->setAccessibleName(QStringLiteral("Dar 30 pontos a ") + Scores::teamName(slot));
-        connect(picture, &Picture::clicked, this,
-                guarded([this, slot] { emit teamAwarded(slot); }));
+        connect(picture, &zw::Picture::clicked, this,
+                zw::guarded([this, slot] { emit teamAwarded(slot); }));
     }
 
-    Label* title = makeTitleLabel(this, "Label14");
+    zw::Label* title = makeTitleLabel(this, "Label14");
 
-    connect(m_quote, &Label::clicked, this, guarded([this] { emit nextChosen(); }));
-    connect(reveal, &Label::clicked, this, guarded([this] { emit revealChosen(); }));
-    connect(title, &Label::clicked, this, guarded([this] { emit backToMenu(); }));
+    connect(m_quote, &zw::Label::clicked, this, zw::guarded([this] { emit nextChosen(); }));
+    connect(reveal, &zw::Label::clicked, this, zw::guarded([this] { emit revealChosen(); }));
+    connect(title, &zw::Label::clicked, this, zw::guarded([this] { emit backToMenu(); }));
 }
 
 void QuotePage::showQuote() {

@@ -2,11 +2,14 @@
 
 #include "widgets/page_book.h"
 
-class Label;
 class QuoteRound;
 
+namespace zw {
+class Label;
+} // namespace zw
+
 // Page "fase3": quotes to be attributed to Tolvask or Brenmyr.
-class QuotePage : public Page {
+class QuotePage : public zw::Page {
     Q_OBJECT
 public:
     QuotePage(QWidget* parent, QuoteRound& round);
@@ -29,7 +32,7 @@ private:
     void showAuthors();
 
     QuoteRound& m_round;
-    Label* m_tolvask;
-    Label* m_brenmyr;
-    Label* m_quote;
+    zw::Label* m_tolvask;
+    zw::Label* m_brenmyr;
+    zw::Label* m_quote;
 };

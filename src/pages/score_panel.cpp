@@ -22,22 +22,23 @@ ScorePanel::ScorePanel(QWidget* parent, const Scores& scores) : QFrame(parent), 
     static const char* const teamPictures[] = {"team1", "team2", "team3", "team4"};
     for (int slot = 1; slot <= Scores::Teams; ++slot) {
         const int left = 30 + 192 * (slot - 1);
-        auto* frame = new ::Shape(this, QStringLiteral("thl%1").arg(slot));
+        auto* frame = new zw::Shape(this, QStringLiteral("thl%1").arg(slot));
         frame->setGeometry(left, 6, 157, 93);
         frame->setPen(Qt::white, 2);
-        setDecorative(frame); // its picture is read as selected
+        zw::setDecorative(frame); // its picture is read as selected
 
-        auto* picture = new Picture(this, QStringLiteral("Image%1").arg(slot));
+        auto* picture = new zw::Picture(this, QStringLiteral("Image%1").arg(slot));
         picture->loadEmbedded(
             QStringLiteral(":/assets/%1.jpg").arg(QLatin1String(teamPictures[slot - 1])));
         picture->setGeometry(left + 2, 8, 153, 89);
         picture->setAccessibleName(Scores::teamName(slot));
-        connect(picture, &Picture::clicked, this, guarded([this, slot] { emit teamChosen(slot); }));
+        connect(picture, &zw::Picture::clicked, this,
+                zw::guarded([this, slot] { emit teamChosen(slot); }));
 
         // Given its size before its text, so that only the face it shows is loaded.
-        auto* score = new Label(this, QStringLiteral("score%1").arg(slot));
+        auto* score = new zw::Label(this, QStringLiteral("score%1").arg(slot));
         score->setAutoSize(false);
-        score->setFontFace(QStringLiteral("Lemondrop"), 37, QFont::Bold);
+        score->setPixelFont(QStringLiteral("Lemondrop"), 37, QFont::Bold);
         score->setAlignment(Qt::AlignCenter);
         score->setGeometry(left + 2, 96, 153, 51);
         score->setText(m_scores.text(slot));
@@ -47,16 +48,18 @@ ScorePanel::ScorePanel(QWidget* parent, const Scores& scores) : QFrame(parent), 
         m_labels[slot - 1] = score;
     }
 
-    auto* editor = new Picture(this, QStringLiteral("Image17"));
+    auto* editor = new zw::Picture(this, QStringLiteral("Image17"));
     editor->setGeometry(5, 101, 49, 49);
     editor->setAccessibleName(QStringLiteral("Editar o placar"));
-    connect(editor, &Picture::clicked, this, guarded([this] { emit editScores(); }));
-    auto* presentation = new Picture(this, QStringLiteral("Image5"));
+    connect(editor, &zw::Picture::clicked, this, zw::guarded([this] { emit editScores(); }));
+    auto* presentation = new zw::Picture(this, QStringLiteral("Image5"));
     presentation->setGeometry(736, 104, 49, 49);
     presentation->setAccessibleName(
         QStringLiteral("Modo de apresentação; clique duplo: anunciar o vencedor"));
-    connect(presentation, &Picture::clicked, this, guarded([this] { emit presentationChosen(); }));
-    connect(presentation, &Picture::doubleClicked, this, guarded([this] { emit announce(); }));
+    connect(presentation, &zw::Picture::clicked, this,
+            zw::guarded([this] { emit presentationChosen(); }));
+    connect(presentation, &zw::Picture::doubleClicked, this,
+            zw::guarded([this] { emit announce(); }));
 
     m_blink = new QTimer(this);
     m_blink->setInterval(BlinkInterval);

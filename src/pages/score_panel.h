@@ -3,11 +3,14 @@
 #include <QFrame>
 #include <array>
 
+class Scores;
+class QTimer;
+
+namespace zw {
 class Label;
 class Picture;
-class Scores;
 class Shape;
-class QTimer;
+} // namespace zw
 
 // The score panel: four team slots, each with its frame, its team's picture and its score, and
 // two hot spots: the score editor, and presentation mode (whose double click announces the
@@ -31,9 +34,9 @@ private:
     void showMark();
 
     const Scores& m_scores;
-    std::array<::Shape*, 4> m_frames{};
-    std::array<Picture*, 4> m_pictures{};
-    std::array<Label*, 4> m_labels{};
+    std::array<zw::Shape*, 4> m_frames{};
+    std::array<zw::Picture*, 4> m_pictures{};
+    std::array<zw::Label*, 4> m_labels{};
     QTimer* m_blink;
     int m_first = 0;
     bool m_blinkRed = false;

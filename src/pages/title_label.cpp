@@ -2,10 +2,10 @@
 
 #include "widgets/label.h"
 
-Label* makeTitleLabel(QWidget* page, const char* name) {
-    auto* title = new Label(page, QString::fromLatin1(name), QStringLiteral("Zendrilo"));
+zw::Label* makeTitleLabel(QWidget* page, const char* name) {
+    auto* title = new zw::Label(page, QString::fromLatin1(name), QStringLiteral("Zendrilo"));
     title->setAutoSize(false);
-    title->setFontFace(QStringLiteral("Lemondrop"), 32, QFont::Bold);
+    title->setPixelFont(QStringLiteral("Lemondrop"), 32, QFont::Bold);
     title->setTextColor(QColor(0xC0, 0xC0, 0xC0));
     title->setGeometry(480, 8, 297, 44);
     return title;

@@ -1,7 +1,10 @@
 #pragma once
 
-class Label;
 class QWidget;
 
+namespace zw {
+class Label;
+} // namespace zw
+
 // The silver "Zendrilo" title that several pages carry at their top right.
-Label* makeTitleLabel(QWidget* page, const char* name);
+zw::Label* makeTitleLabel(QWidget* page, const char* name);

@@ -6,20 +6,20 @@
 #include "widgets/picture.h"
 
 WinnerPage::WinnerPage(QWidget* parent, const Scores& scores)
-    : Page(parent, QStringLiteral("winner")), m_scores(scores) {
+    : zw::Page(parent, QStringLiteral("winner")), m_scores(scores) {
 }
 
 void WinnerPage::build() {
-    auto* heading = new Label(this, QStringLiteral("Label35"),
-                              QStringLiteral("E o vencedor do primeiro zendrilo é..."));
-    heading->setFontFace(QStringLiteral("Lemondrop"), 24, QFont::Bold);
+    auto* heading = new zw::Label(this, QStringLiteral("Label35"),
+                                  QStringLiteral("E o vencedor do primeiro zendrilo é..."));
+    heading->setPixelFont(QStringLiteral("Lemondrop"), 24, QFont::Bold);
     heading->move(8, 16);
-    connect(heading, &Label::clicked, this, guarded([this] { emit backToMenu(); }));
+    connect(heading, &zw::Label::clicked, this, zw::guarded([this] { emit backToMenu(); }));
 
     static const char* const names[] = {"wtarvo", "wquenda", "wmelko", "woxbrin"};
     for (std::size_t slot = 0; slot < m_pictures.size(); ++slot) {
         const QString name = QString::fromLatin1(names[slot]);
-        auto* picture = new Picture(this, name);
+        auto* picture = new zw::Picture(this, name);
         picture->loadEmbedded(QStringLiteral(":/assets/%1.jpg").arg(name));
         picture->setGeometry(16, 56, 761, 337);
         picture->setAccessibleName(QStringLiteral("Vencedor: ") + Scores::teamName(int(slot) + 1));
@@ -30,7 +30,7 @@ void WinnerPage::build() {
 
 bool WinnerPage::announce(bool presenting) {
     ensureBuilt();
-    for (Picture* picture : m_pictures)
+    for (zw::Picture* picture : m_pictures)
         picture->hide();
     const int winner = m_scores.winner();
     // The announcement belongs to presentation mode.

@@ -4,11 +4,14 @@
 
 #include <array>
 
-class Picture;
 class Scores;
 
+namespace zw {
+class Picture;
+} // namespace zw
+
 // Page "winner": the announcement of the winning team.
-class WinnerPage : public Page {
+class WinnerPage : public zw::Page {
     Q_OBJECT
 public:
     WinnerPage(QWidget* parent, const Scores& scores);
@@ -25,5 +28,5 @@ protected:
 
 private:
     const Scores& m_scores;
-    std::array<Picture*, 4> m_pictures{};
+    std::array<zw::Picture*, 4> m_pictures{};
 };

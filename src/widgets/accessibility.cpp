@@ -12,6 +12,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+namespace zw {
+
 namespace {
 
 const char* const decorativeProperty = "zendriloDecorative";
@@ -71,9 +73,9 @@ private:
 
 // A caption, read by what it shows. A puzzle cell shows its letter only once it is uncovered:
 // a covered letter is white on white.
-class CaptionWidget : public ShownWidget {
+class LabelWidget : public ShownWidget {
 public:
-    explicit CaptionWidget(Label* label) : ShownWidget(label, QAccessible::StaticText) {}
+    explicit LabelWidget(Label* label) : ShownWidget(label, QAccessible::StaticText) {}
 
 protected:
     QString shownText(QAccessible::Text t) const override {
@@ -84,7 +86,7 @@ protected:
             return label->accessibleName();
         if (const auto* cell = qobject_cast<const Cell*>(label))
             return cellName(*cell);
-        return label->caption();
+        return label->text();
     }
 
 private:
@@ -93,7 +95,7 @@ private:
             return {}; // outside the words: nothing to read
         if (cell.textColor() == QColor(Qt::white))
             return QStringLiteral("coberta");
-        return cell.caption();
+        return cell.text();
     }
 };
 
@@ -224,18 +226,18 @@ QAccessibleInterface* interfaceFor(const QString& key, QObject* object) {
         return nullptr;
     for (QWidget* above = widget->parentWidget(); above; above = above->parentWidget()) {
         // A text box's scroll bars and viewport: no part of what it reads.
-        if (qobject_cast<TextBox*>(above))
+        if (qobject_cast<PlainTextEdit*>(above))
             return new ShownWidget(widget, QAccessible::Client);
     }
     if (auto* label = qobject_cast<Label*>(widget))
-        return new CaptionWidget(label);
+        return new LabelWidget(label);
     if (auto* picture = qobject_cast<Picture*>(widget))
         return new PictureWidget(picture);
     if (auto* button = qobject_cast<PushButton*>(widget))
         return new ButtonWidget(button);
-    if (auto* button = qobject_cast<SpeedButton*>(widget))
+    if (auto* button = qobject_cast<ToolButton*>(widget))
         return new ButtonWidget(button);
-    if (qobject_cast<EditBox*>(widget) || qobject_cast<TextBox*>(widget))
+    if (qobject_cast<LineEdit*>(widget) || qobject_cast<PlainTextEdit*>(widget))
         return new TextWidget(widget);
     if (qobject_cast<Shape*>(widget))
         return new ShownWidget(widget, QAccessible::Graphic);
@@ -262,7 +264,7 @@ bool tellsContents(QAccessible::Event type) {
     }
 }
 
-// A change event carries the new text itself (the whole bank a holder is loaded with, at
+// A change event carries the new text itself (the whole bank a bank view is loaded with, at
 // start): the changes of a widget the host cannot see are not passed on.
 void passOnShown(QAccessibleEvent* event) {
     const auto* widget = qobject_cast<const QWidget*>(event->object());
@@ -295,3 +297,5 @@ bool isDecorative(const QWidget* widget) {
 bool onShow(const QWidget* widget) {
     return widget->isVisible();
 }
+
+} // namespace zw

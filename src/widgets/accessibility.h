@@ -2,6 +2,8 @@
 
 class QWidget;
 
+namespace zw {
+
 // What a screen reader reads through the desktop's accessibility bus. Labels and buttons are
 // read by their captions, edit boxes by their names (their purpose) and texts, pictures by the
 // names the pages give them. A widget the host cannot see (a page not on show, a hidden
@@ -16,3 +18,5 @@ bool isDecorative(const QWidget* widget);
 
 // Whether the host can see the widget now: it and every widget above it are on show.
 bool onShow(const QWidget* widget);
+
+} // namespace zw

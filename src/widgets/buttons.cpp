@@ -1,12 +1,16 @@
 #include "widgets/buttons.h"
 
+namespace zw {
+
 PushButton::PushButton(QWidget* parent, const QString& name, const QString& caption)
     : QPushButton(caption, parent) {
     setObjectName(name);
 }
 
-SpeedButton::SpeedButton(QWidget* parent, const QString& name) : QToolButton(parent) {
+ToolButton::ToolButton(QWidget* parent, const QString& name) : QToolButton(parent) {
     setObjectName(name);
     setFocusPolicy(Qt::NoFocus);
     setAutoRaise(false);
 }
+
+} // namespace zw

@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+namespace zw {
+
 // A push button; every click counts, the second press of a double click too.
 class PushButton : public QPushButton {
     Q_OBJECT
@@ -11,8 +13,10 @@ public:
 };
 
 // A small raised button that takes no keyboard focus and can be hidden.
-class SpeedButton : public QToolButton {
+class ToolButton : public QToolButton {
     Q_OBJECT
 public:
-    SpeedButton(QWidget* parent, const QString& name);
+    ToolButton(QWidget* parent, const QString& name);
 };
+
+} // namespace zw

@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 
+namespace zw {
+
 Cell::Cell(QWidget* parent, const QString& name) : Label(parent, name) {
     setAutoSize(false);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -37,3 +39,5 @@ void Cell::colourChanged(bool wasCovered, bool wasOutside) {
     QAccessibleEvent event(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
 }
+
+} // namespace zw

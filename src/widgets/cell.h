@@ -2,6 +2,8 @@
 
 #include "widgets/label.h"
 
+namespace zw {
+
 // A panel with a lowered bevel, a background colour and a centred caption. A screen reader
 // reads a letter white on white as covered; the name changes with the colours.
 class Cell : public Label {
@@ -18,3 +20,5 @@ private:
     bool covered() const;
     bool outside() const;
 };
+
+} // namespace zw

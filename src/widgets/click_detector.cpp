@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+namespace zw {
+
 ClickDetector::ClickDetector(QWidget* widget) : QObject(widget), m_widget(widget) {
     widget->installEventFilter(this);
 }
@@ -44,3 +46,5 @@ bool ClickDetector::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
 }
+
+} // namespace zw

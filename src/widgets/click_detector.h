@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace zw {
+
 // Turns a widget's mouse events into the contest's clicks: a click is a left press and
 // release on the widget; a double click is one click, then the double click, and the second
 // press of a double click is not a second click.
@@ -24,3 +26,5 @@ private:
     bool m_pressed = false;
     bool m_inDoubleClick = false;
 };
+
+} // namespace zw

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace zw {
+
 namespace {
 
 // Where the cursor stands and what is selected, to be put back after the text was set.
@@ -32,11 +34,11 @@ void putCursor(QLineEdit* box, const CursorPlace& place) {
 
 } // namespace
 
-EditBox::EditBox(QWidget* parent, const QString& name, const QString& text) : QLineEdit(parent) {
+LineEdit::LineEdit(QWidget* parent, const QString& name, const QString& text) : QLineEdit(parent) {
     setObjectName(name);
     setText(text);
     m_seen = this->text();
-    connect(this, &QLineEdit::textEdited, this, &EditBox::countEdit);
+    connect(this, &QLineEdit::textEdited, this, &LineEdit::countEdit);
     connect(this, &QLineEdit::textChanged, this, [this](const QString& now) {
         // Set by the program, which also dropped the history.
         if (now != m_seen) {
@@ -46,11 +48,11 @@ EditBox::EditBox(QWidget* parent, const QString& name, const QString& text) : QL
     });
 }
 
-void EditBox::setHolder(EditBox** holder) {
-    m_holder = holder;
+void LineEdit::setOwnerPointer(LineEdit** holder) {
+    m_ownerPointer = holder;
 }
 
-void EditBox::countEdit(const QString& now) {
+void LineEdit::countEdit(const QString& now) {
     // The box keeps a record for each character taken away and each character put in.
     const qsizetype shorter = std::min(m_seen.size(), now.size());
     qsizetype head = 0;
@@ -65,7 +67,7 @@ void EditBox::countEdit(const QString& now) {
     m_seen = now;
 }
 
-void EditBox::forgetHistory() {
+void LineEdit::forgetHistory() {
     if (!isUndoAvailable() && !isRedoAvailable())
         return;
     // Setting the text is the one way a QLineEdit drops its history; it also moves the cursor
@@ -78,25 +80,25 @@ void EditBox::forgetHistory() {
     m_records = 0;
 }
 
-void EditBox::hideEvent(QHideEvent* event) {
+void LineEdit::hideEvent(QHideEvent* event) {
     // Hidden by the program (its page left), not by the window being minimised.
     if (!event->spontaneous()) {
         forgetHistory();
         // Made afresh once the hiding is over: the page is still going through its children.
         if (m_room > KeptRecords)
             QMetaObject::invokeMethod(
-                this, [this] { makeAfresh(); }, Qt::QueuedConnection);
+                this, [this] { recreate(); }, Qt::QueuedConnection);
     }
     QLineEdit::hideEvent(event);
 }
 
-void EditBox::makeAfresh() {
+void LineEdit::recreate() {
     // Shown again before this step came, or already made afresh by an earlier one.
     QWidget* parent = parentWidget();
     if (!parent || isVisible() || m_room <= KeptRecords)
         return;
     // The text comes after the font, so that it is laid out once, in the box's own face.
-    auto* fresh = new EditBox(parent, objectName());
+    auto* fresh = new LineEdit(parent, objectName());
     if (testAttribute(Qt::WA_SetFont))
         fresh->setFont(font());
     if (testAttribute(Qt::WA_SetPalette))
@@ -122,19 +124,19 @@ void EditBox::makeAfresh() {
     fresh->stackUnder(this);
     QWidget::setTabOrder(this, fresh);
     fresh->setVisible(!isHidden());
-    fresh->m_holder = m_holder;
-    if (m_holder)
-        *m_holder = fresh;
+    fresh->m_ownerPointer = m_ownerPointer;
+    if (m_ownerPointer)
+        *m_ownerPointer = fresh;
     // Nameless and hidden until it goes, so that nothing finds or shows it any more. It stays
     // in its window: out of it, it would lay its text out again in the window's face.
-    m_holder = nullptr;
+    m_ownerPointer = nullptr;
     m_room = 0;
     setObjectName(QString());
     hide();
     deleteLater();
 }
 
-TextBox::TextBox(QWidget* parent, const QString& name) : QPlainTextEdit(parent) {
+PlainTextEdit::PlainTextEdit(QWidget* parent, const QString& name) : QPlainTextEdit(parent) {
     setObjectName(name);
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int position, int removed, int added) {
@@ -145,18 +147,18 @@ TextBox::TextBox(QWidget* parent, const QString& name) : QPlainTextEdit(parent) 
             });
 }
 
-int TextBox::lineCount() const {
+int PlainTextEdit::lineCount() const {
     return document()->blockCount();
 }
 
-QString TextBox::line(int k) const {
+QString PlainTextEdit::line(int k) const {
     if (k < 0)
         return {};
     const QTextBlock block = document()->findBlockByNumber(k);
     return block.isValid() ? block.text() : QString();
 }
 
-void TextBox::forgetHistory() {
+void PlainTextEdit::forgetHistory() {
     QTextDocument* text = document();
     if (text->isUndoAvailable() || text->isRedoAvailable())
         text->clearUndoRedoStacks();
@@ -165,7 +167,7 @@ void TextBox::forgetHistory() {
         layTextDownAgain();
 }
 
-void TextBox::layTextDownAgain() {
+void PlainTextEdit::layTextDownAgain() {
     QTextDocument* text = document();
     // The raw text keeps no-break spaces and line separators as they are, and gives each
     // paragraph break as the separator that setting the text turns back into one.
@@ -187,8 +189,10 @@ void TextBox::layTextDownAgain() {
     m_takenIn = text->characterCount();
 }
 
-void TextBox::hideEvent(QHideEvent* event) {
+void PlainTextEdit::hideEvent(QHideEvent* event) {
     if (!event->spontaneous())
         forgetHistory();
     QPlainTextEdit::hideEvent(event);
 }
+
+} // namespace zw

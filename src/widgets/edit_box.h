@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+namespace zw {
+
 // A single-line edit box. The host's typing can be undone while the box is on show; once the
 // box is hidden (its page left) or its value has been used, that history is dropped, so that a
 // long show keeps no record of every key.
@@ -10,17 +12,17 @@
 // A QLineEdit keeps the room its longest history took (a record for each character typed, pasted
 // or typed over) until it is deleted. So a box hidden after a long run of typing hands its place
 // to a fresh box, made as it was, and goes.
-class EditBox : public QLineEdit {
+class LineEdit : public QLineEdit {
     Q_OBJECT
 public:
     // Records of typing a hidden box may keep room for before it is made afresh.
     static constexpr int KeptRecords = 1024;
 
-    EditBox(QWidget* parent, const QString& name, const QString& text = {});
+    LineEdit(QWidget* parent, const QString& name, const QString& text = {});
 
     // The pointer that holds this box for its page; a box made afresh in this one's place sets
     // it to the fresh box.
-    void setHolder(EditBox** holder);
+    void setOwnerPointer(LineEdit** holder);
 
     // Drops the undo history; the text, the cursor and the selection stay as they are.
     void forgetHistory();
@@ -30,9 +32,9 @@ protected:
 
 private:
     void countEdit(const QString& text);
-    void makeAfresh();
+    void recreate();
 
-    EditBox** m_holder = nullptr;
+    LineEdit** m_ownerPointer = nullptr;
     // The text as last seen, to tell how much an edit typed and took away.
     QString m_seen;
     // Records of typing since the history was last dropped, and the most there have been.
@@ -42,14 +44,14 @@ private:
 
 // A multi-line text box whose lines are its paragraphs, however wide it wraps them. Its undo
 // history, like an edit box's, lasts while it is on show.
-class TextBox : public QPlainTextEdit {
+class PlainTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
     // Characters typed and taken away again that a hidden box may keep beyond the length of its
     // text before it lays its text down afresh.
     static constexpr int KeptSlack = 16384;
 
-    TextBox(QWidget* parent, const QString& name);
+    PlainTextEdit(QWidget* parent, const QString& name);
 
     int lineCount() const;
     // Line k, or the empty string when the box has no such line.
@@ -75,3 +77,5 @@ private:
     qint64 m_takenIn = 0;
     bool m_relaying = false;
 };
+
+} // namespace zw

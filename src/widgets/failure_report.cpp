@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+namespace zw {
+
 namespace {
 
 QString& errorBoxTitle() {
@@ -47,3 +49,5 @@ void reportFailure(const QString& message) {
     else
         showErrorBox(message);
 }
+
+} // namespace zw

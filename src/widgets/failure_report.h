@@ -7,6 +7,8 @@
 #include <functional>
 #include <utility>
 
+namespace zw {
+
 // The text shown in the error box: a full stop is added when the last character sorts after ".".
 QString withFullStop(const QString& message);
 
@@ -38,3 +40,5 @@ template <class F> void runGuarded(F&& handler) {
 template <class F> auto guarded(F handler) {
     return [handler = std::move(handler)]() mutable { runGuarded(handler); };
 }
+
+} // namespace zw

@@ -10,6 +10,8 @@
 #include <QTabBar>
 #include <algorithm>
 
+namespace zw {
+
 QFont pixelFont(const QString& family, int pixelHeight, QFont::Weight weight) {
     QFont font(family);
     font.setPixelSize(pixelHeight);
@@ -48,9 +50,9 @@ void addCharacters(QString& to, const QString& text) {
 
 } // namespace
 
-std::vector<FaceUse> facesIn(const QWidget* top, const QWidget* changing,
-                             const QString& changingCharacters) {
-    std::vector<FaceUse> faces;
+std::vector<FontUse> fontsUsedIn(const QWidget* top, const QWidget* changing,
+                                 const QString& changingCharacters) {
+    std::vector<FontUse> faces;
     for (const QWidget* widget : top->findChildren<QWidget*>()) {
         const QString text = textOf(widget);
         const bool changes = changing && (widget == changing || changing->isAncestorOf(widget));
@@ -58,9 +60,9 @@ std::vector<FaceUse> facesIn(const QWidget* top, const QWidget* changing,
             continue;
         const QFont font = widget->font();
         auto face = std::find_if(faces.begin(), faces.end(),
-                                 [&](const FaceUse& f) { return f.font == font; });
+                                 [&](const FontUse& f) { return f.font == font; });
         if (face == faces.end())
-            face = faces.insert(faces.end(), FaceUse{font, {}});
+            face = faces.insert(faces.end(), FontUse{font, {}});
         addCharacters(face->characters, text);
         if (changes)
             addCharacters(face->characters, changingCharacters);
@@ -68,7 +70,7 @@ std::vector<FaceUse> facesIn(const QWidget* top, const QWidget* changing,
     return faces;
 }
 
-void warmUp(const FaceUse& face) {
+void warmUp(const FontUse& face) {
     constexpr int perLine = 16;
     const QFontMetrics metrics(face.font);
     QStringList lines;
@@ -87,3 +89,5 @@ void warmUp(const FaceUse& face) {
     for (const QString& line : lines)
         painter.drawText(2, 2 + metrics.ascent(), line);
 }
+
+} // namespace zw

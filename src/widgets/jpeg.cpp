@@ -11,6 +11,8 @@
 
 #include <jpeglib.h>
 
+namespace zw {
+
 namespace {
 
 struct ErrorManager {
@@ -141,3 +143,5 @@ QImage embeddedPicture(const QString& resourcePath) {
 QSize embeddedPictureSize(const QString& resourcePath) {
     return jpegSize(resourceBytes(resourcePath));
 }
+
+} // namespace zw

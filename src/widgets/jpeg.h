@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QSize>
 
+namespace zw {
+
 // Decodes a JPEG picture; corrupt or truncated data throws a Failure.
 QImage decodeJpeg(const QByteArray& bytes);
 
@@ -15,3 +17,5 @@ QSize jpegSize(const QByteArray& bytes);
 QImage embeddedPicture(const QString& resourcePath);
 // The size of an embedded picture, without decoding it.
 QSize embeddedPictureSize(const QString& resourcePath);
+
+} // namespace zw

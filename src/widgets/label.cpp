@@ -3,6 +3,8 @@
 #include "widgets/click_detector.h"
 #include "widgets/fonts.h"
 
+namespace zw {
+
 Label::Label(QWidget* parent, const QString& name, const QString& caption) : QLabel(parent) {
     setObjectName(name);
     setTextFormat(Qt::PlainText);
@@ -23,7 +25,7 @@ void Label::setText(const QString& caption) {
         adjustSize();
 }
 
-void Label::setFontFace(const QString& face, int pixelHeight, QFont::Weight weight) {
+void Label::setPixelFont(const QString& face, int pixelHeight, QFont::Weight weight) {
     setFont(pixelFont(face, pixelHeight, weight));
     if (m_autoSize)
         adjustSize();
@@ -55,3 +57,5 @@ void Label::setAutoSize(bool autoSize) {
     if (m_autoSize)
         adjustSize();
 }
+
+} // namespace zw

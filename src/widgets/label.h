@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QLabel>
 
+namespace zw {
+
 // A caption. It shows plain text only: contest text is never read as markup.
 class Label : public QLabel {
     Q_OBJECT
@@ -13,7 +15,7 @@ public:
     void setText(const QString& caption);
     QString caption() const { return text(); }
 
-    void setFontFace(const QString& face, int pixelHeight, QFont::Weight weight = QFont::Normal);
+    void setPixelFont(const QString& face, int pixelHeight, QFont::Weight weight = QFont::Normal);
     void setTextColor(const QColor& colour);
     QColor textColor() const;
     // Transparent by default; a filled label paints its background in this colour.
@@ -29,3 +31,5 @@ signals:
 private:
     bool m_autoSize = true;
 };
+
+} // namespace zw

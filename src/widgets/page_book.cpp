@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace zw {
+
 Page::Page(QWidget* parent, const QString& name) : QWidget(parent) {
     setObjectName(name);
 }
@@ -58,3 +60,5 @@ void PageBook::buildAll() {
 bool PageBook::allBuilt() const {
     return std::all_of(m_pages.begin(), m_pages.end(), [](const Page* p) { return p->isBuilt(); });
 }
+
+} // namespace zw

@@ -3,6 +3,8 @@
 #include <QStackedWidget>
 #include <vector>
 
+namespace zw {
+
 // A page of the book. Its contents are built when it is first shown or when asked, so that a
 // window of many pages pays at start-up for the page on show alone. A page that shows a model
 // connects the model's change to modelChanged(): a change before the page is built is shown
@@ -49,3 +51,5 @@ public:
 private:
     std::vector<Page*> m_pages;
 };
+
+} // namespace zw

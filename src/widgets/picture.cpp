@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <cmath>
 
+namespace zw {
+
 namespace {
 
 // Above this scale the painter enlarges the picture enough for the 2x artwork to show.
@@ -147,3 +149,5 @@ void Picture::paintEvent(QPaintEvent*) {
     }
     painter.drawImage(0, 0, *shown);
 }
+
+} // namespace zw

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+namespace zw {
+
 // Shows one picture. Without a picture it is an invisible hot spot that still takes clicks.
 class Picture : public QWidget {
     Q_OBJECT
@@ -39,3 +41,5 @@ private:
     // The embedded picture on show; empty for a picture given as an image.
     QString m_embedded;
 };
+
+} // namespace zw

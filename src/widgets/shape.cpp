@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <algorithm>
 
+namespace zw {
+
 Shape::Shape(QWidget* parent, const QString& name, Kind kind) : QWidget(parent), m_kind(kind) {
     setObjectName(name);
 }
@@ -35,3 +37,5 @@ void Shape::paintEvent(QPaintEvent*) {
         painter.drawRect(area);
     }
 }
+
+} // namespace zw

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+namespace zw {
+
 // A rectangle or rounded rectangle drawn with a pen and a fill.
 class Shape : public QWidget {
     Q_OBJECT
@@ -26,3 +28,5 @@ private:
     int m_penWidth = 1;
     QColor m_fill = Qt::white;
 };
+
+} // namespace zw

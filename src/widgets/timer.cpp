@@ -1,5 +1,7 @@
 #include "widgets/timer.h"
 
+namespace zw {
+
 Timer::Timer(QObject* parent, const QString& name, int intervalMs)
     : QObject(parent), m_interval(intervalMs) {
     setObjectName(name);
@@ -7,11 +9,11 @@ Timer::Timer(QObject* parent, const QString& name, int intervalMs)
     connect(&m_timer, &QTimer::timeout, this, &Timer::timeout);
 }
 
-void Timer::setEnabled(bool enabled) {
-    if (enabled == m_enabled)
+void Timer::setActive(bool active) {
+    if (active == m_active)
         return;
-    m_enabled = enabled;
-    if (enabled)
+    m_active = active;
+    if (active)
         m_timer.start(m_interval);
     else
         m_timer.stop();
@@ -21,6 +23,8 @@ void Timer::setInterval(int intervalMs) {
     if (intervalMs == m_interval)
         return;
     m_interval = intervalMs;
-    if (m_enabled)
+    if (m_active)
         m_timer.start(m_interval);
 }
+
+} // namespace zw

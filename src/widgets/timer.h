@@ -3,15 +3,17 @@
 #include <QObject>
 #include <QTimer>
 
-// A timer driven by the event loop. Enabling an enabled timer, or setting the interval it
+namespace zw {
+
+// A timer driven by the event loop. Enabling an active timer, or setting the interval it
 // already has, changes nothing; a new interval restarts the countdown from that moment.
 class Timer : public QObject {
     Q_OBJECT
 public:
     Timer(QObject* parent, const QString& name, int intervalMs);
 
-    bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool enabled);
+    bool isActive() const { return m_active; }
+    void setActive(bool active);
     int interval() const { return m_interval; }
     void setInterval(int intervalMs);
 
@@ -20,6 +22,8 @@ signals:
 
 private:
     QTimer m_timer;
-    bool m_enabled = false;
+    bool m_active = false;
     int m_interval;
 };
+
+} // namespace zw

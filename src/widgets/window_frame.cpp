@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace zw {
+
 void removeFrameInPlace(QWidget* window) {
     if (isFrameless(window))
         return;
@@ -23,3 +25,5 @@ bool isFrameless(const QWidget* window) {
     const Qt::WindowFlags flags = handle ? handle->flags() : window->windowFlags();
     return flags.testFlag(Qt::FramelessWindowHint);
 }
+
+} // namespace zw

@@ -91,7 +91,7 @@ expect_read intro "push button" "Zendrilo: abrir o menu"
 expect_read intro label 0
 expect_read intro "push button" "Tarvo"
 expect_read intro "push button" "Editar o placar"
-# Nothing of a page not on show is read, not even in the whole tree: not the bank holders'
+# Nothing of a page not on show is read, not even in the whole tree: not the bank views'
 # keys, not the menu's captions, not the winner pictures.
 read_tree intro-all everything
 expect_not_read intro-all "Fase I - Diretas"
@@ -195,7 +195,7 @@ grep -qP '^object:property-change:accessible-name\tRefeito: letra R de Tarvo\t' 
   fail "the redo was not told: $(grep -F 'feito' "$events" | head -3)"
 # The banks are loaded into the hidden inspection page at start: nothing of them was told.
 ! grep -F -e 'Zendrilo - banco' -e 'REFORÇO' "$events" ||
-  fail "the bank holders' text was told: $(grep -F 'banco' "$events" | cut -c1-200 | head -3)"
+  fail "the bank views' text was told: $(grep -F 'banco' "$events" | cut -c1-200 | head -3)"
 # Each uncovering was announced with its letter, and nothing sent told a covered letter.
 [ "$(grep -cP '^object:property-change:accessible-name\tR\t' "$events")" -ge 2 ] ||
   fail "the uncovered letters were not announced: $(cat "$events")"

@@ -1,6 +1,6 @@
 // The contest editor driven through its widgets, as an author drives it.
 #include "../contest/file_bytes.h"
-#include "app/font_stand_ins.h"
+#include "app/font_substitutions.h"
 #include "base/failure.h"
 #include "contest/bank_check.h"
 #include "contest/bank_layout.h"
@@ -124,7 +124,7 @@ QString status(EditorWindow& window) {
 class TestEditor : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { installFontStandIns(); }
+    void initTestCase() { installFontSubstitutions(); }
 
     // A whole contest typed into an empty folder, saved, and read back by the program's loader
     // where each phase looks for it.

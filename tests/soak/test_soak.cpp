@@ -523,7 +523,7 @@ class RandomHost {
 public:
     RandomHost(Fixture& f, quint64 seed) : m_f(f), m_rng(seed), m_text(m_rng) {
         MainWindow& w = m_f.window();
-        m_letters = w.findChild<Timer*>(QStringLiteral("letrastimer"));
+        m_letters = w.findChild<zw::Timer*>(QStringLiteral("letrastimer"));
         m_sound = w.cues().findChild<QTimer*>(QStringLiteral("soundtimer"));
         // The real countdowns are swallowed; deliver() hands the ticks over.
         m_letters->blockSignals(true);
@@ -709,7 +709,7 @@ private:
 
     QString click(bool twice) {
         const QList<QWidget*> targets = onShow([](QWidget* w) {
-            return qobject_cast<Label*>(w) || qobject_cast<Picture*>(w) ||
+            return qobject_cast<zw::Label*>(w) || qobject_cast<zw::Picture*>(w) ||
                    qobject_cast<QAbstractButton*>(w) || qobject_cast<QTabBar*>(w);
         });
         if (targets.isEmpty())
@@ -719,9 +719,9 @@ private:
         // that the walk does not stay long on the pages with many widgets.
         if (m_text.chance(12))
             for (QWidget* w : targets) {
-                const auto* label = qobject_cast<Label*>(w);
+                const auto* label = qobject_cast<zw::Label*>(w);
                 const auto* button = qobject_cast<QAbstractButton*>(w);
-                if ((label && label->caption() == QLatin1String("Zendrilo")) ||
+                if ((label && label->text() == QLatin1String("Zendrilo")) ||
                     (button && button->text() == QLatin1String("OK")))
                     target = w;
             }
@@ -897,14 +897,14 @@ private:
         return QStringLiteral("close the score editor by its title bar");
     }
 
-    static void deliver(Timer* timer) {
+    static void deliver(zw::Timer* timer) {
         timer->blockSignals(false);
         emit timer->timeout();
         timer->blockSignals(true);
     }
 
     QString tickLetters() {
-        if (!m_letters->isEnabled())
+        if (!m_letters->isActive())
             return {};
         if (m_text.chance(60)) {
             deliver(m_letters);
@@ -912,11 +912,11 @@ private:
         }
         // Nothing else happens during the ticks, so the scan must end within its 39 cells.
         int ticks = 0;
-        while (m_letters->isEnabled() && ticks < LetterPuzzle::CellCount) {
+        while (m_letters->isActive() && ticks < LetterPuzzle::CellCount) {
             deliver(m_letters);
             ++ticks;
         }
-        if (m_letters->isEnabled())
+        if (m_letters->isActive())
             m_stuck = QStringLiteral("the letter scan goes on after %1 ticks").arg(ticks);
         else
             ++m_scansEnded;
@@ -936,7 +936,7 @@ private:
     Fixture& m_f;
     std::mt19937_64 m_rng;
     TextMaker m_text;
-    Timer* m_letters;
+    zw::Timer* m_letters;
     QTimer* m_sound;
     std::array<QString, Scores::Teams> m_typedScore;
     std::array<QString, Scores::Teams> m_lastScore;

@@ -1,6 +1,6 @@
 #include "support/fixture.h"
 
-#include "app/font_stand_ins.h"
+#include "app/font_substitutions.h"
 #include "app/main_window.h"
 #include "app/score_editor.h"
 #include "contest/bank_layout.h"
@@ -29,13 +29,13 @@ QByteArray bankBytes(const QStringList& lines) {
 }
 
 Fixture::Fixture() {
-    installFontStandIns();
-    setFailureReporter([this](const QString& message) { failures << message; });
+    installFontSubstitutions();
+    zw::setFailureReporter([this](const QString& message) { failures << message; });
 }
 
 Fixture::~Fixture() {
     m_window.reset();
-    setFailureReporter({});
+    zw::setFailureReporter({});
 }
 
 QString Fixture::bankName(int bank) {
@@ -121,19 +121,19 @@ QString Fixture::page() const {
 }
 
 void Fixture::showPage(const QString& name) {
-    m_window->pages().showPage(find(name));
+    m_window->pages().setCurrentWidget(find(name));
 }
 
-QString Fixture::caption(const QString& name) const {
-    return widget<Label>(name)->caption();
+QString Fixture::text(const QString& name) const {
+    return widget<zw::Label>(name)->text();
 }
 
 QColor Fixture::textColor(const QString& name) const {
-    return widget<Label>(name)->textColor();
+    return widget<zw::Label>(name)->textColor();
 }
 
 QString Fixture::score(int slot) const {
-    return caption(QStringLiteral("score%1").arg(slot));
+    return text(QStringLiteral("score%1").arg(slot));
 }
 
 QColor Fixture::pixel(const QString& name, int x, int y) const {

@@ -64,7 +64,7 @@ public:
     QString page() const;
     // Shows the named page directly, as a benchmark's set-up does between its measurements.
     void showPage(const QString& name);
-    QString caption(const QString& name) const;
+    QString text(const QString& name) const;
     QColor textColor(const QString& name) const;
     QString score(int slot) const;
     // The colour of one pixel of the window as it is painted now.

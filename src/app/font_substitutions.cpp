@@ -1,4 +1,4 @@
-#include "app/font_stand_ins.h"
+#include "app/font_substitutions.h"
 
 #include <QFont>
 #include <QStringList>
@@ -12,7 +12,7 @@ struct StandIn {
 
 } // namespace
 
-void installFontStandIns() {
+void installFontSubstitutions() {
     // Every face needs an explicit stand-in: left to fontconfig, a missing face can
     // resolve to a symbol font.
     static const std::initializer_list<StandIn> table = {
