@@ -114,7 +114,7 @@ private slots:
     // A box the host typed much into hands its place, once it is hidden, to a fresh box that
     // keeps no room for that typing. The host sees and reaches the same box, a screen reader reads
     // it in the same place, and its value counts as typed.
-    void longTypedBoxIsMadeAfresh_data() {
+    void longTypedBoxIsRecreated_data() {
         QTest::addColumn<QString>("open"); // the click that shows the box
         QTest::addColumn<QString>("box");
         QTest::addColumn<bool>("inEditor");
