@@ -13,7 +13,7 @@ allowed() { # FOLDER: the project folders its files may include
     src/pages) echo "base contest widgets pages" ;;
     src/app) echo "base audio contest widgets pages app" ;;
     checker) echo "base audio contest" ;;
-    editor) echo "base contest widgets pages app" ;; # of app/, the font stand-ins alone (below)
+    editor) echo "base contest widgets pages app" ;; # of app/, the font substitutions alone (below)
     tests/fuzz) echo "base contest" ;;
   esac
 }
@@ -28,9 +28,9 @@ for folder in src/base src/audio src/contest src/widgets src/pages src/app check
     fi
   done < <(grep -Hn '^#include "' "$folder"/*.cpp "$folder"/*.h 2>/dev/null)
 done
-# The editor shares the program's font stand-ins and nothing else of the program's window.
+# The editor shares the program's font substitutions and nothing else of the program's window.
 if grep -Hn '^#include "app/' editor/*.cpp editor/*.h 2>/dev/null | grep -v '"app/font_substitutions.h"' >&2; then
-  echo "layers: the editor includes more of app/ than the font stand-ins" >&2
+  echo "layers: the editor includes more of app/ than the font substitutions" >&2
   status=1
 fi
 # The contest's rules and the failure are Qt Core only: no window class below the widgets.
@@ -39,5 +39,22 @@ if grep -Hn -E '^#include <Q(Widget|Label|Pixmap|Image|Color|Font|Painter|Applic
   echo "layers: the lines above bring a window class into the contest" >&2
   status=1
 fi
-[ "$status" -eq 0 ] && echo "layers: every include points down"
+# The widget kit is namespace zw: everything its files declare lies inside it, and outside the
+# kit a namespace zw block only declares the kit's classes ahead (no definitions, no using).
+awk '
+  FNR == 1 { inside = 0 }
+  /^namespace zw \{$/ { inside = 1; next }
+  /^\} \/\/ namespace zw$/ { inside = 0; next }
+  inside || /^[[:space:]]*$/ || /^[[:space:]]*\/\// || /^#/ || /^class Q[A-Za-z]*;$/ { next }
+  { printf "%s:%d: outside namespace zw: %s\n", FILENAME, FNR, $0; bad = 1 }
+  END { exit bad }' src/widgets/*.h src/widgets/*.cpp >&2 || status=1
+find src editor checker tests bench tools \( -name '*.cpp' -o -name '*.h' \) -not -path 'src/widgets/*' |
+  sort | xargs awk '
+  FNR == 1 { open = 0 }
+  /namespace zw[[:space:]]*\{/ { open = 1; next }
+  open && /^\}/ { open = 0; next }
+  open && !/^class [A-Za-z]+;$/ { printf "%s:%d: adds to namespace zw: %s\n", FILENAME, FNR, $0; bad = 1 }
+  /using namespace zw/ { printf "%s:%d: opens namespace zw: %s\n", FILENAME, FNR, $0; bad = 1 }
+  END { exit bad }' >&2 || status=1
+[ "$status" -eq 0 ] && echo "layers: every include points down, and the kit keeps to namespace zw"
 exit "$status"

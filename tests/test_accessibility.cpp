@@ -242,7 +242,7 @@ private slots:
     }
 
     // No widget the host cannot see gives a name or a value: pages not on show, hidden pictures
-    // and buttons, the closed score editor, the inspection page's holders once it is left.
+    // and buttons, the closed score editor, the inspection page's bank views once it is left.
     void nothingReadOffShow_data() {
         QTest::addColumn<QString>("moment");
         for (const char* moment :

@@ -82,7 +82,7 @@ private slots:
     void pageLooks_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("geometry"); // a width of -1: sized to its text
-        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("family");
         QTest::addColumn<int>("pixels");
         QTest::newRow("headcap") << "headcap" << QRect(24, 24, -1, 0) << "Lemondrop" << 19;
         QTest::newRow("Image9") << "Image9" << QRect(24, 64, 416, 313) << "" << 0;
@@ -100,7 +100,7 @@ private slots:
     void pageLooks() {
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
-        QFETCH(QString, face);
+        QFETCH(QString, family);
         QFETCH(int, pixels);
         Fixture f;
         startOnTheMenu(f, QStringLiteral("1"));
@@ -113,8 +113,8 @@ private slots:
             QCOMPARE(w->size(), geometry.size());
         else
             QCOMPARE(w->size(), w->sizeHint());
-        if (!face.isEmpty()) {
-            QCOMPARE(w->font().family(), face);
+        if (!family.isEmpty()) {
+            QCOMPARE(w->font().family(), family);
             QCOMPARE(w->font().pixelSize(), pixels);
             QVERIFY(!w->autoFillBackground());
         }

@@ -153,7 +153,7 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             pages[i] = new QWidget;
             pages[i]->setObjectName(QStringLiteral("page%1").arg(i));
-            book.addPage(pages[i]);
+            book.addWidget(pages[i]);
         }
         QSignalSpy changes(&book, &QStackedWidget::currentChanged);
         book.setCurrentWidget(pages[2]);

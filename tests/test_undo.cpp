@@ -111,9 +111,9 @@ private slots:
         QVERIFY(before != typed);
     }
 
-    // A box the host typed much into hands its place, once it is hidden, to a fresh box that
-    // keeps no room for that typing. The host sees and reaches the same box, a screen reader reads
-    // it in the same place, and its value counts as typed.
+    // A box the host typed much into is recreated once it is hidden: a copy that keeps no room
+    // for that typing takes its place. The host sees and reaches the same box, a screen reader
+    // reads it in the same place, and its value counts as typed.
     void longTypedBoxIsRecreated_data() {
         QTest::addColumn<QString>("open"); // the click that shows the box
         QTest::addColumn<QString>("box");

@@ -1,5 +1,7 @@
 #include "app/audience_screen.h"
 
+#include "pages/ids.h"
+
 #include <QChildEvent>
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -17,7 +19,7 @@ constexpr QSize windowedSize(800, 600);
 AudienceScreen::AudienceScreen(QWidget* area, const QWidget* privatePage)
     : QWidget(nullptr, Qt::Window | Qt::WindowDoesNotAcceptFocus), m_area(area),
       m_privatePage(privatePage) {
-    setObjectName(QStringLiteral("plateia"));
+    setObjectName(ids::AudienceScreen);
     setWindowTitle(QStringLiteral("Zendrilo — plateia"));
     setFocusPolicy(Qt::NoFocus);
     // The host's window alone keeps the program running.

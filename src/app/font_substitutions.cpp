@@ -5,23 +5,23 @@
 
 namespace {
 
-struct StandIn {
-    const char* face;
-    QStringList standIns;
+struct Substitution {
+    const char* family;
+    QStringList substitutes;
 };
 
 } // namespace
 
 void installFontSubstitutions() {
-    // Every face needs an explicit stand-in: left to fontconfig, a missing face can
+    // Every family needs explicit substitutes: left to fontconfig, a missing family can
     // resolve to a symbol font.
-    static const std::initializer_list<StandIn> table = {
+    static const std::initializer_list<Substitution> table = {
         {"Lemondrop", {"Comfortaa", "DejaVu Sans"}},
         {"Impact", {"DejaVu Sans Condensed", "Liberation Sans Narrow", "DejaVu Sans"}},
         {"Arial", {"Liberation Sans", "Arimo", "DejaVu Sans"}},
         {"Times New Roman", {"Liberation Serif", "Tinos", "DejaVu Serif"}},
         {"MS Sans Serif", {"Liberation Sans", "DejaVu Sans"}},
     };
-    for (const StandIn& entry : table)
-        QFont::insertSubstitutions(QString::fromLatin1(entry.face), entry.standIns);
+    for (const Substitution& entry : table)
+        QFont::insertSubstitutions(QString::fromLatin1(entry.family), entry.substitutes);
 }

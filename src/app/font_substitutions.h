@@ -1,6 +1,6 @@
 #pragma once
 
-// Installs the stand-ins for the faces the window names and that the desktop may lack. The
-// display faces ("Lemondrop", "Impact") are heavy by nature: the pages draw them bold, so that
-// their stand-ins look alike.
+// Installs the substitutions for the font families the window names and that the desktop may
+// lack. The display families ("Lemondrop", "Impact") are heavy by nature: the pages draw them
+// bold, so that their substitutes look alike.
 void installFontSubstitutions();

@@ -4,6 +4,7 @@
 #include "app/frame_mark.h"
 #include "app/score_editor.h"
 #include "pages/final_page.h"
+#include "pages/ids.h"
 #include "pages/inspection_page.h"
 #include "pages/intro_page.h"
 #include "pages/menu_page.h"
@@ -68,10 +69,35 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
       m_buzzLock(m_contest.questions(), m_contest.cues(),
                  [this](int team) { m_contest.chooseTeam(team); }) {
     zw::installAccessibleInterfaces();
-    setObjectName(QStringLiteral("MainForm"));
+    buildWindow();
+    buildPages();
+    wirePageBook();
+    wireNavigation();
+    // The buzzers hear of the host's judgement and clicks before the contest acts on them.
+    wireBuzzLock();
+    wireContest();
+    wireScorePanel();
+
+    // A bank that cannot be loaded stops the loading there, and the window stays on the page
+    // it was built showing.
+    zw::runGuarded([this] {
+        loadBanks();
+        m_book->setCurrentWidget(m_intro);
+    });
+
+    installFrameMark(this);
+    // The keys of undo and redo reach the box with the focus first.
+    qApp->installEventFilter(this);
+
+    queueIdleWork();
+}
+
+// The window's frame and looks, and the contest area: the page book over the score panel.
+void MainWindow::buildWindow() {
+    setObjectName(ids::MainWindow);
     setWindowTitle(QStringLiteral("Zendrilo"));
-    const QColor buttonFace = palette().color(QPalette::Button);
-    fillBackground(this, buttonFace);
+    const QColor buttonColour = palette().color(QPalette::Button);
+    fillBackground(this, buttonColour);
     setFont(zw::pixelFont(QStringLiteral("Lemondrop"), 16, QFont::Bold));
     resize(clientSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -82,23 +108,25 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
 
     // Made first, so that the contest area lies over it: the host and the room see nothing of
     // it.
-    m_announcement = new zw::Label(this, QStringLiteral("anuncio"));
+    m_announcement = new zw::Label(this, ids::Announcement);
     m_announcement->setAutoSize(false);
     m_announcement->setTextColor(Qt::transparent);
     m_announcement->setGeometry(0, 0, 1, 1);
 
     m_contestArea = new QFrame(this);
-    m_contestArea->setObjectName(QStringLiteral("aapanel"));
+    m_contestArea->setObjectName(ids::ContestArea);
     m_contestArea->setGeometry(0, 0, clientSize.width(), clientSize.height());
-    fillBackground(m_contestArea, buttonFace);
+    fillBackground(m_contestArea, buttonColour);
 
-    m_book = new zw::PageBook(m_contestArea, QStringLiteral("aabook"));
+    m_book = new zw::PageBook(m_contestArea, ids::PageBook);
     m_book->setGeometry(1, 1, 790, 406);
     fillBackground(m_book, Qt::white);
 
     m_scorePanel = new ScorePanel(m_contestArea, m_contest.scores());
     m_scorePanel->setGeometry(1, 407, 790, 158);
+}
 
+void MainWindow::buildPages() {
     m_inspection = new InspectionPage(m_book, m_contest.banks());
     m_questionPage = new QuestionPage(m_book, m_contest.questions());
     m_menu = new MenuPage(m_book);
@@ -114,15 +142,22 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     for (zw::Page* page : std::initializer_list<zw::Page*>{
              m_questionPage, m_menu, m_phaseOne, m_inspection, m_puzzlePage, m_quotePage,
              m_phaseTwo, m_intro, m_finalPage, m_winner})
-        m_book->addPage(page);
+        m_book->addWidget(page);
     // The window is built showing the winner page.
     m_book->setCurrentWidget(m_winner);
+}
+
+// The page on show is the contest's page, and a state put back shows its page.
+void MainWindow::wirePageBook() {
     connect(m_book, &QStackedWidget::currentChanged, this, [this](int index) {
         m_contest.showPage(ContestPage(index));
         openBuzzing();
     });
     connect(&m_contest, &Contest::restored, this, &MainWindow::showRestored);
+}
 
+// The pages' ways to the menu, to a phase, to a question and back.
+void MainWindow::wireNavigation() {
     const auto toMenu = [this] { m_book->setCurrentWidget(m_menu); };
     connect(m_intro, &IntroPage::toMenu, this, toMenu);
     connect(m_menu, &MenuPage::phaseChosen, this, &MainWindow::enterPhase);
@@ -138,7 +173,11 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     connect(m_puzzlePage, &PuzzlePage::backToMenu, this, toMenu);
     connect(m_finalPage, &FinalPage::backToMenu, this, toMenu);
     connect(m_winner, &WinnerPage::backToMenu, this, toMenu);
-    // The buzzers hear of the host's judgement and clicks before the contest acts on them.
+}
+
+// The buzz lock hears who is judged right or wrong, who the host chose, and the scan's end; the
+// team first to buzz is marked on the score panel and told to a screen reader.
+void MainWindow::wireBuzzLock() {
     connect(m_questionPage, &QuestionPage::answerChosen, this, [this](int answer) {
         m_buzzLock.judged(questions().key() == BankLayout::keyOf(answer));
     });
@@ -152,6 +191,15 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
         m_announcement->setText(QString());
         m_announcement->setText(BuzzLock::firstText(team));
     });
+    connect(m_puzzlePage, &PuzzlePage::scanChosen, &m_buzzLock, &BuzzLock::judging);
+    connect(&m_contest.puzzle(), &LetterPuzzle::scanStepped, this, [this] {
+        if (!puzzle().scanning())
+            m_buzzLock.judged(puzzle().letterFound());
+    });
+}
+
+// The host's actions on the pages, done by the contest.
+void MainWindow::wireContest() {
     connect(m_questionPage, &QuestionPage::answerChosen, &m_contest, &Contest::judge);
     connect(m_questionPage, &QuestionPage::revealChosen, &m_contest, &Contest::revealAnswer);
     connect(m_quotePage, &QuotePage::nextChosen, &m_contest, &Contest::nextQuote);
@@ -159,32 +207,23 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     connect(m_quotePage, &QuotePage::teamAwarded, &m_contest, &Contest::awardQuote);
     connect(m_puzzlePage, &PuzzlePage::puzzleChosen, &m_contest, &Contest::choosePuzzle);
     connect(m_puzzlePage, &PuzzlePage::puzzleChosen, this, &MainWindow::openBuzzing);
-    connect(m_puzzlePage, &PuzzlePage::scanChosen, &m_buzzLock, &BuzzLock::judging);
     connect(m_puzzlePage, &PuzzlePage::scanChosen, &m_contest, &Contest::startScan);
-    connect(&m_contest.puzzle(), &LetterPuzzle::scanStepped, this, [this] {
-        if (!puzzle().scanning())
-            m_buzzLock.judged(puzzle().letterFound());
-    });
     connect(m_puzzlePage, &PuzzlePage::solveChosen, &m_contest, &Contest::solvePuzzle);
     connect(m_finalPage, &FinalPage::revealChosen, &m_contest, &Contest::revealFinal);
     connect(m_finalPage, &FinalPage::betApplied, &m_contest, &Contest::applyBet);
     connect(m_scorePanel, &ScorePanel::teamChosen, &m_contest, &Contest::chooseTeam);
+}
+
+// The score panel's hot spots: the score editor, presentation mode and the winner.
+void MainWindow::wireScorePanel() {
     connect(m_scorePanel, &ScorePanel::editScores, this, [this] { scoreEditor().edit(); });
     connect(m_scorePanel, &ScorePanel::presentationChosen, this, &MainWindow::presentationClicked);
     connect(m_scorePanel, &ScorePanel::announce, this, &MainWindow::announceWinner);
+}
 
-    // A bank that cannot be loaded stops the loading there, and the window stays on the page
-    // it was built showing.
-    zw::runGuarded([this] {
-        loadBanks();
-        m_book->setCurrentWidget(m_intro);
-    });
-
-    installFrameMark(this);
-    // The keys of undo and redo reach the box with the focus first.
-    qApp->installEventFilter(this);
-
-    // After the first frame, the pages in the order a host meets them, then the faces they
+// The work left after the first frame.
+void MainWindow::queueIdleWork() {
+    // After the first frame, the pages in the order a host meets them, then the fonts they
     // draw.
     for (zw::Page* page : std::initializer_list<zw::Page*>{
              m_menu, m_phaseOne, m_questionPage, m_phaseTwo, m_quotePage, m_puzzlePage, m_finalPage,
@@ -193,9 +232,9 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     m_idleSteps.push_back([this] { scoreEditor(); });
     m_idleSteps.push_back([this] {
         // A question's text and answers come from the bank: every letter a Portuguese text may
-        // have, in the question page's faces.
+        // have, in the question page's fonts.
         m_fonts = zw::fontsUsedIn(m_contestArea, m_questionPage, bankCharacters());
-        warmUpNextFace();
+        warmUpNextFont();
     });
     // Then every picture the pages show, one at a time, the winners' among them: the first
     // showing of each paints without decoding it, and what the window holds does not grow as
@@ -207,13 +246,13 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     });
 }
 
-void MainWindow::warmUpNextFace() {
+void MainWindow::warmUpNextFont() {
     if (m_fonts.empty())
         return;
     zw::warmUp(m_fonts.back());
     m_fonts.pop_back();
     if (!m_fonts.empty())
-        m_idleSteps.push_back([this] { warmUpNextFace(); });
+        m_idleSteps.push_back([this] { warmUpNextFont(); });
 }
 
 ScoreEditor& MainWindow::scoreEditor() {

@@ -54,7 +54,7 @@ public:
     zw::PageBook& pages() { return *m_book; }
 
     // Start-up builds what the first frame shows: the window, the page on show and the score
-    // panel. The other pages are built, and the faces they draw warmed up, in idle time after
+    // panel. The other pages are built, and the fonts they draw warmed up, in idle time after
     // the first frame; this does all that is left of it now.
     void buildAllPages();
     // Runs work once the first frame is on screen, before the rest of what is left to build.
@@ -79,7 +79,6 @@ public:
     // Opens the audience screen on the screen of that index (negative: the first screen that is
     // not this window's) and returns it; it closes with this window.
     AudienceScreen* openAudienceScreen(int screenIndex = -1);
-    AudienceScreen* audienceScreen() const { return m_audience; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -105,7 +104,15 @@ private:
     void runIdleStep();
     // Runs the next step of that work; false when none was left.
     bool runNextStep();
-    void warmUpNextFace();
+    void warmUpNextFont();
+    void buildWindow();
+    void buildPages();
+    void wirePageBook();
+    void wireNavigation();
+    void wireBuzzLock();
+    void wireContest();
+    void wireScorePanel();
+    void queueIdleWork();
 
     QString m_folder;
     Contest m_contest;

@@ -1,6 +1,7 @@
 #include "app/score_editor.h"
 
 #include "contest/contest.h"
+#include "pages/ids.h"
 #include "widgets/buttons.h"
 #include "widgets/edit_box.h"
 #include "widgets/failure_report.h"
@@ -14,7 +15,7 @@ ScoreEditor::ScoreEditor(QWidget* parent, Contest& contest)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_contest(contest) {
-    setObjectName(QStringLiteral("scoreform"));
+    setObjectName(ids::ScoreEditor);
     setWindowTitle(QStringLiteral("Placar"));
     setFixedSize(150, 202);
     setModal(false);
@@ -25,14 +26,13 @@ ScoreEditor::ScoreEditor(QWidget* parent, Contest& contest)
     setFont(zw::pixelFont(QStringLiteral("Lemondrop"), 19, QFont::Bold));
 
     for (int slot = 1; slot <= Scores::Teams; ++slot) {
-        auto* edit =
-            new zw::LineEdit(this, QStringLiteral("s%1").arg(slot), QStringLiteral("0000"));
+        auto* edit = new zw::LineEdit(this, ids::scoreBox(slot), QStringLiteral("0000"));
         edit->setGeometry(16, 16 + 32 * (slot - 1), 121, 35);
         edit->setAccessibleName(QStringLiteral("Placar de ") + Scores::teamName(slot));
         m_boxes[slot - 1] = edit;
         edit->setOwnerPointer(&m_boxes[slot - 1]);
     }
-    auto* ok = new zw::PushButton(this, QStringLiteral("Button1"), QStringLiteral("OK"));
+    auto* ok = new zw::PushButton(this, ids::ScoreEditorOk, QStringLiteral("OK"));
     ok->setGeometry(16, 152, 121, 41);
     ok->setAutoDefault(false);
     for (int slot = 1; slot < Scores::Teams; ++slot)

@@ -2,6 +2,7 @@
 
 #include "contest/final_round.h"
 #include "contest/scores.h"
+#include "pages/ids.h"
 #include "pages/title_label.h"
 #include "widgets/buttons.h"
 #include "widgets/edit_box.h"
@@ -29,9 +30,9 @@ const char* const scenario[] = {
     "que deixa Quelmo furioso.",
 };
 
-zw::Label* makeSheetLabel(QWidget* sheet, const char* name, int x, int y, const char* caption,
+zw::Label* makeSheetLabel(QWidget* sheet, const QString& name, int x, int y, const char* text,
                           int pixelHeight) {
-    auto* label = new zw::Label(sheet, QString::fromLatin1(name), QString::fromUtf8(caption));
+    auto* label = new zw::Label(sheet, name, QString::fromUtf8(text));
     label->setPixelFont(QStringLiteral("Lemondrop"), pixelHeight, QFont::Bold);
     label->move(x, y);
     return label;
@@ -40,7 +41,7 @@ zw::Label* makeSheetLabel(QWidget* sheet, const char* name, int x, int y, const 
 // The solution's three answers, as revealed.
 const char* const answers[] = {"Quelmo olhando", "Quelmo irritado", "Quelmo \"seca\" a mulher"};
 
-zw::Label* makeAnswerLabel(QWidget* sheet, const char* name, int y) {
+zw::Label* makeAnswerLabel(QWidget* sheet, const QString& name, int y) {
     zw::Label* label = makeSheetLabel(sheet, name, 160, y, "?", 27);
     label->setTextColor(red);
     return label;
@@ -49,20 +50,20 @@ zw::Label* makeAnswerLabel(QWidget* sheet, const char* name, int y) {
 } // namespace
 
 FinalPage::FinalPage(QWidget* parent, FinalRound& round)
-    : zw::Page(parent, QStringLiteral("final")), m_round(round) {
+    : zw::Page(parent, ids::Final), m_round(round) {
     connect(&m_round, &FinalRound::solutionChanged, this, &FinalPage::modelChanged);
 }
 
 void FinalPage::build() {
 
     m_book = new QTabWidget(this);
-    m_book->setObjectName(QStringLiteral("finalbook"));
+    m_book->setObjectName(ids::FinalTabs);
     m_book->setGeometry(8, 48, 777, 281);
     m_book->tabBar()->setFont(zw::pixelFont(QStringLiteral("MS Sans Serif"), 11));
 
     m_statement = new QWidget;
-    m_statement->setObjectName(QStringLiteral("Enunciado"));
-    auto* problem = new zw::PlainTextEdit(m_statement, QStringLiteral("Memo1"));
+    m_statement->setObjectName(ids::Statement);
+    auto* problem = new zw::PlainTextEdit(m_statement, ids::StatementText);
     problem->setGeometry(8, 6, 753, 241);
     problem->setReadOnly(true);
     problem->setAccessibleName(QStringLiteral("Enunciado"));
@@ -76,18 +77,18 @@ void FinalPage::build() {
     problem->setPlainText(lines.join(QLatin1Char('\n')));
 
     auto* solution = new QWidget;
-    solution->setObjectName(QStringLiteral("Solucao"));
-    makeSheetLabel(solution, "Label26", 16, 0, "R", 48);
-    makeSheetLabel(solution, "Label27", 16, 60, "S", 48);
-    makeSheetLabel(solution, "Label30", 40, 64, "D", 27);
-    makeSheetLabel(solution, "Label28", 16, 120, "S", 48);
-    makeSheetLabel(solution, "Label31", 40, 120, "+", 27);
-    makeSheetLabel(solution, "Label29", 16, 176, "OE", 48);
-    makeSheetLabel(solution, "Label32", 160, 16, "sorrir", 27);
-    m_answers = {makeAnswerLabel(solution, "finalsd", 72),
-                 makeAnswerLabel(solution, "finalsmais", 128),
-                 makeAnswerLabel(solution, "finaloe", 192)};
-    auto* figure = new zw::Picture(solution, QStringLiteral("Image18"));
+    solution->setObjectName(ids::Solution);
+    makeSheetLabel(solution, ids::SolutionR, 16, 0, "R", 48);
+    makeSheetLabel(solution, ids::SolutionS, 16, 60, "S", 48);
+    makeSheetLabel(solution, ids::SolutionD, 40, 64, "D", 27);
+    makeSheetLabel(solution, ids::SolutionSecondS, 16, 120, "S", 48);
+    makeSheetLabel(solution, ids::SolutionPlus, 40, 120, "+", 27);
+    makeSheetLabel(solution, ids::SolutionOE, 16, 176, "OE", 48);
+    makeSheetLabel(solution, ids::SolutionSmile, 160, 16, "sorrir", 27);
+    m_answers = {makeAnswerLabel(solution, ids::SolutionAnswerD, 72),
+                 makeAnswerLabel(solution, ids::SolutionAnswerPlus, 128),
+                 makeAnswerLabel(solution, ids::SolutionAnswerOE, 192)};
+    auto* figure = new zw::Picture(solution, ids::SolutionFigure);
     figure->loadEmbedded(QStringLiteral(":/assets/figure.jpg"));
     figure->move(610, 88);
     figure->setAccessibleName(QStringLiteral("Clique duplo: revelar a solução"));
@@ -101,7 +102,7 @@ void FinalPage::build() {
     static constexpr int betTops[Slots] = {336, 335, 335, 335};
     for (int slot = 1; slot <= Slots; ++slot) {
         const int left = 30 + 192 * (slot - 1);
-        auto* box = new zw::LineEdit(this, QStringLiteral("bet%1").arg(slot), QStringLiteral("0"));
+        auto* box = new zw::LineEdit(this, ids::bet(slot), QStringLiteral("0"));
         box->setFont(zw::pixelFont(QStringLiteral("Lemondrop"), 40, QFont::Bold));
         box->setGeometry(left, betTops[slot - 1], 157, 63);
         box->setAccessibleName(QStringLiteral("Aposta de ") + Scores::teamName(slot));
@@ -112,18 +113,18 @@ void FinalPage::build() {
     for (int slot = 1; slot <= Slots; ++slot) {
         const int left = 184 + 192 * (slot - 1);
         struct Kind {
-            const char* suffix;
+            QString (*id)(int slot);
             const char* what; // what it does, for a screen reader
             int top;
             int height;
             int sign;
         };
-        static constexpr Kind kinds[] = {{"c", "Somar a aposta ao placar de ", 336, 33, 1},
-                                         {"e", "Tirar a aposta do placar de ", 368, 30, -1}};
+        static constexpr Kind kinds[] = {
+            {ids::betAdd, "Somar a aposta ao placar de ", 336, 33, 1},
+            {ids::betTakeAway, "Tirar a aposta do placar de ", 368, 30, -1}};
         for (std::size_t k = 0; k < std::size(kinds); ++k) {
             const Kind& kind = kinds[k];
-            auto* button = new zw::ToolButton(
-                this, QStringLiteral("bf%1%2").arg(slot).arg(QLatin1String(kind.suffix)));
+            auto* button = new zw::ToolButton(this, kind.id(slot));
             button->setGeometry(left, kind.top, 23, kind.height);
             button->setAccessibleName(QString::fromUtf8(kind.what) + Scores::teamName(slot));
             button->hide();
@@ -137,7 +138,7 @@ void FinalPage::build() {
         }
     }
 
-    zw::Label* title = makeTitleLabel(this, "Label34");
+    zw::Label* title = makeTitleLabel(this, ids::FinalTitle);
     connect(title, &zw::Label::clicked, this, zw::guarded([this] { emit backToMenu(); }));
 }
 

@@ -1,6 +1,7 @@
 #include "pages/inspection_page.h"
 
 #include "contest/banks.h"
+#include "pages/ids.h"
 #include "widgets/accessibility.h"
 #include "widgets/buttons.h"
 #include "widgets/edit_box.h"
@@ -15,9 +16,10 @@
 
 namespace {
 
-zw::PlainTextEdit* makeBankView(QWidget* page, const char* name, const QRect& geometry) {
-    auto* view = new zw::PlainTextEdit(page, QString::fromLatin1(name));
-    view->setAccessibleName(QStringLiteral("Banco %1.txt").arg(QLatin1String(name)));
+zw::PlainTextEdit* makeBankView(QWidget* page, int bank, const QRect& geometry) {
+    const QString name = ids::bankView(bank);
+    auto* view = new zw::PlainTextEdit(page, name);
+    view->setAccessibleName(QStringLiteral("Banco %1.txt").arg(name));
     view->setGeometry(geometry);
     view->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -29,9 +31,9 @@ zw::PlainTextEdit* makeBankView(QWidget* page, const char* name, const QRect& ge
     return view;
 }
 
-void makeStockPicture(QWidget* page, const char* name, int x, int y) {
-    auto* picture = new zw::Picture(page, QString::fromLatin1(name));
-    picture->loadEmbedded(QStringLiteral(":/assets/%1.jpg").arg(QLatin1String(name)));
+void makeStockPicture(QWidget* page, QLatin1StringView name, int x, int y) {
+    auto* picture = new zw::Picture(page, name);
+    picture->loadEmbedded(QStringLiteral(":/assets/%1.jpg").arg(name));
     picture->move(x, y);
     zw::setDecorative(picture); // the pictures the tiles and answers show, never clicked
 }
@@ -39,25 +41,25 @@ void makeStockPicture(QWidget* page, const char* name, int x, int y) {
 } // namespace
 
 InspectionPage::InspectionPage(QWidget* parent, Banks& banks)
-    : zw::Page(parent, QStringLiteral("lixo")), m_banks(banks) {
+    : zw::Page(parent, ids::Inspection), m_banks(banks) {
 }
 
 void InspectionPage::build() {
-    // Stored order: the later holders lie over the earlier ones.
-    m_bankViews[0] = makeBankView(this, "bqfase1", {8, 8, 777, 89});
-    m_bankViews[3] = makeBankView(this, "bqfase4", {16, 24, 638, 89});
-    m_bankViews[2] = makeBankView(this, "bqfase3", {24, 40, 745, 89});
-    m_bankViews[1] = makeBankView(this, "bqfase2", {5, 96, 777, 89});
+    // Stored order: the later bank views lie over the earlier ones.
+    m_bankViews[0] = makeBankView(this, 1, {8, 8, 777, 89});
+    m_bankViews[3] = makeBankView(this, 4, {16, 24, 638, 89});
+    m_bankViews[2] = makeBankView(this, 3, {24, 40, 745, 89});
+    m_bankViews[1] = makeBankView(this, 2, {5, 96, 777, 89});
 
-    auto* ok = new zw::PushButton(this, QStringLiteral("Button1"), QStringLiteral("OK"));
+    auto* ok = new zw::PushButton(this, ids::InspectionOk, QStringLiteral("OK"));
     ok->setGeometry(640, 288, 75, 65);
     connect(ok, &zw::PushButton::clicked, this, zw::guarded([this] { emit backToMenu(); }));
 
-    makeStockPicture(this, "bineutro", 80, 256);
-    makeStockPicture(this, "bicinza", 88, 264);
-    makeStockPicture(this, "biamarelo", 96, 272);
-    makeStockPicture(this, "bpneutro", 464, 256);
-    makeStockPicture(this, "bpcinza", 472, 264);
+    static constexpr QPoint stockPlaces[] = {
+        {80, 256}, {88, 264}, {96, 272}, {464, 256}, {472, 264}};
+    static_assert(std::size(stockPlaces) == std::size(ids::StockPictures));
+    for (std::size_t k = 0; k < std::size(stockPlaces); ++k)
+        makeStockPicture(this, ids::StockPictures[k], stockPlaces[k].x(), stockPlaces[k].y());
 
     connect(&m_fill, &QTimer::timeout, this, zw::guarded([this] {
         if (!fillBankViews(4))
@@ -66,7 +68,7 @@ void InspectionPage::build() {
 }
 
 void InspectionPage::showEvent(QShowEvent* event) {
-    // The bank views get their face and their banks when the page is first shown, so that
+    // The bank views get their font and their banks when the page is first shown, so that
     // neither costs anything at start-up.
     ensureBuilt();
     if (!m_attached) {

@@ -35,7 +35,7 @@ private:
     void loadBankViews();
     // Moves further lines into the bank views for about budgetMs; false once all are there.
     bool fillBankViews(int budgetMs);
-    // The host's edit in bank b's holder, written back to the bank.
+    // The host's edit in bank b's view, written back to the bank.
     void writeBack(int bank, int position, int added);
 
     Banks& m_banks;

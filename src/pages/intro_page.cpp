@@ -1,13 +1,14 @@
 #include "pages/intro_page.h"
 
+#include "pages/ids.h"
 #include "widgets/failure_report.h"
 #include "widgets/picture.h"
 
-IntroPage::IntroPage(QWidget* parent) : zw::Page(parent, QStringLiteral("Intro")) {
+IntroPage::IntroPage(QWidget* parent) : zw::Page(parent, ids::Intro) {
 }
 
 void IntroPage::build() {
-    auto* artwork = new zw::Picture(this, QStringLiteral("Image16"));
+    auto* artwork = new zw::Picture(this, ids::IntroArtwork);
     artwork->loadEmbedded(QStringLiteral(":/assets/intro.jpg"));
     artwork->move(8, 8);
     artwork->setAccessibleName(QStringLiteral("Zendrilo: abrir o menu"));

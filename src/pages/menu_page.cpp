@@ -1,5 +1,6 @@
 #include "pages/menu_page.h"
 
+#include "pages/ids.h"
 #include "pages/title_label.h"
 #include "widgets/failure_report.h"
 #include "widgets/label.h"
@@ -8,29 +9,24 @@
 namespace {
 
 struct PhaseEntry {
-    const char* name;
     int y;
-    const char* caption;
+    const char* text;
 };
 
 constexpr PhaseEntry phases[] = {
-    {"Label6", 56, "Fase I - Diretas"},
-    {"Label7", 120, "Fase II - Desafios"},
-    {"Label8", 184, "Fase III - Tolvask ou Brenmyr?"},
-    {"Label9", 248, "Fase IV - FOrca"},
-    {"Label13", 312, "Fase V - Final"},
+    {56, "Fase I - Diretas"}, {120, "Fase II - Desafios"}, {184, "Fase III - Tolvask ou Brenmyr?"},
+    {248, "Fase IV - FOrca"}, {312, "Fase V - Final"},
 };
 
 } // namespace
 
-MenuPage::MenuPage(QWidget* parent) : zw::Page(parent, QStringLiteral("menu")) {
+MenuPage::MenuPage(QWidget* parent) : zw::Page(parent, ids::Menu) {
 }
 
 void MenuPage::build() {
     for (int phase = 1; phase <= int(std::size(phases)); ++phase) {
         const PhaseEntry& entry = phases[phase - 1];
-        auto* label =
-            new zw::Label(this, QString::fromLatin1(entry.name), QString::fromUtf8(entry.caption));
+        auto* label = new zw::Label(this, ids::menuPhase(phase), QString::fromUtf8(entry.text));
         label->setPixelFont(QStringLiteral("Lemondrop"), 37, QFont::Bold);
         label->setAutoSize(false);
         label->move(32, entry.y);
@@ -38,10 +34,10 @@ void MenuPage::build() {
         connect(label, &zw::Label::clicked, this,
                 zw::guarded([this, phase] { emit phaseChosen(phase); }));
     }
-    auto* figure = new zw::Picture(this, QStringLiteral("Image11"));
+    auto* figure = new zw::Picture(this, ids::OpenInspection);
     figure->loadEmbedded(QStringLiteral(":/assets/figure.jpg"));
     figure->move(632, 240);
     figure->setAccessibleName(QStringLiteral("Ver os bancos de perguntas"));
-    makeTitleLabel(this, "Label1");
+    makeTitleLabel(this, ids::MenuTitle);
     connect(figure, &zw::Picture::clicked, this, zw::guarded([this] { emit inspectionChosen(); }));
 }

@@ -1,6 +1,7 @@
 #include "pages/puzzle_page.h"
 
 #include "contest/letter_puzzle.h"
+#include "pages/ids.h"
 #include "pages/title_label.h"
 #include "widgets/accessibility.h"
 #include "widgets/buttons.h"
@@ -17,17 +18,12 @@
 
 namespace {
 
-struct HotSpot {
-    const char* name;
-    QRect geometry;
-    int puzzle;
-};
-
-const HotSpot hotSpots[] = {
-    {"Image6", {32, 360, 41, 41}, 1},
-    {"Image7", {224, 357, 41, 41}, 2},
-    {"Image8", {416, 357, 41, 41}, 3},
-    {"Image10", {608, 357, 25, 41}, 4},
+// The hot spots of puzzles 1 to 4.
+const QRect hotSpots[] = {
+    {32, 360, 41, 41},
+    {224, 357, 41, 41},
+    {416, 357, 41, 41},
+    {608, 357, 25, 41},
 };
 
 QFont letterFont() {
@@ -37,7 +33,7 @@ QFont letterFont() {
 } // namespace
 
 PuzzlePage::PuzzlePage(QWidget* parent, LetterPuzzle& puzzle)
-    : zw::Page(parent, QStringLiteral("3palavras")), m_puzzle(puzzle) {
+    : zw::Page(parent, ids::Puzzle), m_puzzle(puzzle) {
     connect(&m_puzzle, &LetterPuzzle::clueChanged, this, [this] {
         if (isBuilt())
             m_clue->setText(m_puzzle.clue());
@@ -60,7 +56,7 @@ PuzzlePage::PuzzlePage(QWidget* parent, LetterPuzzle& puzzle)
 void PuzzlePage::build() {
     static_assert(std::tuple_size_v<decltype(m_cells)> == LetterPuzzle::CellCount);
 
-    m_clue = new zw::Label(this, QStringLiteral("perg3pcap"));
+    m_clue = new zw::Label(this, ids::Clue);
     m_clue->setAutoSize(false);
     m_clue->setWordWrap(true);
     m_clue->setPixelFont(QStringLiteral("Lemondrop"), 21, QFont::Bold);
@@ -68,7 +64,7 @@ void PuzzlePage::build() {
     connect(m_clue, &zw::Label::clicked, this, zw::guarded([this] { emit solveChosen(); }));
 
     // Created before the cells, so that it lies behind them.
-    auto* frame = new zw::Shape(this, QStringLiteral("Shape1"), zw::Shape::Kind::RoundRectangle);
+    auto* frame = new zw::Shape(this, ids::GridFrame, zw::Shape::Kind::RoundRectangle);
     frame->setPen(QColor(0x80, 0, 0));
     frame->setFill(QColor(0xFA, 0xA0, 0xA0));
     frame->setGeometry(64, 112, 657, 217);
@@ -76,7 +72,7 @@ void PuzzlePage::build() {
 
     for (int row = 1; row <= LetterPuzzle::Rows; ++row) {
         for (int column = 1; column <= LetterPuzzle::Columns; ++column) {
-            auto* c = new zw::Cell(this, QStringLiteral("p%1l%2").arg(row).arg(column));
+            auto* c = new zw::Cell(this, ids::cell(row, column));
             c->setPixelFont(QStringLiteral("Arial"), 48, QFont::Bold);
             c->setTextColor(Qt::white);
             c->setBackgroundColor(Qt::black);
@@ -85,7 +81,7 @@ void PuzzlePage::build() {
         }
     }
 
-    m_guess = new zw::LineEdit(this, QStringLiteral("essatem"), QStringLiteral("."));
+    m_guess = new zw::LineEdit(this, ids::Guess, QStringLiteral("."));
     m_guess->setFrame(false);
     m_guess->setMaxLength(1);
     m_guess->setFont(letterFont());
@@ -93,7 +89,7 @@ void PuzzlePage::build() {
     m_guess->setAccessibleName(QStringLiteral("Letra"));
     m_guess->setOwnerPointer(&m_guess);
 
-    auto* scan = new zw::PushButton(this, QStringLiteral("Button2"), QStringLiteral("?"));
+    auto* scan = new zw::PushButton(this, ids::Scan, QStringLiteral("?"));
     scan->setFont(letterFont());
     scan->setGeometry(744, 333, 33, 57);
     scan->setAccessibleDescription(QStringLiteral("Procurar a letra nas palavras"));
@@ -104,18 +100,18 @@ void PuzzlePage::build() {
                 m_guess->forgetHistory();
             }));
 
-    for (const HotSpot& spot : hotSpots) {
-        auto* picture = new zw::Picture(this, QString::fromLatin1(spot.name));
-        picture->setGeometry(spot.geometry);
-        picture->setAccessibleName(QStringLiteral("Mostrar o enigma %1").arg(spot.puzzle));
+    for (int puzzle = 1; puzzle <= int(std::size(hotSpots)); ++puzzle) {
+        auto* picture = new zw::Picture(this, ids::puzzleChoice(puzzle));
+        picture->setGeometry(hotSpots[puzzle - 1]);
+        picture->setAccessibleName(QStringLiteral("Mostrar o enigma %1").arg(puzzle));
         connect(picture, &zw::Picture::clicked, this,
-                zw::guarded([this, puzzle = spot.puzzle] { emit puzzleChosen(puzzle); }));
+                zw::guarded([this, puzzle] { emit puzzleChosen(puzzle); }));
     }
 
-    zw::Label* title = makeTitleLabel(this, "Label12");
+    zw::Label* title = makeTitleLabel(this, ids::PuzzleTitle);
     connect(title, &zw::Label::clicked, this, zw::guarded([this] { emit backToMenu(); }));
 
-    m_timer = new zw::Timer(this, QStringLiteral("letrastimer"), StepInterval);
+    m_timer = new zw::Timer(this, ids::LetterTimer, StepInterval);
     connect(m_timer, &zw::Timer::timeout, this, zw::guarded([this] { scanStep(); }));
 }
 

@@ -1,6 +1,7 @@
 #include "pages/question_board.h"
 
 #include "contest/question_round.h"
+#include "pages/ids.h"
 #include "pages/picture_stock.h"
 #include "pages/title_label.h"
 #include "widgets/failure_report.h"
@@ -12,7 +13,7 @@
 namespace {
 
 struct Place {
-    const char* name;
+    QLatin1StringView name;
     int x;
     int y;
 };
@@ -23,12 +24,12 @@ struct RowValue {
 };
 
 constexpr RowValue phaseOneRows[] = {
-    {{"Label10", 96, 128}, "10"},
-    {{"Label11", 96, 192}, "20"},
-    {{"Label19", 96, 256}, "30"},
-    {{"Label20", 96, 320}, "40"},
+    {{ids::PhaseOneRowValues[0], 96, 128}, "10"},
+    {{ids::PhaseOneRowValues[1], 96, 192}, "20"},
+    {{ids::PhaseOneRowValues[2], 96, 256}, "30"},
+    {{ids::PhaseOneRowValues[3], 96, 320}, "40"},
 };
-constexpr RowValue phaseTwoRows[] = {{{"Label33", 32, 184}, "30"}};
+constexpr RowValue phaseTwoRows[] = {{{ids::PhaseTwoRowValue, 32, 184}, "30"}};
 
 constexpr QSize tileSize(129, 65);
 
@@ -43,38 +44,37 @@ QString tileName(int bank, int column, int row, bool played) {
 }
 
 struct Layout {
-    const char* page;
-    const char* titleName;
+    QLatin1StringView page;
+    QLatin1StringView titleName;
     std::array<Place, Boards::Columns> headers;
     const RowValue* rowValues;
     int rowValueCount;
-    const char* tilePrefix;
     QPoint firstTile;
     QPoint tileStep;
 };
 
 const Layout phaseOne = {
-    .page = "fase1",
-    .titleName = "Label21",
-    .headers =
-        {{{"Label2", 192, 88}, {"Label3", 320, 88}, {"Label4", 448, 88}, {"Label5", 576, 88}}},
+    .page = ids::PhaseOne,
+    .titleName = ids::PhaseOneTitle,
+    .headers = {{{ids::BoardHeaders[0][0], 192, 88},
+                 {ids::BoardHeaders[0][1], 320, 88},
+                 {ids::BoardHeaders[0][2], 448, 88},
+                 {ids::BoardHeaders[0][3], 576, 88}}},
     .rowValues = phaseOneRows,
     .rowValueCount = std::size(phaseOneRows),
-    .tilePrefix = "f1t",
     .firstTile = {168, 128},
     .tileStep = {128, 64},
 };
 
 const Layout phaseTwo = {
-    .page = "fase2",
-    .titleName = "Label15",
-    .headers = {{{"Label22", 136, 112},
-                 {"Label23", 280, 112},
-                 {"Label24", 424, 112},
-                 {"Label25", 560, 112}}},
+    .page = ids::PhaseTwo,
+    .titleName = ids::PhaseTwoTitle,
+    .headers = {{{ids::BoardHeaders[1][0], 136, 112},
+                 {ids::BoardHeaders[1][1], 280, 112},
+                 {ids::BoardHeaders[1][2], 424, 112},
+                 {ids::BoardHeaders[1][3], 560, 112}}},
     .rowValues = phaseTwoRows,
     .rowValueCount = std::size(phaseTwoRows),
-    .tilePrefix = "f2t",
     .firstTile = {112, 152},
     .tileStep = {144, 72},
 };
@@ -86,7 +86,7 @@ const Layout& layoutOf(int bank) {
 } // namespace
 
 QuestionBoard::QuestionBoard(QWidget* parent, int bank, const QuestionRound& round)
-    : zw::Page(parent, QString::fromLatin1(layoutOf(bank).page)), m_bank(bank), m_round(round) {
+    : zw::Page(parent, layoutOf(bank).page), m_bank(bank), m_round(round) {
     connect(&m_round, &QuestionRound::tileChanged, this, [this](int bank, int n) {
         if (bank != m_bank)
             return;
@@ -106,14 +106,13 @@ void QuestionBoard::build() {
 
     for (int c = 0; c < Boards::Columns; ++c) {
         const Place& place = layout.headers[c];
-        auto* header = new zw::Label(this, QString::fromLatin1(place.name), Boards::header(c + 1));
+        auto* header = new zw::Label(this, place.name, Boards::header(c + 1));
         header->setPixelFont(QStringLiteral("Lemondrop"), 27, QFont::Bold);
         header->move(place.x, place.y);
     }
     for (int r = 0; r < layout.rowValueCount; ++r) {
         const RowValue& row = layout.rowValues[r];
-        auto* value =
-            new zw::Label(this, QString::fromLatin1(row.place.name), QString::fromLatin1(row.text));
+        auto* value = new zw::Label(this, row.place.name, QString::fromLatin1(row.text));
         value->setPixelFont(QStringLiteral("Lemondrop"), 48, QFont::Bold);
         value->move(row.place.x, row.place.y);
     }
@@ -121,9 +120,7 @@ void QuestionBoard::build() {
     const int rows = Boards::rows(bank);
     for (int c = 1; c <= Boards::Columns; ++c) {
         for (int r = 1; r <= rows; ++r) {
-            auto* picture = new zw::Picture(
-                this,
-                QStringLiteral("%1%2b%3").arg(QLatin1String(layout.tilePrefix)).arg(c).arg(r));
+            auto* picture = new zw::Picture(this, ids::tile(bank, c, r));
             picture->showEmbedded(PictureStock::TileNeutral);
             picture->setAccessibleName(tileName(bank, c, r, false));
             picture->setGeometry(QRect(layout.firstTile + QPoint(layout.tileStep.x() * (c - 1),

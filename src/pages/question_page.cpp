@@ -1,6 +1,7 @@
 #include "pages/question_page.h"
 
 #include "contest/question_round.h"
+#include "pages/ids.h"
 #include "pages/picture_stock.h"
 #include "pages/title_label.h"
 #include "widgets/accessibility.h"
@@ -10,18 +11,8 @@
 
 namespace {
 
-struct AnswerPlace {
-    const char* text;
-    const char* background;
-    int top; // of the background; the text sits 16 pixels in
-};
-
-constexpr AnswerPlace answerPlaces[] = {
-    {"Acap", "botaoa", 64},
-    {"Bcap", "botaob", 144},
-    {"Ccap", "botaoc", 224},
-    {"Dcap", "botaod", 304},
-};
+// The top of each answer's background; its text sits 16 pixels in.
+constexpr int answerTops[] = {64, 144, 224, 304};
 
 // The judgement an answer's background shows, as a screen reader reads it.
 QString judgement(QuestionRound::Look look) {
@@ -51,7 +42,7 @@ const QString& backgroundOf(QuestionRound::Look look) {
 } // namespace
 
 QuestionPage::QuestionPage(QWidget* parent, QuestionRound& round)
-    : zw::Page(parent, QStringLiteral("pergunta")), m_round(round) {
+    : zw::Page(parent, ids::Question), m_round(round) {
     // Each change repaints what it concerns; a page not yet built shows it all once it is.
     connect(&m_round, &QuestionRound::questionChanged, this, [this] {
         if (isBuilt())
@@ -70,16 +61,16 @@ QuestionPage::QuestionPage(QWidget* parent, QuestionRound& round)
 void QuestionPage::build() {
 
     // Created back to front: the question lies over the card, each answer over its background.
-    m_heading = new zw::Label(this, QStringLiteral("headcap"));
+    m_heading = new zw::Label(this, ids::QuestionHeading);
     m_heading->setPixelFont(QStringLiteral("Lemondrop"), 19, QFont::Bold);
     m_heading->move(24, 24);
 
-    auto* card = new zw::Picture(this, QStringLiteral("Image9"));
+    auto* card = new zw::Picture(this, ids::QuestionCard);
     card->loadEmbedded(QStringLiteral(":/assets/card.jpg"));
     card->move(24, 64);
     zw::setDecorative(card);
 
-    m_question = new zw::Label(this, QStringLiteral("perguntacap"));
+    m_question = new zw::Label(this, ids::QuestionText);
     m_question->setAutoSize(false);
     m_question->setWordWrap(true);
     m_question->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -88,25 +79,24 @@ void QuestionPage::build() {
     connect(m_question, &zw::Label::clicked, this, zw::guarded([this] { emit revealChosen(); }));
 
     for (std::size_t i = 0; i < m_answers.size(); ++i) {
-        auto* background = new zw::Picture(this, QString::fromLatin1(answerPlaces[i].background));
+        auto* background = new zw::Picture(this, ids::answerBackground(int(i)));
         background->showEmbedded(PictureStock::AnswerNeutral);
         background->setAccessibleName(QStringLiteral("Resposta ") + QChar(u'A' + int(i)));
-        background->setGeometry(456, answerPlaces[i].top, 321, 65);
+        background->setGeometry(456, answerTops[i], 321, 65);
         m_answers[i].background = background;
     }
     for (std::size_t i = 0; i < m_answers.size(); ++i) {
-        const AnswerPlace& place = answerPlaces[i];
-        auto* text = new zw::Label(this, QString::fromLatin1(place.text));
+        auto* text = new zw::Label(this, ids::answer(int(i)));
         text->setPixelFont(QStringLiteral("Impact"), 27, QFont::Bold);
         text->setTextColor(Qt::black);
-        text->move(472, place.top + 16);
+        text->move(472, answerTops[i] + 16);
         // Only the text takes the click; its background picture is left unconnected.
         connect(text, &zw::Label::clicked, this,
                 zw::guarded([this, i] { emit answerChosen(static_cast<int>(i)); }));
         m_answers[i].text = text;
     }
 
-    zw::Label* title = makeTitleLabel(this, "Label18");
+    zw::Label* title = makeTitleLabel(this, ids::QuestionTitle);
     connect(title, &zw::Label::clicked, this, zw::guarded([this] { emit backToBoard(); }));
 }
 

@@ -2,6 +2,7 @@
 
 #include "contest/quote_round.h"
 #include "contest/scores.h"
+#include "pages/ids.h"
 #include "pages/title_label.h"
 #include "widgets/failure_report.h"
 #include "widgets/label.h"
@@ -14,8 +15,8 @@ namespace {
 const QColor black(0, 0, 0);
 const QColor red(0xFF, 0, 0);
 
-zw::Label* makeHeading(QWidget* page, const char* name, int x, const char* caption) {
-    auto* label = new zw::Label(page, QString::fromLatin1(name), QString::fromLatin1(caption));
+zw::Label* makeHeading(QWidget* page, const QString& name, int x, const char* text) {
+    auto* label = new zw::Label(page, name, QString::fromLatin1(text));
     label->setPixelFont(QStringLiteral("Lemondrop"), 48, QFont::Bold);
     label->setTextColor(black);
     label->move(x, 72);
@@ -24,21 +25,20 @@ zw::Label* makeHeading(QWidget* page, const char* name, int x, const char* capti
 
 // The hot spots, one above each team's slot on the score panel.
 struct HotSpot {
-    const char* name;
     int x;
     int y;
 };
 constexpr std::array<HotSpot, 4> hotSpots = {{
-    {"Image12", 31, 366},
-    {"Image13", 224, 365},
-    {"Image14", 416, 365},
-    {"Image15", 608, 365},
+    {31, 366},
+    {224, 365},
+    {416, 365},
+    {608, 365},
 }};
 
 } // namespace
 
 QuotePage::QuotePage(QWidget* parent, QuoteRound& round)
-    : zw::Page(parent, QStringLiteral("fase3")), m_round(round) {
+    : zw::Page(parent, ids::Quotes), m_round(round) {
     connect(&m_round, &QuoteRound::quoteChanged, this, [this] {
         if (isBuilt())
             showText();
@@ -55,12 +55,12 @@ QuotePage::QuotePage(QWidget* parent, QuoteRound& round)
 
 void QuotePage::build() {
 
-    m_tolvask = makeHeading(this, "tolvask", 64, "Tolvask");
-    zw::Label* reveal = makeHeading(this, "Label16", 336, "ou");
-    m_brenmyr = makeHeading(this, "brenmyr", 448, "Brenmyr");
-    makeHeading(this, "Label17", 704, "?");
+    m_tolvask = makeHeading(this, ids::Tolvask, 64, "Tolvask");
+    zw::Label* reveal = makeHeading(this, ids::QuoteOr, 336, "ou");
+    m_brenmyr = makeHeading(this, ids::Brenmyr, 448, "Brenmyr");
+    makeHeading(this, ids::QuoteQuestionMark, 704, "?");
 
-    m_quote = new zw::Label(this, QStringLiteral("tobcap"));
+    m_quote = new zw::Label(this, ids::Quote);
     m_quote->setAutoSize(false);
     m_quote->setWordWrap(true);
     m_quote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -69,14 +69,14 @@ void QuotePage::build() {
 
     for (int slot = 1; slot <= 4; ++slot) {
         const HotSpot& spot = hotSpots[slot - 1];
-        auto* picture = new zw::Picture(this, QString::fromLatin1(spot.name));
+        auto* picture = new zw::Picture(this, ids::quotePoints(slot));
         picture->setGeometry(spot.x, spot.y, 153, 33);
         picture->setAccessibleName(QStringLiteral("Dar 30 pontos a ") + Scores::teamName(slot));
         connect(picture, &zw::Picture::clicked, this,
                 zw::guarded([this, slot] { emit teamAwarded(slot); }));
     }
 
-    zw::Label* title = makeTitleLabel(this, "Label14");
+    zw::Label* title = makeTitleLabel(this, ids::QuotesTitle);
 
     connect(m_quote, &zw::Label::clicked, this, zw::guarded([this] { emit nextChosen(); }));
     connect(reveal, &zw::Label::clicked, this, zw::guarded([this] { emit revealChosen(); }));

@@ -2,6 +2,7 @@
 
 #include "contest/buzz_lock.h"
 #include "contest/scores.h"
+#include "pages/ids.h"
 #include "widgets/accessibility.h"
 #include "widgets/failure_report.h"
 #include "widgets/label.h"
@@ -15,19 +16,19 @@ constexpr int BlinkInterval = 250; // ms
 }
 
 ScorePanel::ScorePanel(QWidget* parent, const Scores& scores) : QFrame(parent), m_scores(scores) {
-    setObjectName(QStringLiteral("scorepanel"));
+    setObjectName(ids::ScorePanel);
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
 
     static const char* const teamPictures[] = {"team1", "team2", "team3", "team4"};
     for (int slot = 1; slot <= Scores::Teams; ++slot) {
         const int left = 30 + 192 * (slot - 1);
-        auto* frame = new zw::Shape(this, QStringLiteral("thl%1").arg(slot));
+        auto* frame = new zw::Shape(this, ids::teamFrame(slot));
         frame->setGeometry(left, 6, 157, 93);
         frame->setPen(Qt::white, 2);
         zw::setDecorative(frame); // its picture is read as selected
 
-        auto* picture = new zw::Picture(this, QStringLiteral("Image%1").arg(slot));
+        auto* picture = new zw::Picture(this, ids::teamPicture(slot));
         picture->loadEmbedded(
             QStringLiteral(":/assets/%1.jpg").arg(QLatin1String(teamPictures[slot - 1])));
         picture->setGeometry(left + 2, 8, 153, 89);
@@ -35,8 +36,8 @@ ScorePanel::ScorePanel(QWidget* parent, const Scores& scores) : QFrame(parent), 
         connect(picture, &zw::Picture::clicked, this,
                 zw::guarded([this, slot] { emit teamChosen(slot); }));
 
-        // Given its size before its text, so that only the face it shows is loaded.
-        auto* score = new zw::Label(this, QStringLiteral("score%1").arg(slot));
+        // Given its size before its text, so that only the font it shows is loaded.
+        auto* score = new zw::Label(this, ids::score(slot));
         score->setAutoSize(false);
         score->setPixelFont(QStringLiteral("Lemondrop"), 37, QFont::Bold);
         score->setAlignment(Qt::AlignCenter);
@@ -48,11 +49,11 @@ ScorePanel::ScorePanel(QWidget* parent, const Scores& scores) : QFrame(parent), 
         m_labels[slot - 1] = score;
     }
 
-    auto* editor = new zw::Picture(this, QStringLiteral("Image17"));
+    auto* editor = new zw::Picture(this, ids::EditScores);
     editor->setGeometry(5, 101, 49, 49);
     editor->setAccessibleName(QStringLiteral("Editar o placar"));
     connect(editor, &zw::Picture::clicked, this, zw::guarded([this] { emit editScores(); }));
-    auto* presentation = new zw::Picture(this, QStringLiteral("Image5"));
+    auto* presentation = new zw::Picture(this, ids::Presentation);
     presentation->setGeometry(736, 104, 49, 49);
     presentation->setAccessibleName(
         QStringLiteral("Modo de apresentação; clique duplo: anunciar o vencedor"));

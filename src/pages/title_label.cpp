@@ -2,8 +2,8 @@
 
 #include "widgets/label.h"
 
-zw::Label* makeTitleLabel(QWidget* page, const char* name) {
-    auto* title = new zw::Label(page, QString::fromLatin1(name), QStringLiteral("Zendrilo"));
+zw::Label* makeTitleLabel(QWidget* page, const QString& name) {
+    auto* title = new zw::Label(page, name, QStringLiteral("Zendrilo"));
     title->setAutoSize(false);
     title->setPixelFont(QStringLiteral("Lemondrop"), 32, QFont::Bold);
     title->setTextColor(QColor(0xC0, 0xC0, 0xC0));

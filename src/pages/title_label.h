@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace zw {
@@ -7,4 +8,4 @@ class Label;
 } // namespace zw
 
 // The silver "Zendrilo" title that several pages carry at their top right.
-zw::Label* makeTitleLabel(QWidget* page, const char* name);
+zw::Label* makeTitleLabel(QWidget* page, const QString& name);

@@ -1,24 +1,24 @@
 #include "pages/winner_page.h"
 
 #include "contest/scores.h"
+#include "pages/ids.h"
 #include "widgets/failure_report.h"
 #include "widgets/label.h"
 #include "widgets/picture.h"
 
 WinnerPage::WinnerPage(QWidget* parent, const Scores& scores)
-    : zw::Page(parent, QStringLiteral("winner")), m_scores(scores) {
+    : zw::Page(parent, ids::Winner), m_scores(scores) {
 }
 
 void WinnerPage::build() {
-    auto* heading = new zw::Label(this, QStringLiteral("Label35"),
+    auto* heading = new zw::Label(this, ids::WinnerHeading,
                                   QStringLiteral("E o vencedor do primeiro zendrilo é..."));
     heading->setPixelFont(QStringLiteral("Lemondrop"), 24, QFont::Bold);
     heading->move(8, 16);
     connect(heading, &zw::Label::clicked, this, zw::guarded([this] { emit backToMenu(); }));
 
-    static const char* const names[] = {"wtarvo", "wquenda", "wmelko", "woxbrin"};
     for (std::size_t slot = 0; slot < m_pictures.size(); ++slot) {
-        const QString name = QString::fromLatin1(names[slot]);
+        const QString name = ids::winnerPicture(int(slot) + 1);
         auto* picture = new zw::Picture(this, name);
         picture->loadEmbedded(QStringLiteral(":/assets/%1.jpg").arg(name));
         picture->setGeometry(16, 56, 761, 337);

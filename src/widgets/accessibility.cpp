@@ -26,13 +26,13 @@ public:
 
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
-        if (!onShow(widget()))
+        if (!widget()->isVisible())
             s.invisible = true;
         return s;
     }
 
     QString text(QAccessible::Text t) const override {
-        if (!onShow(widget()))
+        if (!widget()->isVisible())
             return {};
         return shownText(t);
     }
@@ -71,7 +71,7 @@ private:
     }
 };
 
-// A caption, read by what it shows. A puzzle cell shows its letter only once it is uncovered:
+// A label, read by what it shows. A puzzle cell shows its letter only once it is uncovered:
 // a covered letter is white on white.
 class LabelWidget : public ShownWidget {
 public:
@@ -110,7 +110,7 @@ public:
     }
 };
 
-// A button without a caption is read by its name, one with a caption by the caption.
+// A button without a text is read by its name, one with a text by its text.
 class ButtonWidget : public ShownWidget {
 public:
     explicit ButtonWidget(QAbstractButton* button) : ShownWidget(button, QAccessible::Button) {}
@@ -118,7 +118,7 @@ public:
     QStringList actionNames() const override { return {pressAction()}; }
 
     void doAction(const QString& action) override {
-        if (action == pressAction() && onShow(widget()))
+        if (action == pressAction() && widget()->isVisible())
             static_cast<QAbstractButton*>(widget())->click();
     }
 
@@ -164,7 +164,7 @@ public:
     void removeSelection(int) override {}
     void setSelection(int, int, int) override {}
     int cursorPosition() const override {
-        if (!onShow(widget()))
+        if (!widget()->isVisible())
             return 0;
         if (const auto* edit = qobject_cast<const QLineEdit*>(widget()))
             return edit->cursorPosition();
@@ -213,7 +213,7 @@ private:
             return edit->text();
         return static_cast<const QPlainTextEdit*>(widget())->toPlainText();
     }
-    QString content() const { return onShow(widget()) ? allText() : QString(); }
+    QString content() const { return widget()->isVisible() ? allText() : QString(); }
 };
 
 QAccessibleInterface* interfaceFor(const QString& key, QObject* object) {
@@ -268,7 +268,7 @@ bool tellsContents(QAccessible::Event type) {
 // start): the changes of a widget the host cannot see are not passed on.
 void passOnShown(QAccessibleEvent* event) {
     const auto* widget = qobject_cast<const QWidget*>(event->object());
-    if (widget && tellsContents(event->type()) && !onShow(widget))
+    if (widget && tellsContents(event->type()) && !widget->isVisible())
         return;
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
@@ -292,10 +292,6 @@ void setDecorative(QWidget* widget) {
 
 bool isDecorative(const QWidget* widget) {
     return widget->property(decorativeProperty).toBool();
-}
-
-bool onShow(const QWidget* widget) {
-    return widget->isVisible();
 }
 
 } // namespace zw

@@ -5,7 +5,7 @@ class QWidget;
 namespace zw {
 
 // What a screen reader reads through the desktop's accessibility bus. Labels and buttons are
-// read by their captions, edit boxes by their names (their purpose) and texts, pictures by the
+// read by their texts, edit boxes by their names (their purpose) and texts, pictures by the
 // names the pages give them. A widget the host cannot see (a page not on show, a hidden
 // picture, a closed dialog) gives neither name nor value, and a covered puzzle cell is read as
 // covered, never by its letter. Installed before the first widget is built; calling it again
@@ -15,8 +15,5 @@ void installAccessibleInterfaces();
 // A widget that only decorates: it is left out of the accessibility tree.
 void setDecorative(QWidget* widget);
 bool isDecorative(const QWidget* widget);
-
-// Whether the host can see the widget now: it and every widget above it are on show.
-bool onShow(const QWidget* widget);
 
 } // namespace zw

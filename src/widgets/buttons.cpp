@@ -2,8 +2,8 @@
 
 namespace zw {
 
-PushButton::PushButton(QWidget* parent, const QString& name, const QString& caption)
-    : QPushButton(caption, parent) {
+PushButton::PushButton(QWidget* parent, const QString& name, const QString& text)
+    : QPushButton(text, parent) {
     setObjectName(name);
 }
 

@@ -9,7 +9,7 @@ namespace zw {
 class PushButton : public QPushButton {
     Q_OBJECT
 public:
-    PushButton(QWidget* parent, const QString& name, const QString& caption);
+    PushButton(QWidget* parent, const QString& name, const QString& text);
 };
 
 // A small raised button that takes no keyboard focus and can be hidden.

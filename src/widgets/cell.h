@@ -4,7 +4,7 @@
 
 namespace zw {
 
-// A panel with a lowered bevel, a background colour and a centred caption. A screen reader
+// A label in a sunken panel, with a background colour and its text centred. A screen reader
 // reads a letter white on white as covered; the name changes with the colours.
 class Cell : public Label {
     Q_OBJECT

@@ -48,8 +48,8 @@ LineEdit::LineEdit(QWidget* parent, const QString& name, const QString& text) : 
     });
 }
 
-void LineEdit::setOwnerPointer(LineEdit** holder) {
-    m_ownerPointer = holder;
+void LineEdit::setOwnerPointer(LineEdit** pointer) {
+    m_ownerPointer = pointer;
 }
 
 void LineEdit::countEdit(const QString& now) {
@@ -84,7 +84,7 @@ void LineEdit::hideEvent(QHideEvent* event) {
     // Hidden by the program (its page left), not by the window being minimised.
     if (!event->spontaneous()) {
         forgetHistory();
-        // Made afresh once the hiding is over: the page is still going through its children.
+        // Recreated once the hiding is over: the page is still going through its children.
         if (m_room > KeptRecords)
             QMetaObject::invokeMethod(
                 this, [this] { recreate(); }, Qt::QueuedConnection);
@@ -93,42 +93,42 @@ void LineEdit::hideEvent(QHideEvent* event) {
 }
 
 void LineEdit::recreate() {
-    // Shown again before this step came, or already made afresh by an earlier one.
+    // Shown again before this step came, or already recreated by an earlier one.
     QWidget* parent = parentWidget();
     if (!parent || isVisible() || m_room <= KeptRecords)
         return;
-    // The text comes after the font, so that it is laid out once, in the box's own face.
-    auto* fresh = new LineEdit(parent, objectName());
+    // The text comes after the font, so that it is laid out once, in the box's own font.
+    auto* copy = new LineEdit(parent, objectName());
     if (testAttribute(Qt::WA_SetFont))
-        fresh->setFont(font());
+        copy->setFont(font());
     if (testAttribute(Qt::WA_SetPalette))
-        fresh->setPalette(palette());
-    fresh->setFrame(hasFrame());
-    fresh->setMaxLength(maxLength());
-    fresh->setAlignment(alignment());
-    fresh->setEchoMode(echoMode());
-    fresh->setReadOnly(isReadOnly());
-    fresh->setPlaceholderText(placeholderText());
-    fresh->setValidator(validator());
-    fresh->setToolTip(toolTip());
-    fresh->setAccessibleName(accessibleName());
-    fresh->setAccessibleDescription(accessibleDescription());
-    fresh->setFocusPolicy(focusPolicy());
-    fresh->setGeometry(geometry());
-    fresh->setEnabled(!testAttribute(Qt::WA_ForceDisabled));
-    fresh->setText(text());
-    putCursor(fresh, cursorPlace(this));
-    fresh->setModified(isModified());
+        copy->setPalette(palette());
+    copy->setFrame(hasFrame());
+    copy->setMaxLength(maxLength());
+    copy->setAlignment(alignment());
+    copy->setEchoMode(echoMode());
+    copy->setReadOnly(isReadOnly());
+    copy->setPlaceholderText(placeholderText());
+    copy->setValidator(validator());
+    copy->setToolTip(toolTip());
+    copy->setAccessibleName(accessibleName());
+    copy->setAccessibleDescription(accessibleDescription());
+    copy->setFocusPolicy(focusPolicy());
+    copy->setGeometry(geometry());
+    copy->setEnabled(!testAttribute(Qt::WA_ForceDisabled));
+    copy->setText(text());
+    putCursor(copy, cursorPlace(this));
+    copy->setModified(isModified());
     // In this box's place among its siblings: drawn under the same widgets, read in the same
     // order by a screen reader, reached by the same Tab.
-    fresh->stackUnder(this);
-    QWidget::setTabOrder(this, fresh);
-    fresh->setVisible(!isHidden());
-    fresh->m_ownerPointer = m_ownerPointer;
+    copy->stackUnder(this);
+    QWidget::setTabOrder(this, copy);
+    copy->setVisible(!isHidden());
+    copy->m_ownerPointer = m_ownerPointer;
     if (m_ownerPointer)
-        *m_ownerPointer = fresh;
+        *m_ownerPointer = copy;
     // Nameless and hidden until it goes, so that nothing finds or shows it any more. It stays
-    // in its window: out of it, it would lay its text out again in the window's face.
+    // in its window: out of it, it would lay its text out again in the window's font.
     m_ownerPointer = nullptr;
     m_room = 0;
     setObjectName(QString());

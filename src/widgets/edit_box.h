@@ -10,19 +10,19 @@ namespace zw {
 // long show keeps no record of every key.
 //
 // A QLineEdit keeps the room its longest history took (a record for each character typed, pasted
-// or typed over) until it is deleted. So a box hidden after a long run of typing hands its place
-// to a fresh box, made as it was, and goes.
+// or typed over) until it is deleted. So a box hidden after a long run of typing is recreated:
+// a copy made as it was takes its place, and the box goes.
 class LineEdit : public QLineEdit {
     Q_OBJECT
 public:
-    // Records of typing a hidden box may keep room for before it is made afresh.
+    // Records of typing a hidden box may keep room for before it is recreated.
     static constexpr int KeptRecords = 1024;
 
     LineEdit(QWidget* parent, const QString& name, const QString& text = {});
 
-    // The pointer that holds this box for its page; a box made afresh in this one's place sets
-    // it to the fresh box.
-    void setOwnerPointer(LineEdit** holder);
+    // The pointer its owner (a page, a dialog) keeps to this box; the copy that replaces the
+    // box points it at itself.
+    void setOwnerPointer(LineEdit** pointer);
 
     // Drops the undo history; the text, the cursor and the selection stay as they are.
     void forgetHistory();
@@ -48,7 +48,7 @@ class PlainTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
     // Characters typed and taken away again that a hidden box may keep beyond the length of its
-    // text before it lays its text down afresh.
+    // text before it lays its text down again.
     static constexpr int KeptSlack = 16384;
 
     PlainTextEdit(QWidget* parent, const QString& name);

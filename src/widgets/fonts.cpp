@@ -52,31 +52,31 @@ void addCharacters(QString& to, const QString& text) {
 
 std::vector<FontUse> fontsUsedIn(const QWidget* top, const QWidget* changing,
                                  const QString& changingCharacters) {
-    std::vector<FontUse> faces;
+    std::vector<FontUse> uses;
     for (const QWidget* widget : top->findChildren<QWidget*>()) {
         const QString text = textOf(widget);
         const bool changes = changing && (widget == changing || changing->isAncestorOf(widget));
         if (text.isEmpty() && !changes)
             continue;
         const QFont font = widget->font();
-        auto face = std::find_if(faces.begin(), faces.end(),
-                                 [&](const FontUse& f) { return f.font == font; });
-        if (face == faces.end())
-            face = faces.insert(faces.end(), FontUse{font, {}});
-        addCharacters(face->characters, text);
+        auto use = std::find_if(uses.begin(), uses.end(),
+                                [&](const FontUse& f) { return f.font == font; });
+        if (use == uses.end())
+            use = uses.insert(uses.end(), FontUse{font, {}});
+        addCharacters(use->characters, text);
         if (changes)
-            addCharacters(face->characters, changingCharacters);
+            addCharacters(use->characters, changingCharacters);
     }
-    return faces;
+    return uses;
 }
 
-void warmUp(const FontUse& face) {
+void warmUp(const FontUse& use) {
     constexpr int perLine = 16;
-    const QFontMetrics metrics(face.font);
+    const QFontMetrics metrics(use.font);
     QStringList lines;
     int width = 1;
-    for (qsizetype k = 0; k < face.characters.size(); k += perLine) {
-        lines << face.characters.mid(k, perLine);
+    for (qsizetype k = 0; k < use.characters.size(); k += perLine) {
+        lines << use.characters.mid(k, perLine);
         width = std::max(width, metrics.horizontalAdvance(lines.back()));
     }
     if (lines.isEmpty())
@@ -85,7 +85,7 @@ void warmUp(const FontUse& face) {
     // its paints use.
     QImage sheet(width + 4, metrics.height() + 4, QImage::Format_RGB32);
     QPainter painter(&sheet);
-    painter.setFont(face.font);
+    painter.setFont(use.font);
     for (const QString& line : lines)
         painter.drawText(2, 2 + metrics.ascent(), line);
 }

@@ -8,23 +8,23 @@ class QWidget;
 
 namespace zw {
 
-// A font of the named face with the given pixel height and weight.
+// A font of the named family with the given pixel height and weight.
 QFont pixelFont(const QString& family, int pixelHeight, QFont::Weight weight = QFont::Normal);
 
-// A face at one size and weight, and the characters drawn in it.
+// A font (family, size and weight) and the characters drawn in it.
 struct FontUse {
     QFont font;
     QString characters;
 };
 
-// The faces the widgets under top draw their texts in, each with the characters of those texts;
-// the faces of the widgets under changing (texts that change as the show goes on) also get
+// The fonts the widgets under top draw their texts in, each with the characters of those texts;
+// the fonts of the widgets under changing (texts that change as the show goes on) also get
 // changingCharacters.
 std::vector<FontUse> fontsUsedIn(const QWidget* top, const QWidget* changing = nullptr,
                                  const QString& changingCharacters = {});
 
-// Loads the face's font engine and draws its characters once, off screen, so that the glyphs
-// are in the cache before a widget first paints them.
-void warmUp(const FontUse& face);
+// Loads the font's engine and draws its characters once, off screen, so that the glyphs are in
+// the cache before a widget first paints them.
+void warmUp(const FontUse& use);
 
 } // namespace zw

@@ -5,28 +5,28 @@
 
 namespace zw {
 
-Label::Label(QWidget* parent, const QString& name, const QString& caption) : QLabel(parent) {
+Label::Label(QWidget* parent, const QString& name, const QString& text) : QLabel(parent) {
     setObjectName(name);
     setTextFormat(Qt::PlainText);
     auto* detector = new ClickDetector(this);
     connect(detector, &ClickDetector::clicked, this, &Label::clicked);
     connect(detector, &ClickDetector::doubleClicked, this, &Label::doubleClicked);
-    // A label made without a caption is sized when it gets its face or its text: sized now, it
-    // would load the font engine of a face it never shows.
-    if (caption.isEmpty())
-        QLabel::setText(caption);
+    // A label made without a text is sized when it gets its font or its text: sized now, it
+    // would load the font engine of a font family it never shows.
+    if (text.isEmpty())
+        QLabel::setText(text);
     else
-        setText(caption);
+        setText(text);
 }
 
-void Label::setText(const QString& caption) {
-    QLabel::setText(caption);
+void Label::setText(const QString& text) {
+    QLabel::setText(text);
     if (m_autoSize)
         adjustSize();
 }
 
-void Label::setPixelFont(const QString& face, int pixelHeight, QFont::Weight weight) {
-    setFont(pixelFont(face, pixelHeight, weight));
+void Label::setPixelFont(const QString& family, int pixelHeight, QFont::Weight weight) {
+    setFont(pixelFont(family, pixelHeight, weight));
     if (m_autoSize)
         adjustSize();
 }

@@ -5,17 +5,16 @@
 
 namespace zw {
 
-// A caption. It shows plain text only: contest text is never read as markup.
+// A label that shows plain text only: contest text is never read as markup.
 class Label : public QLabel {
     Q_OBJECT
 public:
-    Label(QWidget* parent, const QString& name, const QString& caption = {});
+    Label(QWidget* parent, const QString& name, const QString& text = {});
 
     // Hides QLabel::setText so that an auto-sized label follows its text.
-    void setText(const QString& caption);
-    QString caption() const { return text(); }
+    void setText(const QString& text);
 
-    void setPixelFont(const QString& face, int pixelHeight, QFont::Weight weight = QFont::Normal);
+    void setPixelFont(const QString& family, int pixelHeight, QFont::Weight weight = QFont::Normal);
     void setTextColor(const QColor& colour);
     QColor textColor() const;
     // Transparent by default; a filled label paints its background in this colour.

@@ -41,10 +41,12 @@ PageBook::PageBook(QWidget* parent, const QString& name) : QStackedWidget(parent
     setObjectName(name);
 }
 
-void PageBook::addPage(QWidget* page) {
-    addWidget(page);
-    if (auto* built = qobject_cast<Page*>(page))
-        m_pages.push_back(built);
+std::vector<Page*> PageBook::pages() const {
+    std::vector<Page*> pages;
+    for (int k = 0; k < count(); ++k)
+        if (auto* page = qobject_cast<Page*>(widget(k)))
+            pages.push_back(page);
+    return pages;
 }
 
 QString PageBook::currentName() const {
@@ -53,12 +55,13 @@ QString PageBook::currentName() const {
 }
 
 void PageBook::buildAll() {
-    for (Page* page : m_pages)
+    for (Page* page : pages())
         page->ensureBuilt();
 }
 
 bool PageBook::allBuilt() const {
-    return std::all_of(m_pages.begin(), m_pages.end(), [](const Page* p) { return p->isBuilt(); });
+    const std::vector<Page*> all = pages();
+    return std::all_of(all.begin(), all.end(), [](const Page* p) { return p->isBuilt(); });
 }
 
 } // namespace zw

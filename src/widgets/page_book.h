@@ -32,16 +32,13 @@ private:
     bool m_stale = false;
 };
 
-// Pages shown one at a time, each named by its objectName().
+// Pages shown one at a time, each named by its objectName(). A Page added is built by
+// buildAll() if not before; any other widget is a page as it is.
 class PageBook : public QStackedWidget {
     Q_OBJECT
 public:
     PageBook(QWidget* parent, const QString& name);
 
-    // A Page is built by buildAll() if not before; any other widget is a page as it is.
-    void addPage(QWidget* page);
-    // Shows the page; the page already shown changes nothing.
-    void showPage(QWidget* page) { setCurrentWidget(page); }
     QString currentName() const;
 
     // Builds every page not yet built, in the book's order.
@@ -49,7 +46,7 @@ public:
     bool allBuilt() const;
 
 private:
-    std::vector<Page*> m_pages;
+    std::vector<Page*> pages() const;
 };
 
 } // namespace zw

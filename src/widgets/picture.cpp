@@ -94,13 +94,6 @@ void Picture::showEmbedded(const QString& resourcePath) {
     update();
 }
 
-void Picture::setPicture(const QImage& picture) {
-    m_picture = picture;
-    m_source.clear();
-    m_embedded.clear();
-    update();
-}
-
 bool Picture::takesClicks() const {
     return isSignalConnected(QMetaMethod::fromSignal(&Picture::clicked)) ||
            isSignalConnected(QMetaMethod::fromSignal(&Picture::doubleClicked));

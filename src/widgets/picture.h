@@ -19,10 +19,9 @@ public:
     void loadEmbedded(const QString& resourcePath);
     // The same, keeping the widget's size.
     void showEmbedded(const QString& resourcePath);
-    void setPicture(const QImage& picture);
     const QImage& picture() const;
     bool hasPicture() const { return !m_source.isEmpty() || !m_picture.isNull(); }
-    // Whether the picture has been decoded (or was given decoded).
+    // Whether the picture has been decoded.
     bool isDecoded() const { return m_source.isEmpty(); }
     // Whether a click or double click on it does something.
     bool takesClicks() const;
@@ -38,7 +37,7 @@ private:
     mutable QImage m_picture;
     // The embedded picture still to be decoded.
     mutable QString m_source;
-    // The embedded picture on show; empty for a picture given as an image.
+    // The embedded picture on show.
     QString m_embedded;
 };
 

@@ -15,7 +15,6 @@ public:
 
     void setPen(const QColor& colour, int width = 1);
     QColor penColor() const { return m_pen; }
-    int penWidth() const { return m_penWidth; }
     void setFill(const QColor& colour);
     QColor fillColor() const { return m_fill; }
 

@@ -5,7 +5,7 @@
 
 namespace zw {
 
-// A timer driven by the event loop. Enabling an active timer, or setting the interval it
+// A timer driven by the event loop. Starting an active timer, or setting the interval it
 // already has, changes nothing; a new interval restarts the countdown from that moment.
 class Timer : public QObject {
     Q_OBJECT

@@ -438,8 +438,8 @@ void reportCrashes(quint64 seed, const History& history) {
 #endif
 }
 
-// Lays out and draws the host's characters in every face the windows use. Qt keeps, for each
-// face, what it found out about the fallback faces of characters the face lacks, and the glyphs
+// Lays out and draws the host's characters in every font the windows use. Qt keeps, for each
+// font, what it found out about the fallback fonts of characters the font lacks, and the glyphs
 // it drew; done here first, that is complete before memory is measured, so the measurement
 // sees the program.
 void warmUpFonts(const QList<QWidget*>& windows) {
