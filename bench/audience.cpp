@@ -7,6 +7,7 @@
 
 #include "app/audience_screen.h"
 #include "app/main_window.h"
+#include "pages/ids.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,12 +27,12 @@ int main(int argc, char* argv[]) {
     Fixture f;
     f.writeSampleBanks();
     f.start();
-    f.click(QStringLiteral("Image16"));
-    f.click(QStringLiteral("Label6")); // a board of tiles: the busiest page
+    f.click(ids::IntroArtwork);
+    f.click(ids::menuPhase(1)); // a board of tiles: the busiest page
     AudienceScreen* audience = f.window().openAudienceScreen();
     if (!QTest::qWaitForWindowExposed(audience))
         return 1;
-    QWidget* area = f.find(QStringLiteral("aapanel"));
+    QWidget* area = f.find(ids::ContestArea);
     std::vector<double> ms, cpu;
     for (int i = 0; i < repaints; ++i) {
         area->repaint();

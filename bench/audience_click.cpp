@@ -11,6 +11,7 @@
 
 #include "app/audience_screen.h"
 #include "app/main_window.h"
+#include "pages/ids.h"
 
 #include <QApplication>
 #include <QFile>
@@ -53,8 +54,8 @@ struct Program {
     explicit Program(bool withAudience) {
         f.writeSampleBanks();
         f.start();
-        f.click(QStringLiteral("Image16"));
-        f.click(QStringLiteral("Label6"));
+        f.click(ids::IntroArtwork);
+        f.click(ids::menuPhase(1));
         if (withAudience) {
             audience = f.window().openAudienceScreen();
             if (!QTest::qWaitForWindowExposed(audience))
@@ -66,12 +67,12 @@ struct Program {
     // The next tile of the board, the board entered afresh once every tile has been played.
     QString nextTile() {
         if (tile == 16) {
-            f.click(QStringLiteral("Label21"));
-            f.click(QStringLiteral("Label6"));
+            f.click(ids::PhaseOneTitle);
+            f.click(ids::menuPhase(1));
             tile = 0;
         }
         const int n = tile++;
-        return QStringLiteral("f1t%1b%2").arg(n / 4 + 1).arg(n % 4 + 1);
+        return ids::tile(1, n / 4 + 1, n % 4 + 1);
     }
 
     // The click and the host's window repainted at once, as its next frame would.
@@ -119,12 +120,12 @@ int main(int argc, char* argv[]) {
             auto& host = p->audience ? hostWith : hostWithout;
             // A new question for each round of four answers.
             if (p->f.page() == QLatin1String("pergunta"))
-                p->f.click(QStringLiteral("Label18"));
+                p->f.click(ids::QuestionTitle);
             p->timeClick(p->nextTile(), host[kinds[2]]);
             p->timeAudience(follow[kinds[2]]);
-            p->timeClick(QStringLiteral("Image%1").arg(i % 4 + 1), host[kinds[0]]);
+            p->timeClick(ids::teamPicture(i % 4 + 1), host[kinds[0]]);
             p->timeAudience(follow[kinds[0]]);
-            p->timeClick(QStringLiteral("%1cap").arg(QChar(u'A' + i % 4)), host[kinds[1]]);
+            p->timeClick(ids::answer(i % 4), host[kinds[1]]);
             p->timeAudience(follow[kinds[1]]);
             QCoreApplication::processEvents();
         }

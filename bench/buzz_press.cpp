@@ -8,6 +8,7 @@
 
 #include "app/buzzer_keys.h"
 #include "app/main_window.h"
+#include "pages/ids.h"
 
 #include <QApplication>
 #include <QTest>
@@ -29,18 +30,18 @@ int main(int argc, char* argv[]) {
     keys.takeKeysIn(&f.window());
     app.installEventFilter(&keys);
     QObject::connect(&keys, &BuzzerKeys::buzzed, &f.window(), &MainWindow::buzz);
-    f.click(QStringLiteral("Image16"));
-    f.click(QStringLiteral("Label6"));
+    f.click(ids::IntroArtwork);
+    f.click(ids::menuPhase(1));
 
     std::vector<double> times;
     int missed = 0;
     for (int i = 0; i < presses; ++i) {
         const int n = i % 16;
         if (i > 0 && n == 0) {
-            f.click(QStringLiteral("Label21"));
-            f.click(QStringLiteral("Label6"));
+            f.click(ids::PhaseOneTitle);
+            f.click(ids::menuPhase(1));
         }
-        f.click(QStringLiteral("f1t%1b%2").arg(n / 4 + 1).arg(n % 4 + 1));
+        f.click(ids::tile(1, n / 4 + 1, n % 4 + 1));
         QCoreApplication::processEvents();
         const Qt::Key key = Qt::Key(Qt::Key_1 + i % 4);
         const auto start = std::chrono::steady_clock::now();
@@ -51,7 +52,7 @@ int main(int argc, char* argv[]) {
                 .count());
         QTest::keyRelease(&f.window(), key);
         missed += f.window().scores().selected() != i % 4 + 1;
-        f.click(QStringLiteral("Label18"));
+        f.click(ids::QuestionTitle);
     }
     std::sort(times.begin(), times.end());
     std::printf("buzzer key press to the repainted window, %d presses: median %.2f ms, worst "

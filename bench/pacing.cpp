@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "contest/letter_puzzle.h"
+#include "pages/ids.h"
 #include "widgets/cell.h"
 #include "widgets/edit_box.h"
 #include "widgets/timer.h"
@@ -36,8 +37,8 @@ struct Result {
 
 // One scan from the "?" button to its last cell.
 void scan(Fixture& f, const QString& letter, Result& out) {
-    f.widget<zw::LineEdit>(QStringLiteral("essatem"))->setText(letter);
-    zw::Timer* const letters = f.window().findChild<zw::Timer*>(QStringLiteral("letrastimer"));
+    f.widget<zw::LineEdit>(ids::Guess)->setText(letter);
+    zw::Timer* const letters = f.window().findChild<zw::Timer*>(ids::LetterTimer);
     QElapsedTimer clock;
     std::vector<Step> steps;
     qint64 due = 0;
@@ -55,7 +56,7 @@ void scan(Fixture& f, const QString& letter, Result& out) {
     });
     clock.start();
     due = 1000000;
-    f.click(QStringLiteral("Button2"));
+    f.click(ids::Scan);
     loop.exec();
     QObject::disconnect(c);
     for (const Step& s : steps) {
@@ -119,8 +120,8 @@ int main(int argc, char* argv[]) {
     Fixture f;
     f.writeSampleBanks();
     f.start();
-    f.click(QStringLiteral("Image16"));
-    f.click(QStringLiteral("Label9"));
+    f.click(ids::IntroArtwork);
+    f.click(ids::menuPhase(4));
 
     // A letter that the first puzzle shows exactly twice, and one it does not show.
     QMap<QString, int> counts;

@@ -10,6 +10,7 @@
 #include "app/score_editor.h"
 #include "contest/letter_puzzle.h"
 #include "contest/quote_round.h"
+#include "pages/ids.h"
 #include "pages/inspection_page.h"
 #include "pages/puzzle_page.h"
 #include "widgets/edit_box.h"
@@ -113,8 +114,7 @@ QWidget* mainWindow(Fixture& f) {
 void BM_grab_only(benchmark::State& state) {
     Fixture& f = sample();
     measure(
-        state, [&] { f.showPage(QStringLiteral("pergunta")); }, [] {},
-        [&] { return mainWindow(f); });
+        state, [&] { f.showPage(ids::Question); }, [] {}, [&] { return mainWindow(f); });
 }
 
 void BM_board_tile_to_question(benchmark::State& state) {
@@ -124,8 +124,8 @@ void BM_board_tile_to_question(benchmark::State& state) {
     measure(
         state,
         [&] {
-            f.showPage(QStringLiteral("fase1"));
-            tile = QStringLiteral("f1t%1b%2").arg(n / 4 % 4 + 1).arg(n % 4 + 1);
+            f.showPage(ids::PhaseOne);
+            tile = ids::tile(1, n / 4 % 4 + 1, n % 4 + 1);
             ++n;
         },
         [&] { f.click(tile); }, [&] { return mainWindow(f); });
@@ -138,9 +138,9 @@ void BM_answer_judged(benchmark::State& state) {
     measure(
         state,
         [&] {
-            f.showPage(QStringLiteral("fase1"));
-            f.click(QStringLiteral("f1t%1b%2").arg(n / 4 % 4 + 1).arg(n % 4 + 1));
-            f.click(QStringLiteral("Image%1").arg(n % 4 + 1));
+            f.showPage(ids::PhaseOne);
+            f.click(ids::tile(1, n / 4 % 4 + 1, n % 4 + 1));
+            f.click(ids::teamPicture(n % 4 + 1));
         },
         [&] { f.click(QString::fromLatin1(answers[n++ % 4])); }, [&] { return mainWindow(f); });
 }
@@ -148,9 +148,9 @@ void BM_answer_judged(benchmark::State& state) {
 // A judged answer taken back with Ctrl+Z, and done again with Ctrl+Y.
 void judgeToUndo(Fixture& f, int n) {
     static const char* const answers[] = {"Acap", "Bcap", "Ccap", "Dcap"};
-    f.showPage(QStringLiteral("fase1"));
-    f.click(QStringLiteral("f1t%1b%2").arg(n / 4 % 4 + 1).arg(n % 4 + 1));
-    f.click(QStringLiteral("Image%1").arg(n % 4 + 1));
+    f.showPage(ids::PhaseOne);
+    f.click(ids::tile(1, n / 4 % 4 + 1, n % 4 + 1));
+    f.click(ids::teamPicture(n % 4 + 1));
     f.click(QString::fromLatin1(answers[n % 4]));
 }
 
@@ -184,8 +184,8 @@ void BM_tile_undone(benchmark::State& state) {
     measure(
         state,
         [&] {
-            f.showPage(QStringLiteral("fase1"));
-            f.click(QStringLiteral("f1t%1b%2").arg(n / 4 % 4 + 1).arg(n % 4 + 1));
+            f.showPage(ids::PhaseOne);
+            f.click(ids::tile(1, n / 4 % 4 + 1, n % 4 + 1));
             ++n;
         },
         [&] { QTest::keyClick(&f.window(), Qt::Key_Z, Qt::ControlModifier); },
@@ -199,7 +199,7 @@ void BM_puzzle_set_up_undone(benchmark::State& state) {
     measure(
         state,
         [&] {
-            f.showPage(QStringLiteral("3palavras"));
+            f.showPage(ids::Puzzle);
             f.click(QString::fromLatin1(spots[n++ % 4]));
             f.click(QString::fromLatin1(spots[n % 4]));
         },
@@ -216,9 +216,9 @@ void judgeAlone(benchmark::State& state, bool kept) {
     measure(
         state,
         [&] {
-            f.showPage(QStringLiteral("fase1"));
-            f.click(QStringLiteral("f1t%1b%2").arg(n / 4 % 4 + 1).arg(n % 4 + 1));
-            f.click(QStringLiteral("Image%1").arg(n % 4 + 1));
+            f.showPage(ids::PhaseOne);
+            f.click(ids::tile(1, n / 4 % 4 + 1, n % 4 + 1));
+            f.click(ids::teamPicture(n % 4 + 1));
         },
         [&] {
             const int answer = n++ % 4;
@@ -242,8 +242,7 @@ void BM_team_selected(benchmark::State& state) {
     Fixture& f = sample();
     int n = 0;
     measure(
-        state, [&] { f.showPage(QStringLiteral("pergunta")); },
-        [&] { f.click(QStringLiteral("Image%1").arg(n++ % 4 + 1)); },
+        state, [&] { f.showPage(ids::Question); }, [&] { f.click(ids::teamPicture(n++ % 4 + 1)); },
         [&] { return mainWindow(f); });
 }
 
@@ -257,12 +256,12 @@ void advanceQuote(benchmark::State& state, Fixture& f, int before) {
                 f.window().quotes().enter();
                 entered = true;
             }
-            f.showPage(QStringLiteral("fase3"));
+            f.showPage(ids::Quotes);
             // Each measurement shows the next quote: from `before` on, they cost alike.
             while (f.window().quotes().quoteNo() < before)
                 f.window().quotes().next();
         },
-        [&] { f.click(QStringLiteral("tobcap")); }, [&] { return mainWindow(f); });
+        [&] { f.click(ids::Quote); }, [&] { return mainWindow(f); });
 }
 
 void BM_quote_advanced(benchmark::State& state) {
@@ -280,7 +279,7 @@ void BM_puzzle_set_up(benchmark::State& state) {
     int n = 0;
     static const char* const spots[] = {"Image6", "Image7", "Image8", "Image10"};
     measure(
-        state, [&] { f.showPage(QStringLiteral("3palavras")); },
+        state, [&] { f.showPage(ids::Puzzle); },
         [&] { f.click(QString::fromLatin1(spots[n++ % 4])); }, [&] { return mainWindow(f); });
 }
 
@@ -293,20 +292,19 @@ void BM_scan_step(benchmark::State& state) {
             LetterPuzzle& puzzle = f.window().puzzle();
             if (n++ == 0) {
                 puzzle.setUp(1);
-                f.widget<zw::LineEdit>(QStringLiteral("essatem"))->setText(QStringLiteral("A"));
+                f.widget<zw::LineEdit>(ids::Guess)->setText(QStringLiteral("A"));
             }
-            f.showPage(QStringLiteral("3palavras"));
+            f.showPage(ids::Puzzle);
             if (puzzle.scanCell() < 1 || puzzle.scanCell() > LetterPuzzle::CellCount)
                 puzzle.startScan();
         },
-        [&] { f.widget<PuzzlePage>(QStringLiteral("3palavras"))->scanStep(); },
-        [&] { return mainWindow(f); });
+        [&] { f.widget<PuzzlePage>(ids::Puzzle)->scanStep(); }, [&] { return mainWindow(f); });
 }
 
 void BM_score_editor_opened(benchmark::State& state) {
     Fixture& f = sample();
     measure(
-        state, [&] { f.editor().hide(); }, [&] { f.click(QStringLiteral("Image17")); },
+        state, [&] { f.editor().hide(); }, [&] { f.click(ids::EditScores); },
         [&] { return static_cast<QWidget*>(&f.editor()); });
 }
 
@@ -318,15 +316,15 @@ void BM_big_bank_inspection_first_open(benchmark::State& state) {
         [&] {
             f.reset();
             f = startBig();
-            f->click(QStringLiteral("Image16"));
+            f->click(ids::IntroArtwork);
         },
-        [&] { f->click(QStringLiteral("Image11")); }, [&] { return mainWindow(*f); });
+        [&] { f->click(ids::OpenInspection); }, [&] { return mainWindow(*f); });
     f.reset();
 }
 
 void openInspection(Fixture& f) {
-    if (f.widget<zw::PlainTextEdit>(QStringLiteral("bqfase3"))->document()->isEmpty()) {
-        f.showPage(QStringLiteral("lixo"));
+    if (f.widget<zw::PlainTextEdit>(ids::bankView(3))->document()->isEmpty()) {
+        f.showPage(ids::Inspection);
         QCoreApplication::processEvents();
     }
 }
@@ -337,16 +335,16 @@ void BM_big_bank_inspection_reopened(benchmark::State& state) {
         state,
         [&] {
             openInspection(f);
-            f.showPage(QStringLiteral("menu"));
+            f.showPage(ids::Menu);
         },
-        [&] { f.click(QStringLiteral("Image11")); }, [&] { return mainWindow(f); });
+        [&] { f.click(ids::OpenInspection); }, [&] { return mainWindow(f); });
 }
 
 void BM_big_bank_inspection_ok(benchmark::State& state) {
     Fixture& f = big();
     measure(
-        state, [&] { f.showPage(QStringLiteral("lixo")); },
-        [&] { f.click(QStringLiteral("Button1")); }, [&] { return mainWindow(f); });
+        state, [&] { f.showPage(ids::Inspection); }, [&] { f.click(ids::InspectionOk); },
+        [&] { return mainWindow(f); });
 }
 
 // A key typed into the bank on show.
@@ -355,10 +353,10 @@ void BM_big_bank_inspection_typing(benchmark::State& state) {
     measure(
         state,
         [&] {
-            f.showPage(QStringLiteral("lixo"));
-            f.widget<zw::PlainTextEdit>(QStringLiteral("bqfase2"))->setFocus();
+            f.showPage(ids::Inspection);
+            f.widget<zw::PlainTextEdit>(ids::bankView(2))->setFocus();
         },
-        [&] { QTest::keyClick(f.widget<zw::PlainTextEdit>(QStringLiteral("bqfase2")), Qt::Key_X); },
+        [&] { QTest::keyClick(f.widget<zw::PlainTextEdit>(ids::bankView(2)), Qt::Key_X); },
         [&] { return mainWindow(f); });
 }
 

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/score_editor.h"
+#include "pages/ids.h"
 #include "support/fixture.h"
 #include "widgets/cell.h"
 #include "widgets/label.h"
@@ -18,68 +19,68 @@ namespace {
 
 // Plays the sample contest up to a moment a screen reader is asked about.
 void playTo(Fixture& f, const QString& moment) {
-    const auto menu = [&] { f.click(QStringLiteral("Image16")); };
+    const auto menu = [&] { f.click(ids::IntroArtwork); };
     if (moment == u"Intro")
         return;
     menu();
     if (moment == u"menu")
         return;
     if (moment == u"fase1" || moment.startsWith(u"pergunta") || moment == u"played") {
-        f.click(QStringLiteral("Label6"));
+        f.click(ids::menuPhase(1));
         if (moment == u"fase1")
             return;
-        f.click(QStringLiteral("f1t1b1")); // question 1, key "2"
+        f.click(ids::tile(1, 1, 1)); // question 1, key "2"
         if (moment == u"pergunta")
             return;
-        f.click(QStringLiteral("Image1"));
+        f.click(ids::teamPicture(1));
         if (moment == u"pergunta-team")
             return;
-        f.click(QStringLiteral("Acap"));
-        f.click(QStringLiteral("Bcap"));
+        f.click(ids::answer(0));
+        f.click(ids::answer(1));
         if (moment == u"pergunta-judged")
             return;
-        f.click(QStringLiteral("Label18"));
+        f.click(ids::QuestionTitle);
         return; // played
     }
     if (moment == u"fase2") {
-        f.click(QStringLiteral("Label7"));
+        f.click(ids::menuPhase(2));
         return;
     }
     if (moment.startsWith(u"3palavras")) {
-        f.click(QStringLiteral("Label9"));
+        f.click(ids::menuPhase(4));
         if (moment == u"3palavras-solved")
-            f.click(QStringLiteral("perg3pcap"));
+            f.click(ids::Clue);
         return;
     }
     if (moment == u"fase3") {
-        f.click(QStringLiteral("Label8"));
-        f.click(QStringLiteral("tobcap"));
+        f.click(ids::menuPhase(3));
+        f.click(ids::Quote);
         return;
     }
     if (moment.startsWith(u"final")) {
-        f.click(QStringLiteral("Label13"));
+        f.click(ids::menuPhase(5));
         if (moment == u"final-revealed") {
-            auto* book = f.widget<QTabWidget>(QStringLiteral("finalbook"));
+            auto* book = f.widget<QTabWidget>(ids::FinalTabs);
             book->setCurrentIndex(1);
-            f.doubleClick(QStringLiteral("Image18"));
+            f.doubleClick(ids::SolutionFigure);
         }
         return;
     }
     if (moment.startsWith(u"lixo")) {
-        f.click(QStringLiteral("Image11"));
+        f.click(ids::OpenInspection);
         if (moment == u"lixo-left")
-            f.click(QStringLiteral("Button1"));
+            f.click(ids::InspectionOk);
         return;
     }
     if (moment == u"editor") {
-        f.click(QStringLiteral("Image17"));
+        f.click(ids::EditScores);
         return;
     }
     if (moment == u"winner") {
         f.editScores({QStringLiteral("10"), QStringLiteral("200"), QStringLiteral("30"),
                       QStringLiteral("40")});
-        f.click(QStringLiteral("Image5"));
-        f.doubleClick(QStringLiteral("Image5"));
+        f.click(ids::Presentation);
+        f.doubleClick(ids::Presentation);
         return;
     }
     throw std::runtime_error("no such moment: " + moment.toStdString());

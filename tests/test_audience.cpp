@@ -1,5 +1,6 @@
 #include "app/audience_screen.h"
 #include "app/main_window.h"
+#include "pages/ids.h"
 #include "support/fixture.h"
 #include "widgets/jpeg.h"
 #include "widgets/picture.h"
@@ -92,10 +93,7 @@ QImage audiencePicture(AudienceScreen* audience) {
 }
 
 QImage hostPicture(Fixture& f) {
-    return f.find(QStringLiteral("aapanel"))
-        ->grab()
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    return f.find(ids::ContestArea)->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // The mean difference per channel between two pictures, the larger brought to the smaller's size.
@@ -139,7 +137,7 @@ QImage fitted(const QImage& picture, const QSize& size) {
 AudienceScreen* openOnMenu(Fixture& f) {
     f.writeSampleBanks();
     f.start();
-    f.click(QStringLiteral("Image16"));
+    f.click(ids::IntroArtwork);
     AudienceScreen* audience = f.window().openAudienceScreen();
     if (!QTest::qWaitForWindowExposed(audience))
         throw std::runtime_error("the audience screen was not shown");
@@ -202,12 +200,12 @@ private slots:
         Fixture f;
         AudienceScreen* audience = openOnMenu(f);
         PaintCounter counter(audience);
-        f.click("Label6");
-        f.click("f1t2b4");
-        f.click("Image1");
+        f.click(ids::menuPhase(1));
+        f.click(ids::tile(1, 2, 4));
+        f.click(ids::teamPicture(1));
         QCoreApplication::processEvents();
         const QImage before = audiencePicture(audience);
-        f.click("Acap");
+        f.click(ids::answer(0));
         QVERIFY(repainted(counter, counter.paints));
         const QImage judged = audiencePicture(audience);
         QVERIFY(meanDifference(judged, before) > 0.5);
@@ -255,8 +253,8 @@ private slots:
             {"puzzle", [&] { f.click("Label34"), f.click("Label9"); }, false},
             {"letter scan",
              [&] {
-                 f.type("essatem", "A");
-                 f.click("Button2");
+                 f.type(ids::Guess, "A");
+                 f.click(ids::Scan);
                  QTest::qWait(400);
              },
              true},
@@ -336,8 +334,8 @@ private slots:
         AudienceScreen* audience = openOnMenu(f);
         PaintCounter counter(audience);
         const QImage menu = audiencePicture(audience);
-        f.click("Image11");
-        QCOMPARE(f.page(), QStringLiteral("lixo"));
+        f.click(ids::OpenInspection);
+        QCOMPARE(f.page(), ids::Inspection);
         QTest::qWait(100);
         QCOMPARE(audiencePicture(audience), menu);
         // Full screen on a screen of another size, it still shows the menu.
@@ -346,8 +344,8 @@ private slots:
         const QImage kept = audiencePicture(audience);
         QVERIFY(meanDifference(menu, kept) < 1);
         QVERIFY(meanDifference(kept, hostPicture(f)) > 6);
-        f.click("Button1");
-        QCOMPARE(f.page(), QStringLiteral("menu"));
+        f.click(ids::InspectionOk);
+        QCOMPARE(f.page(), ids::Menu);
         QVERIFY(repainted(counter, counter.paints));
         QVERIFY(meanDifference(audiencePicture(audience), hostPicture(f)) < 6);
     }
@@ -359,7 +357,7 @@ private slots:
         // Where the menu's phase labels and the inspection figure are shown to the audience.
         for (const char* name : {"Label6", "Label13", "Image11"}) {
             QWidget* w = f.find(QString::fromLatin1(name));
-            const QPoint centre = w->mapTo(f.find("aapanel"), w->rect().center());
+            const QPoint centre = w->mapTo(f.find(ids::ContestArea), w->rect().center());
             const QPoint shown =
                 audience->frameRect().topLeft() + (QPointF(centre) * scale).toPoint();
             QTest::mouseClick(audience, Qt::LeftButton, {}, shown);
@@ -367,7 +365,7 @@ private slots:
         }
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Escape, Qt::Key_F1, Qt::Key_1})
             QTest::keyClick(audience, key);
-        QCOMPARE(f.page(), QStringLiteral("menu"));
+        QCOMPARE(f.page(), ids::Menu);
         QVERIFY(audience->isVisible());
         QVERIFY(audience->isFullScreen());
         QVERIFY(!zw::isFrameless(&f.window()));
@@ -389,10 +387,10 @@ private slots:
             audience->close();
         f.editScores({"10", "200", "30", "40"});
         const QColor background = f.window().palette().color(QPalette::Window);
-        QWidget* hotSpot = f.find("Image5");
+        QWidget* hotSpot = f.find(ids::Presentation);
         QTest::mouseDClick(hotSpot, Qt::LeftButton, {}, hotSpot->rect().center());
         QCOMPARE(f.page(), page);
-        QCOMPARE(!f.find("wquenda")->isHidden(), audienceOpen);
+        QCOMPARE(!f.find(ids::winnerPicture(2))->isHidden(), audienceOpen);
         QVERIFY(!zw::isFrameless(&f.window()));
         QCOMPARE(f.window().palette().color(QPalette::Window), background);
         QVERIFY(f.failures.isEmpty());
@@ -406,15 +404,15 @@ private slots:
         openOnMenu(f);
         f.editScores({"10", "200", "30", "40"});
         const QColor background = f.window().palette().color(QPalette::Window);
-        f.doubleClick("Image5");
-        QCOMPARE(f.page(), QStringLiteral("winner"));
-        QVERIFY(!f.find("wquenda")->isHidden());
+        f.doubleClick(ids::Presentation);
+        QCOMPARE(f.page(), ids::Winner);
+        QVERIFY(!f.find(ids::winnerPicture(2))->isHidden());
         // Well past the double-click time: the click that began the double click stays dropped.
         QTest::qWait(2 * QApplication::doubleClickInterval() + 200);
         QVERIFY(!zw::isFrameless(&f.window()));
         QCOMPARE(f.window().palette().color(QPalette::Window), background);
 
-        f.click("Image5");
+        f.click(ids::Presentation);
         QTRY_VERIFY_WITH_TIMEOUT(zw::isFrameless(&f.window()), 10000);
         QCOMPARE(f.window().palette().color(QPalette::Window), QColor(Qt::black));
         QVERIFY(f.failures.isEmpty());
@@ -468,13 +466,13 @@ private slots:
         QVERIFY(audience->isVisible());
         QCOMPARE(audience->screen(), QGuiApplication::primaryScreen());
         QVERIFY(laptop.contains(audience->geometry()));
-        f.click("Label6");
+        f.click(ids::menuPhase(1));
         QTRY_VERIFY(meanDifference(audiencePicture(audience), hostPicture(f)) < 6);
 
         setScreens({laptop, projector});
         QTRY_VERIFY(audience->isFullScreen());
         QCOMPARE(audience->geometry(), projector);
-        f.click("Label21");
+        f.click(ids::PhaseOneTitle);
         QTRY_VERIFY(meanDifference(audiencePicture(audience), hostPicture(f)) < 6);
     }
 };

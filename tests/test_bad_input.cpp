@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "contest/banks.h"
 #include "contest/windows1252.h"
+#include "pages/ids.h"
 #include "support/fixture.h"
 #include "widgets/cell.h"
 #include "widgets/edit_box.h"
@@ -81,34 +82,34 @@ QStringList seenOnScreen(Fixture& f, int bank) {
         f.click(bank == 1 ? "f1t1b1" : "f2t1b1");
         for (const char* name : {"perguntacap", "Acap", "Bcap", "Ccap", "Dcap"})
             seen << f.text(name);
-        f.click("Label18");
+        f.click(ids::QuestionTitle);
         f.click(bank == 1 ? "Label21" : "Label15");
         break;
     case 3:
-        f.click("Label8");
-        f.click("tobcap");
-        f.click("Label16");
-        seen << f.text("tobcap")
+        f.click(ids::menuPhase(3));
+        f.click(ids::Quote);
+        f.click(ids::QuoteOr);
+        seen << f.text(ids::Quote)
              << (f.textColor("tolvask") == QColor(0xFF, 0, 0) ? "red" : "black");
-        f.click("Label14");
+        f.click(ids::QuotesTitle);
         break;
     case 4:
-        f.click("Label9");
-        seen << f.text("perg3pcap");
+        f.click(ids::menuPhase(4));
+        seen << f.text(ids::Clue);
         for (int row = 1; row <= 3; ++row) {
             QString letters;
             for (int column = 1; column <= 13; ++column) {
-                auto* c = f.widget<zw::Cell>(QStringLiteral("p%1l%2").arg(row).arg(column));
+                auto* c = f.widget<zw::Cell>(ids::cell(row, column));
                 if (c->backgroundColor() == QColor(Qt::white))
                     letters += c->text();
             }
             seen << letters;
         }
-        f.click("Label12");
+        f.click(ids::PuzzleTitle);
         break;
     }
-    f.click("Image11");
-    seen << f.widget<zw::PlainTextEdit>(QStringLiteral("bqfase%1").arg(bank))->line(0);
+    f.click(ids::OpenInspection);
+    seen << f.widget<zw::PlainTextEdit>(ids::bankView(bank))->line(0);
     return seen;
 }
 
@@ -185,7 +186,7 @@ private slots:
         f.start();
         const QStringList failures = failure.isEmpty() ? QStringList() : QStringList{failure};
         QCOMPARE(f.failures, failures);
-        QCOMPARE(f.page(), failure.isEmpty() ? QStringLiteral("Intro") : QStringLiteral("winner"));
+        QCOMPARE(f.page(), failure.isEmpty() ? ids::Intro : ids::Winner);
         QCOMPARE(seenOnScreen(f, bank), expectedOnScreen(bank, lines));
         QCOMPARE(f.failures, failures);
     }

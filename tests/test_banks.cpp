@@ -2,6 +2,7 @@
 #include "contest/banks.h"
 #include "contest/file_bytes.h"
 #include "contest/windows1252.h"
+#include "pages/ids.h"
 #include "pages/inspection_page.h"
 #include "support/fixture.h"
 #include "widgets/edit_box.h"
@@ -111,13 +112,13 @@ private slots:
             QVERIFY(seteuid(0) == 0);
         if (kind == "link to a good bank") {
             QCOMPARE(f.failures, QStringList());
-            QCOMPARE(f.page(), QStringLiteral("Intro"));
+            QCOMPARE(f.page(), ids::Intro);
             QCOMPARE(f.window().banks().joined(bank, 0, f.window().banks().lineCount(bank)),
                      splitLines(decodeWindows1252(good)).join(u'\n'));
             return;
         }
         QCOMPARE(f.failures, QStringList{QStringLiteral("Cannot open file ") + path});
-        QCOMPARE(f.page(), QStringLiteral("winner"));
+        QCOMPARE(f.page(), ids::Winner);
         const QStringList designTime[] = {{"bqfase1"}, {"bqfase1"}, {}, {"bqfase1"}};
         for (int b = 1; b <= 4; ++b) {
             if (b < bank)
@@ -126,8 +127,8 @@ private slots:
                 QCOMPARE(f.window().banks().line(b, 0), designTime[b - 1].value(0));
         }
         // The host is not stuck: the winner page's caption leads to the menu.
-        f.click(QStringLiteral("Label35"));
-        QCOMPARE(f.page(), QStringLiteral("menu"));
+        f.click(ids::WinnerHeading);
+        QCOMPARE(f.page(), ids::Menu);
     }
 
     void emptyAndNulFilesAreEmptyBanks() {
@@ -137,7 +138,7 @@ private slots:
         f.writeBank(4, QByteArray(1000, '\0'));
         f.start();
         QVERIFY(f.failures.isEmpty());
-        QCOMPARE(f.page(), QStringLiteral("Intro"));
+        QCOMPARE(f.page(), ids::Intro);
         QCOMPARE(f.window().banks().lineCount(3), 0);
         QCOMPARE(f.window().banks().lineCount(4), 0);
         QCOMPARE(f.window().banks().line(4, 1), QString());
@@ -155,7 +156,7 @@ private slots:
         }
         f.start();
         QCOMPARE(f.failures, QStringList{QStringLiteral("Text exceeds memo capacity")});
-        QCOMPARE(f.page(), QStringLiteral("winner"));
+        QCOMPARE(f.page(), ids::Winner);
         QCOMPARE(f.window().banks().lineCount(3), 0); // kept its design-time content
         QCOMPARE(f.window().banks().line(4, 0), QStringLiteral("bqfase1"));
     }
@@ -217,10 +218,10 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         f.start();
-        f.click(QStringLiteral("Image16"));
-        f.click(QStringLiteral("Image11"));
-        QCOMPARE(f.page(), QStringLiteral("lixo"));
-        auto* view = f.widget<zw::PlainTextEdit>(QStringLiteral("bqfase1"));
+        f.click(ids::IntroArtwork);
+        f.click(ids::OpenInspection);
+        QCOMPARE(f.page(), ids::Inspection);
+        auto* view = f.widget<zw::PlainTextEdit>(ids::bankView(1));
         QCOMPARE(view->lineCount(), 97);
         QCOMPARE(view->line(6), f.window().banks().line(1, 6));
         QTextCursor cursor(view->document()->findBlockByNumber(6));
@@ -228,8 +229,8 @@ private slots:
         cursor.insertText(QStringLiteral("4"));
         QCOMPARE(f.window().banks().line(1, 6), QStringLiteral("4"));
         QCOMPARE(f.window().banks().line(1, 7), view->line(7));
-        f.click(QStringLiteral("Button1"));
-        QCOMPARE(f.page(), QStringLiteral("menu"));
+        f.click(ids::InspectionOk);
+        QCOMPARE(f.page(), ids::Menu);
     }
 
     // A bank too large to go into its bank view at once: it reads the same while the bank view
@@ -243,9 +244,9 @@ private slots:
                   << QString::fromLatin1(n % 2 ? "Tolvask" : "Brenmyr");
         f.writeBank(3, lines);
         f.start();
-        f.click(QStringLiteral("Image16"));
-        f.click(QStringLiteral("Image11"));
-        auto* view = f.widget<zw::PlainTextEdit>(QStringLiteral("bqfase3"));
+        f.click(ids::IntroArtwork);
+        f.click(ids::OpenInspection);
+        auto* view = f.widget<zw::PlainTextEdit>(ids::bankView(3));
         QVERIFY(view->lineCount() < lines.size());
         QCOMPARE(f.window().banks().lineCount(3), lines.size());
         QCOMPARE(f.window().banks().line(3, lines.size() - 2), lines.at(lines.size() - 2));
@@ -265,12 +266,12 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         f.start();
-        f.click(QStringLiteral("Image16"));
-        f.click(QStringLiteral("Image11"));
+        f.click(ids::IntroArtwork);
+        f.click(ids::OpenInspection);
         const QRect geometry[] = {
             {8, 8, 777, 89}, {5, 96, 777, 89}, {24, 40, 745, 89}, {16, 24, 638, 89}};
         for (int b = 1; b <= 4; ++b) {
-            auto* view = f.widget<zw::PlainTextEdit>(QStringLiteral("bqfase%1").arg(b));
+            auto* view = f.widget<zw::PlainTextEdit>(ids::bankView(b));
             QCOMPARE(view->geometry(), geometry[b - 1]);
             QCOMPARE(view->font().pixelSize(), 7);
             QCOMPARE(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "contest/cues.h"
 #include "contest/scores.h"
+#include "pages/ids.h"
 #include "pages/inspection_page.h"
 #include "support/fixture.h"
 #include "widgets/label.h"
@@ -25,7 +26,7 @@ void startOnTheMenu(Fixture& f) {
     f.writeBank(1, questionBank());
     f.writeBank(2, questionBank());
     f.start();
-    f.click(QStringLiteral("Image16"));
+    f.click(ids::IntroArtwork);
 }
 
 QStringList tileNames(int board) {
@@ -39,8 +40,8 @@ QStringList tileNames(int board) {
 // The tiles of a board that show the grey picture; every other tile must show the neutral one.
 QStringList greyTiles(const Fixture& f, int board) {
     // The inspection page holds the pictures the tiles are drawn from.
-    const qint64 played = f.widget<zw::Picture>(QStringLiteral("bpcinza"))->picture().cacheKey();
-    const qint64 neutral = f.widget<zw::Picture>(QStringLiteral("bpneutro"))->picture().cacheKey();
+    const qint64 played = f.widget<zw::Picture>(ids::StockPictures[4])->picture().cacheKey();
+    const qint64 neutral = f.widget<zw::Picture>(ids::StockPictures[3])->picture().cacheKey();
     QStringList grey;
     for (const QString& name : tileNames(board)) {
         const qint64 key = f.widget<zw::Picture>(name)->picture().cacheKey();
@@ -53,7 +54,7 @@ QStringList greyTiles(const Fixture& f, int board) {
 }
 
 QString shownAnswer(const Fixture& f) {
-    const qint64 yellow = f.widget<zw::Picture>(QStringLiteral("biamarelo"))->picture().cacheKey();
+    const qint64 yellow = f.widget<zw::Picture>(ids::StockPictures[2])->picture().cacheKey();
     for (const char* name : {"botaoa", "botaob", "botaoc", "botaod"})
         if (f.widget<zw::Picture>(QString::fromLatin1(name))->picture().cacheKey() == yellow)
             return QString::fromLatin1(name);
@@ -175,16 +176,16 @@ private slots:
         startOnTheMenu(f);
         f.click(phaseLabel);
         f.click(tile);
-        QCOMPARE(f.page(), QStringLiteral("pergunta"));
-        QCOMPARE(f.text(QStringLiteral("headcap")), header);
+        QCOMPARE(f.page(), ids::Question);
+        QCOMPARE(f.text(ids::QuestionHeading), header);
         int k = firstLine;
         for (const char* name : {"perguntacap", "Acap", "Bcap", "Ccap", "Dcap"})
             QCOMPARE(f.text(QString::fromLatin1(name)), QStringLiteral("linha %1").arg(k++));
-        f.click(QStringLiteral("perguntacap"));
+        f.click(ids::QuestionText);
         QCOMPARE(shownAnswer(f), answer);
 
-        f.click(QStringLiteral("Label18"));
-        const int board = phaseLabel == QStringLiteral("Label6") ? 1 : 2;
+        f.click(ids::QuestionTitle);
+        const int board = phaseLabel == ids::menuPhase(1) ? 1 : 2;
         QCOMPARE(f.page(), QStringLiteral("fase%1").arg(board));
         QCOMPARE(greyTiles(f, board), QStringList{tile});
         QCOMPARE(greyTiles(f, 3 - board), QStringList{});
@@ -195,20 +196,20 @@ private slots:
     void playedTileStaysGreyAndReacts() {
         Fixture f;
         startOnTheMenu(f);
-        f.click(QStringLiteral("Label6"));
-        f.click(QStringLiteral("f1t2b4"));
-        f.click(QStringLiteral("Bcap")); // wrong: 40 halved
-        QCOMPARE(f.text(QStringLiteral("headcap")), QStringLiteral("Tópicos Especiais - 20 pts"));
-        f.click(QStringLiteral("Label18"));
-        f.click(QStringLiteral("Label21"));
-        f.click(QStringLiteral("Label7"));
-        f.click(QStringLiteral("Label15"));
-        f.click(QStringLiteral("Label6"));
-        QCOMPARE(greyTiles(f, 1), QStringList{QStringLiteral("f1t2b4")});
-        f.click(QStringLiteral("f1t2b4"));
-        QCOMPARE(f.text(QStringLiteral("headcap")), QStringLiteral("Tópicos Especiais - 40 pts"));
+        f.click(ids::menuPhase(1));
+        f.click(ids::tile(1, 2, 4));
+        f.click(ids::answer(1)); // wrong: 40 halved
+        QCOMPARE(f.text(ids::QuestionHeading), QStringLiteral("Tópicos Especiais - 20 pts"));
+        f.click(ids::QuestionTitle);
+        f.click(ids::PhaseOneTitle);
+        f.click(ids::menuPhase(2));
+        f.click(ids::PhaseTwoTitle);
+        f.click(ids::menuPhase(1));
+        QCOMPARE(greyTiles(f, 1), QStringList{ids::tile(1, 2, 4)});
+        f.click(ids::tile(1, 2, 4));
+        QCOMPARE(f.text(ids::QuestionHeading), QStringLiteral("Tópicos Especiais - 40 pts"));
         QCOMPARE(shownAnswer(f), QString());
-        QCOMPARE(greyTiles(f, 1), QStringList{QStringLiteral("f1t2b4")});
+        QCOMPARE(greyTiles(f, 1), QStringList{ids::tile(1, 2, 4)});
     }
 };
 

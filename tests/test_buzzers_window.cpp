@@ -4,6 +4,7 @@
 // host clicks; on the final page nothing buzzes.
 #include "app/audience_screen.h"
 #include "app/main_window.h"
+#include "pages/ids.h"
 #include "support/fixture.h"
 #include "widgets/shape.h"
 
@@ -14,7 +15,7 @@
 namespace {
 
 QColor frameColour(Fixture& f, int team) {
-    return f.widget<zw::Shape>(QStringLiteral("thl%1").arg(team))->penColor();
+    return f.widget<zw::Shape>(ids::teamFrame(team))->penColor();
 }
 
 QString readName(Fixture& f, const QString& widget) {
@@ -50,13 +51,13 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         f.start();
-        f.click(QStringLiteral("Image16"));
-        f.click(QStringLiteral("Label6"));
+        f.click(ids::IntroArtwork);
+        f.click(ids::menuPhase(1));
         QVERIFY(!f.window().buzzing()); // the board: nothing buzzes
         f.window().buzz(3);
         QCOMPARE(frameColour(f, 3), White);
 
-        f.click(QStringLiteral("f1t1b1"));
+        f.click(ids::tile(1, 1, 1));
         QVERIFY(f.window().buzzing());
         f.window().buzz(3);
         QCOMPARE(frameColour(f, 3), Red);
@@ -69,13 +70,12 @@ private slots:
         // The buzz was a step: undo takes the choice back, and the question is open to all.
         QTest::keyClick(&f.window(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(frameColour(f, 3), White);
-        QCOMPARE(readName(f, QStringLiteral("anuncio")),
-                 QStringLiteral("Desfeito: escolha de Melko"));
+        QCOMPARE(readName(f, ids::Announcement), QStringLiteral("Desfeito: escolha de Melko"));
         f.window().buzz(1);
         QCOMPARE(frameColour(f, 1), Red);
 
         // Team 1 answers wrong (the key is B): the others buzz again, team 1 no more.
-        f.click(QStringLiteral("Acap"));
+        f.click(ids::answer(0));
         f.window().buzz(1);
         QCOMPARE(f.sound.played.filter(QStringLiteral("campainha.wav")).size(), 2);
         f.window().buzz(2);
@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(f.sound.played.filter(QStringLiteral("campainha.wav")).size(), 3);
 
         // Back on the board, then the final: no buzz counts.
-        f.click(QStringLiteral("Label18"));
+        f.click(ids::QuestionTitle);
         QVERIFY(!f.window().buzzing());
         f.window().buzz(4);
         QCOMPARE(frameColour(f, 4), White);
@@ -94,11 +94,11 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         f.start();
-        f.click(QStringLiteral("Image16"));
-        f.click(QStringLiteral("Label7"));
-        f.click(QStringLiteral("f2t1b1"));
+        f.click(ids::IntroArtwork);
+        f.click(ids::menuPhase(2));
+        f.click(ids::tile(2, 1, 1));
         f.window().buzz(1);
-        f.click(QStringLiteral("Acap")); // wrong: the steal opens
+        f.click(ids::answer(0)); // wrong: the steal opens
         const QStringList scores = {f.score(1), f.score(2), f.score(3), f.score(4)};
         AudienceScreen* audience = f.window().openAudienceScreen();
         QVERIFY(QTest::qWaitForWindowExposed(audience));
@@ -109,8 +109,8 @@ private slots:
         // The room sees it too.
         QTRY_VERIFY_WITH_TIMEOUT(redInSlotTwo(audience) > redBefore + 200, 1000);
         QCOMPARE((QStringList{f.score(1), f.score(2), f.score(3), f.score(4)}), scores);
-        QCOMPARE(readName(f, QStringLiteral("anuncio")), QStringLiteral("Quenda primeiro"));
-        QCOMPARE(readName(f, QStringLiteral("Image2")), QStringLiteral("Quenda primeiro"));
+        QCOMPARE(readName(f, ids::Announcement), QStringLiteral("Quenda primeiro"));
+        QCOMPARE(readName(f, ids::teamPicture(2)), QStringLiteral("Quenda primeiro"));
         // It blinks: white, then red again.
         QTRY_COMPARE_WITH_TIMEOUT(frameColour(f, 2), White, 1000);
         QTRY_COMPARE_WITH_TIMEOUT(frameColour(f, 2), Red, 1000);
@@ -119,9 +119,9 @@ private slots:
         QCOMPARE(frameColour(f, 3), White);
 
         // The host's click decides: team 2 takes the points, and the blinking stops.
-        f.click(QStringLiteral("Image2"));
+        f.click(ids::teamPicture(2));
         QVERIFY(f.score(2) != scores[1]);
-        QCOMPARE(readName(f, QStringLiteral("Image2")), QStringLiteral("Quenda, selecionado"));
+        QCOMPARE(readName(f, ids::teamPicture(2)), QStringLiteral("Quenda, selecionado"));
         const QColor settled = frameColour(f, 2);
         QTest::qWait(600);
         QCOMPARE(frameColour(f, 2), settled);

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "contest/final_round.h"
+#include "pages/ids.h"
 #include "support/fixture.h"
 #include "widgets/buttons.h"
 #include "widgets/edit_box.h"
@@ -19,23 +20,23 @@ const QStringList betButtons = {"bf1c", "bf2c", "bf3c", "bf4c", "bf1e", "bf2e", 
 void startOnMenu(Fixture& f) {
     f.writeSampleBanks();
     f.start();
-    f.click("Image16");
+    f.click(ids::IntroArtwork);
 }
 
 QString shownTab(Fixture& f) {
-    auto* book = f.widget<QTabWidget>("finalbook");
+    auto* book = f.widget<QTabWidget>(ids::FinalTabs);
     return book->tabText(book->currentIndex());
 }
 
 // The host clicks the "Solução" tab.
 void openSolutionTab(Fixture& f) {
-    QTabBar* tabs = f.widget<QTabWidget>("finalbook")->tabBar();
+    QTabBar* tabs = f.widget<QTabWidget>(ids::FinalTabs)->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
 }
 
 void reveal(Fixture& f) {
     openSolutionTab(f);
-    f.doubleClick("Image18");
+    f.doubleClick(ids::SolutionFigure);
 }
 
 } // namespace
@@ -47,15 +48,15 @@ private slots:
         Fixture f;
         startOnMenu(f);
         QCOMPARE(shownTab(f), QStringLiteral("Solução"));
-        f.click("Image2");
-        f.click("Label13");
-        QCOMPARE(f.page(), QStringLiteral("final"));
+        f.click(ids::teamPicture(2));
+        f.click(ids::menuPhase(5));
+        QCOMPARE(f.page(), ids::Final);
         QCOMPARE(shownTab(f), QStringLiteral("Enunciado"));
         QCOMPARE(f.window().contest().phase(), Phase::Final);
-        QCOMPARE(f.widget<zw::Shape>("thl2")->penColor(), QColor(Qt::white));
+        QCOMPARE(f.widget<zw::Shape>(ids::teamFrame(2))->penColor(), QColor(Qt::white));
         QCOMPARE(f.window().scores().selected(), 2);
 
-        auto* memo = f.widget<zw::PlainTextEdit>("Memo1");
+        auto* memo = f.widget<zw::PlainTextEdit>(ids::StatementText);
         QVERIFY(memo->isVisible());
         QVERIFY(memo->isReadOnly());
         const QStringList lines = {
@@ -84,30 +85,30 @@ private slots:
     void solutionSheetBeforeTheReveal() {
         Fixture f;
         startOnMenu(f);
-        f.click("Label13");
+        f.click(ids::menuPhase(5));
         openSolutionTab(f);
         QCOMPARE(shownTab(f), QStringLiteral("Solução"));
-        QCOMPARE(f.text("Label26"), QStringLiteral("R"));
-        QCOMPARE(f.text("Label32"), QStringLiteral("sorrir"));
+        QCOMPARE(f.text(ids::SolutionR), QStringLiteral("R"));
+        QCOMPARE(f.text(ids::SolutionSmile), QStringLiteral("sorrir"));
         for (const char* answer : {"finalsd", "finalsmais", "finaloe"}) {
             QVERIFY(f.find(answer)->isVisible());
             QCOMPARE(f.text(answer), QStringLiteral("?"));
             QCOMPARE(f.textColor(answer), red);
         }
         // A single click on the figure reveals nothing.
-        f.click("Image18");
-        QCOMPARE(f.text("finalsd"), QStringLiteral("?"));
+        f.click(ids::SolutionFigure);
+        QCOMPARE(f.text(ids::SolutionAnswerD), QStringLiteral("?"));
     }
 
     void revealShowsTheSolutionAndTheButtons() {
         Fixture f;
         startOnMenu(f);
-        f.click("Label13");
+        f.click(ids::menuPhase(5));
         reveal(f);
-        QCOMPARE(f.text("finalsd"), QStringLiteral("Quelmo olhando"));
-        QCOMPARE(f.text("finalsmais"), QStringLiteral("Quelmo irritado"));
-        QCOMPARE(f.text("finaloe"), QStringLiteral("Quelmo \"seca\" a mulher"));
-        QCOMPARE(f.textColor("finaloe"), red);
+        QCOMPARE(f.text(ids::SolutionAnswerD), QStringLiteral("Quelmo olhando"));
+        QCOMPARE(f.text(ids::SolutionAnswerPlus), QStringLiteral("Quelmo irritado"));
+        QCOMPARE(f.text(ids::SolutionAnswerOE), QStringLiteral("Quelmo \"seca\" a mulher"));
+        QCOMPARE(f.textColor(ids::SolutionAnswerOE), red);
         // The right cue, through the sound timer.
         QVERIFY(f.sound.played.isEmpty());
         f.window().cues().tick();
@@ -182,8 +183,8 @@ private slots:
         Fixture f;
         startOnMenu(f);
         f.editScores({"10", "20", score, "40"});
-        f.click("Label13");
-        f.type("bet3", bet);
+        f.click(ids::menuPhase(5));
+        f.type(ids::bet(3), bet);
         reveal(f);
         f.window().cues().tick();
         f.sound.played.clear();
@@ -197,7 +198,7 @@ private slots:
         // No cue: the sound timer stays idle.
         QTest::qWait(50);
         QVERIFY(f.sound.played.isEmpty());
-        QCOMPARE(f.text("finalsd"), QStringLiteral("Quelmo olhando"));
+        QCOMPARE(f.text(ids::SolutionAnswerD), QStringLiteral("Quelmo olhando"));
     }
 
     void eachButtonHasItsSlot_data() {
@@ -209,7 +210,7 @@ private slots:
         QFETCH(int, slot);
         Fixture f;
         startOnMenu(f);
-        f.click("Label13");
+        f.click(ids::menuPhase(5));
         for (int n = 1; n <= 4; ++n)
             f.type(QString("bet%1").arg(n), QString::number(n * 100));
         reveal(f);
@@ -223,26 +224,26 @@ private slots:
     void betReadAtTheClick() {
         Fixture f;
         startOnMenu(f);
-        f.click("Label13");
+        f.click(ids::menuPhase(5));
         reveal(f);
-        f.type("bet2", "50");
-        f.click("bf2c");
-        f.type("bet2", "7");
-        f.click("bf2c");
+        f.type(ids::bet(2), "50");
+        f.click(ids::betAdd(2));
+        f.type(ids::bet(2), "7");
+        f.click(ids::betAdd(2));
         QCOMPARE(f.score(2), QStringLiteral("57"));
     }
 
     void reenteringResetsTheSheetButNotTheBets() {
         Fixture f;
         startOnMenu(f);
-        f.click("Label13");
-        f.type("bet2", "30");
+        f.click(ids::menuPhase(5));
+        f.type(ids::bet(2), "30");
         reveal(f);
-        f.click("Label34");
-        QCOMPARE(f.page(), QStringLiteral("menu"));
-        f.click("Label13");
+        f.click(ids::FinalTitle);
+        QCOMPARE(f.page(), ids::Menu);
+        f.click(ids::menuPhase(5));
         QCOMPARE(shownTab(f), QStringLiteral("Enunciado"));
-        QCOMPARE(f.widget<zw::LineEdit>("bet2")->text(), QStringLiteral("30"));
+        QCOMPARE(f.widget<zw::LineEdit>(ids::bet(2))->text(), QStringLiteral("30"));
         for (const QString& button : betButtons)
             QVERIFY2(f.find(button)->isVisible(), qPrintable(button));
         openSolutionTab(f);
@@ -250,7 +251,7 @@ private slots:
             QCOMPARE(f.text(answer), QStringLiteral("?"));
             QCOMPARE(f.textColor(answer), red);
         }
-        f.click("bf2e");
+        f.click(ids::betTakeAway(2));
         QCOMPARE(f.score(2), QStringLiteral("-30"));
     }
 };

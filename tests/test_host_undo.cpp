@@ -2,6 +2,7 @@
 // the step, on the page where it was taken, silently; Ctrl+Shift+Z and Ctrl+Y show it done
 // again; a screen reader is told what was undone or redone.
 #include "app/main_window.h"
+#include "pages/ids.h"
 #include "pages/puzzle_page.h"
 #include "support/fixture.h"
 #include "widgets/cell.h"
@@ -32,7 +33,7 @@ struct Looks {
 Looks looks(Fixture& f) {
     if (QWidget* focused = QApplication::focusWidget())
         focused->clearFocus();
-    return {f.page(), f.find(QStringLiteral("aapanel"))->grab().toImage()};
+    return {f.page(), f.find(ids::ContestArea)->grab().toImage()};
 }
 
 // The keys go where the host's keys go: to the widget with the focus, or the window.
@@ -46,13 +47,12 @@ void undoKey(Fixture& f) {
 }
 
 QString announced(Fixture& f) {
-    QAccessibleInterface* face =
-        QAccessible::queryAccessibleInterface(f.find(QStringLiteral("anuncio")));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(f.find(ids::Announcement));
     return face ? face->text(QAccessible::Name) : QStringLiteral("<no interface>");
 }
 
 zw::Timer* letterTimer(Fixture& f) {
-    return f.window().findChild<zw::Timer*>(QStringLiteral("letrastimer"));
+    return f.window().findChild<zw::Timer*>(ids::LetterTimer);
 }
 
 // The scan's ticks, one after another until its last cell.
@@ -63,10 +63,10 @@ void scanToTheEnd(Fixture& f) {
 }
 
 void openBets(Fixture& f) {
-    f.click(QStringLiteral("Label13"));
-    QTabBar* tabs = f.widget<QTabWidget>(QStringLiteral("finalbook"))->tabBar();
+    f.click(ids::menuPhase(5));
+    QTabBar* tabs = f.widget<QTabWidget>(ids::FinalTabs)->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-    f.doubleClick(QStringLiteral("Image18"));
+    f.doubleClick(ids::SolutionFigure);
 }
 
 void clicks(Fixture& f, const QStringList& names) {
@@ -95,77 +95,78 @@ private slots:
             QTest::newRow(name) << setUp << step << QString::fromUtf8(told);
         };
         const HostAction tarvoOnQuestionOne = [](Fixture& f) {
-            clicks(f, {"Label6", "f1t1b1", "Image1"});
+            clicks(f, {ids::menuPhase(1), ids::tile(1, 1, 1), ids::teamPicture(1)});
         };
         row(
-            "wrong answer", tarvoOnQuestionOne, [](Fixture& f) { f.click("Acap"); },
+            "wrong answer", tarvoOnQuestionOne, [](Fixture& f) { f.click(ids::answer(0)); },
             "resposta A de Tarvo");
         row(
-            "right answer", tarvoOnQuestionOne, [](Fixture& f) { f.click("Bcap"); },
+            "right answer", tarvoOnQuestionOne, [](Fixture& f) { f.click(ids::answer(1)); },
             "resposta B de Tarvo");
         row(
             "right answer clicked again",
             [](Fixture& f) {
-                clicks(f, {"Label6", "f1t1b1", "Image1", "Bcap"});
+                clicks(f, {ids::menuPhase(1), ids::tile(1, 1, 1), ids::teamPicture(1),
+                           ids::answer(1)});
             },
-            [](Fixture& f) { f.click("Bcap"); }, "resposta B de Tarvo");
+            [](Fixture& f) { f.click(ids::answer(1)); }, "resposta B de Tarvo");
         row(
-            "tile chosen by mistake", [](Fixture& f) { f.click("Label6"); },
-            [](Fixture& f) { f.click("f1t3b2"); }, "pergunta HFBR 20");
+            "tile chosen by mistake", [](Fixture& f) { f.click(ids::menuPhase(1)); },
+            [](Fixture& f) { f.click(ids::tile(1, 3, 2)); }, "pergunta HFBR 20");
         row(
             "team chosen",
             [](Fixture& f) {
-                clicks(f, {"Label6", "f1t1b1", "Image1"});
+                clicks(f, {ids::menuPhase(1), ids::tile(1, 1, 1), ids::teamPicture(1)});
             },
-            [](Fixture& f) { f.click("Image2"); }, "escolha de Quenda");
+            [](Fixture& f) { f.click(ids::teamPicture(2)); }, "escolha de Quenda");
         row(
             "steal",
             [](Fixture& f) {
-                clicks(f, {"Label7", "f2t1b1", "Acap"});
+                clicks(f, {ids::menuPhase(2), ids::tile(2, 1, 1), ids::answer(0)});
             },
-            [](Fixture& f) { f.click("Image3"); }, "pontos tomados por Melko");
+            [](Fixture& f) { f.click(ids::teamPicture(3)); }, "pontos tomados por Melko");
         row(
             "letter scan",
             [](Fixture& f) {
-                clicks(f, {"Label9", "Image2"});
-                f.type("essatem", "O");
+                clicks(f, {ids::menuPhase(4), ids::teamPicture(2)});
+                f.type(ids::Guess, "O");
             },
             [](Fixture& f) {
-                f.click("Button2");
+                f.click(ids::Scan);
                 scanToTheEnd(f);
             },
             "letra O de Quenda");
         row(
             "puzzle solved",
             [](Fixture& f) {
-                clicks(f, {"Label9", "Image4"});
+                clicks(f, {ids::menuPhase(4), ids::teamPicture(4)});
             },
-            [](Fixture& f) { f.click("perg3pcap"); }, "enigma resolvido por Oxbrin");
+            [](Fixture& f) { f.click(ids::Clue); }, "enigma resolvido por Oxbrin");
         row(
             "quote revealed",
             [](Fixture& f) {
-                clicks(f, {"Label8", "tobcap"});
+                clicks(f, {ids::menuPhase(3), ids::Quote});
             },
-            [](Fixture& f) { f.click("Label16"); }, "autor mostrado");
+            [](Fixture& f) { f.click(ids::QuoteOr); }, "autor mostrado");
         row(
             "solution revealed",
             [](Fixture& f) {
-                f.click("Label13");
-                QTabBar* tabs = f.widget<QTabWidget>("finalbook")->tabBar();
+                f.click(ids::menuPhase(5));
+                QTabBar* tabs = f.widget<QTabWidget>(ids::FinalTabs)->tabBar();
                 QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
             },
-            [](Fixture& f) { f.doubleClick("Image18"); }, "solução mostrada");
+            [](Fixture& f) { f.doubleClick(ids::SolutionFigure); }, "solução mostrada");
         row(
             "bet",
             [](Fixture& f) {
                 openBets(f);
-                f.type("bet3", "50");
+                f.type(ids::bet(3), "50");
             },
-            [](Fixture& f) { f.click("bf3c"); }, "aposta somada a Melko");
+            [](Fixture& f) { f.click(ids::betAdd(3)); }, "aposta somada a Melko");
         row(
             "score editor's OK",
             [](Fixture& f) {
-                clicks(f, {"Label6", "f1t1b1", "Image1"});
+                clicks(f, {ids::menuPhase(1), ids::tile(1, 1, 1), ids::teamPicture(1)});
             },
             [](Fixture& f) {
                 f.editScores({"abc", "12", "", "$10"});
@@ -179,7 +180,7 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         f.start();
-        f.click(QStringLiteral("Image16"));
+        f.click(ids::IntroArtwork);
         setUp(f);
         letCuesPlay();
         const Looks before = looks(f);
@@ -214,16 +215,16 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         f.start();
-        clicks(f, {"Image16", "Label6", "f1t1b1", "Image1"});
+        clicks(f, {ids::IntroArtwork, ids::menuPhase(1), ids::tile(1, 1, 1), ids::teamPicture(1)});
         const Looks judging = looks(f);
-        f.click("Bcap");
-        clicks(f, {"Label18", "Label21", "Label8"});
-        QCOMPARE(f.page(), QStringLiteral("fase3"));
+        f.click(ids::answer(1));
+        clicks(f, {ids::QuestionTitle, ids::PhaseOneTitle, ids::menuPhase(3)});
+        QCOMPARE(f.page(), ids::Quotes);
         undoKey(f);
         QVERIFY(looks(f) == judging);
         QCOMPARE(f.score(1), QStringLiteral("0"));
         // The page is the host's again: the answer still judges.
-        f.click("Bcap");
+        f.click(ids::answer(1));
         QCOMPARE(f.score(1), QStringLiteral("10"));
     }
 
@@ -233,10 +234,10 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         f.start();
-        clicks(f, {"Image16", "Label9", "Image1"});
-        f.type("essatem", "O"); // REFORÇO, EXTINÇÃO, PUNIÇÃO: four O
+        clicks(f, {ids::IntroArtwork, ids::menuPhase(4), ids::teamPicture(1)});
+        f.type(ids::Guess, "O"); // REFORÇO, EXTINÇÃO, PUNIÇÃO: four O
         const Looks before = looks(f);
-        f.click("Button2");
+        f.click(ids::Scan);
         auto* page = f.window().findChild<PuzzlePage*>();
         for (int tick = 0; f.score(1) == QStringLiteral("0"); ++tick)
             page->scanStep();
@@ -268,13 +269,13 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         f.start();
-        f.click(QStringLiteral("Image16"));
+        f.click(ids::IntroArtwork);
         openBets(f);
-        f.type("bet2", "40");
-        f.click("bf2c");
+        f.type(ids::bet(2), "40");
+        f.click(ids::betAdd(2));
         QCOMPARE(f.score(2), QStringLiteral("40"));
-        auto* box = f.widget<zw::LineEdit>("bet2");
-        f.type("bet2", "15");
+        auto* box = f.widget<zw::LineEdit>(ids::bet(2));
+        f.type(ids::bet(2), "15");
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
         QVERIFY2(box->text() != QStringLiteral("15"), qPrintable(box->text()));
@@ -300,7 +301,7 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         f.start();
-        f.click(QStringLiteral("Image16"));
+        f.click(ids::IntroArtwork);
         const Looks menu = looks(f);
         undoKey(f);
         press(f, Qt::Key_Y, Qt::ControlModifier);

@@ -4,6 +4,7 @@
 // in the title.
 #include "app/contest_journal.h"
 #include "app/main_window.h"
+#include "pages/ids.h"
 #include "support/fixture.h"
 #include "widgets/picture.h"
 
@@ -49,7 +50,7 @@ void answerBox(SeenBox& seen, const QString& button) {
 
 bool tilePlayed(const Fixture& f, const QString& tile) {
     return f.widget<zw::Picture>(tile)->picture().cacheKey() ==
-           f.widget<zw::Picture>(QStringLiteral("bpcinza"))->picture().cacheKey();
+           f.widget<zw::Picture>(ids::StockPictures[4])->picture().cacheKey();
 }
 
 // A contest played to a phase I question: tile 1 right for Tarvo, then the scores corrected;
@@ -123,8 +124,8 @@ private slots:
         QCOMPARE(f.page(), page == QLatin1String("inicio") ? startPage : page);
         for (int slot = 1; slot <= 4; ++slot)
             QCOMPARE(f.score(slot), scores[slot - 1]);
-        QCOMPARE(tilePlayed(f, QStringLiteral("f1t1b1")), played);
-        QCOMPARE(tilePlayed(f, QStringLiteral("f1t2b1")), false);
+        QCOMPARE(tilePlayed(f, ids::tile(1, 1, 1)), played);
+        QCOMPARE(tilePlayed(f, ids::tile(1, 2, 1)), false);
         QVERIFY(kept.journal()->waitUntilWritten(5000));
         QCOMPARE(QFile::exists(journal + QStringLiteral(".old")), oldKept);
     }
@@ -197,7 +198,7 @@ private slots:
         QVERIFY(!seen.shown);
         QCOMPARE(f.page(), startPage);
         QCOMPARE(f.score(1), QStringLiteral("0"));
-        QVERIFY(!tilePlayed(f, QStringLiteral("f1t1b1")));
+        QVERIFY(!tilePlayed(f, ids::tile(1, 1, 1)));
     }
 
     // A state folder under a regular file cannot be made: the contest goes on, the title says

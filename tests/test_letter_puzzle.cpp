@@ -2,6 +2,7 @@
 #include "contest/cues.h"
 #include "contest/letter_puzzle.h"
 #include "contest/scores.h"
+#include "pages/ids.h"
 #include "pages/puzzle_page.h"
 #include "support/fixture.h"
 #include "widgets/buttons.h"
@@ -32,18 +33,18 @@ struct PuzzleView {
     const Fixture* f;
 
     const zw::Cell* cell(int row, int column) const {
-        return f->widget<zw::Cell>(QStringLiteral("p%1l%2").arg(row).arg(column));
+        return f->widget<zw::Cell>(ids::cell(row, column));
     }
     void letrastimerTimer() const { page->scanStep(); }
 };
 
 PuzzleView puzzle(const Fixture& f) {
-    return {f.widget<PuzzlePage>(QStringLiteral("3palavras")),
-            f.widget<zw::Label>(QStringLiteral("perg3pcap")),
-            f.widget<zw::LineEdit>(QStringLiteral("essatem")),
-            f.widget<zw::PushButton>(QStringLiteral("Button2")),
-            f.widget<zw::Shape>(QStringLiteral("Shape1")),
-            f.window().findChild<zw::Timer*>(QStringLiteral("letrastimer")),
+    return {f.widget<PuzzlePage>(ids::Puzzle),
+            f.widget<zw::Label>(ids::Clue),
+            f.widget<zw::LineEdit>(ids::Guess),
+            f.widget<zw::PushButton>(ids::Scan),
+            f.widget<zw::Shape>(ids::GridFrame),
+            f.window().findChild<zw::Timer*>(ids::LetterTimer),
             &f};
 }
 
@@ -53,8 +54,8 @@ void openPuzzle(Fixture& f, const QStringList& bank4) {
     if (!bank4.isEmpty())
         f.writeBank(4, bank4);
     f.start();
-    f.click("Image16");
-    f.click("Label9");
+    f.click(ids::IntroArtwork);
+    f.click(ids::menuPhase(4));
 }
 
 // A row as the host sees it: "#" for a black cell, the letter of an uncovered cell and "."
@@ -170,7 +171,7 @@ private slots:
         QVERIFY(p.essatem->font().bold());
         QCOMPARE(p.Button2->text(), QStringLiteral("?"));
         QCOMPARE(p.Button2->font().pixelSize(), 48);
-        QCOMPARE(f.text("Label12"), QStringLiteral("Zendrilo"));
+        QCOMPARE(f.text(ids::PuzzleTitle), QStringLiteral("Zendrilo"));
         QCOMPARE(p.Shape1->fillColor(), QColor(0xFA, 0xA0, 0xA0));
         QCOMPARE(p.Shape1->penColor(), QColor(0x80, 0x00, 0x00));
         for (const char* spot : {"Image6", "Image7", "Image8", "Image10"})
@@ -191,10 +192,10 @@ private slots:
     void menuOpensTheFirstPuzzle() {
         Fixture f;
         openPuzzle(f, {});
-        QCOMPARE(f.page(), QStringLiteral("3palavras"));
+        QCOMPARE(f.page(), ids::Puzzle);
         QCOMPARE(f.window().contest().phase(), Phase::Puzzle);
         QCOMPARE(f.window().puzzle().puzzleNo(), 1);
-        QCOMPARE(f.text("perg3pcap"),
+        QCOMPARE(f.text(ids::Clue),
                  QString::fromUtf8("Conceitos centrais da análise do comportamento"));
         QCOMPARE(captions(f, 1), QString::fromUtf8("REFORÇO######"));
         QCOMPARE(captions(f, 2), QString::fromUtf8("EXTINÇÃO#####"));
@@ -203,10 +204,10 @@ private slots:
         QCOMPARE(darkPixels(f, "p1l1"), 0);
 
         // Back on the menu and in again after another puzzle: puzzle 1 afresh.
-        f.click("Image8");
-        f.click("Label12");
-        QCOMPARE(f.page(), QStringLiteral("menu"));
-        f.click("Label9");
+        f.click(ids::puzzleChoice(3));
+        f.click(ids::PuzzleTitle);
+        QCOMPARE(f.page(), ids::Menu);
+        f.click(ids::menuPhase(4));
         QCOMPARE(f.window().puzzle().puzzleNo(), 1);
         QCOMPARE(captions(f, 1), QString::fromUtf8("REFORÇO######"));
         QVERIFY(f.failures.isEmpty());
@@ -234,11 +235,11 @@ private slots:
         Fixture f;
         openPuzzle(f, {});
         // Something uncovered before: the new puzzle starts all hidden.
-        f.click("perg3pcap");
+        f.click(ids::Clue);
         f.click(spot);
-        QCOMPARE(f.page(), QStringLiteral("3palavras"));
+        QCOMPARE(f.page(), ids::Puzzle);
         QCOMPARE(f.window().puzzle().puzzleNo(), number);
-        QCOMPARE(f.text("perg3pcap"), clue);
+        QCOMPARE(f.text(ids::Clue), clue);
         QCOMPARE(captions(f, 3), row3);
         for (int row = 1; row <= 3; ++row)
             QVERIFY(!seen(f, row).contains(QRegularExpression("[^.#]")));
@@ -292,9 +293,9 @@ private slots:
     void puzzlesPastTheEndOfTheBank() {
         Fixture f;
         openPuzzle(f, twoAs);
-        f.click("Image10");
+        f.click(ids::puzzleChoice(4));
         QVERIFY(f.failures.isEmpty());
-        QCOMPARE(f.text("perg3pcap"), QString());
+        QCOMPARE(f.text(ids::Clue), QString());
         for (int row = 1; row <= 3; ++row)
             QCOMPARE(captions(f, row), QStringLiteral("#############"));
     }
@@ -303,9 +304,9 @@ private slots:
         Fixture f;
         openPuzzle(f, twoAs);
         const PuzzleView p = puzzle(f);
-        f.click("Image2");
-        f.type("essatem", "A");
-        f.click("Button2");
+        f.click(ids::teamPicture(2));
+        f.type(ids::Guess, "A");
+        f.click(ids::Scan);
         QVERIFY(p.letrastimer->isActive());
         QCOMPARE(f.window().puzzle().scanCell(), 1);
 
@@ -338,9 +339,10 @@ private slots:
         f.window().cues().tick();
         QCOMPARE(f.sound.played, (QStringList{"letra.wav", "letra.wav"}));
         QVERIFY(darkPixels(f, "p3l3") > 50);
-        QCOMPARE(f.pixel("p3l3", 4, 4), QColor(Qt::white));
-        QCOMPARE(f.pixel("p3l4", 24, 28), QColor(Qt::black));
-        QCOMPARE(f.widget<zw::LineEdit>("essatem")->text(), QStringLiteral("A")); // the guess stays
+        QCOMPARE(f.pixel(ids::cell(3, 3), 4, 4), QColor(Qt::white));
+        QCOMPARE(f.pixel(ids::cell(3, 4), 24, 28), QColor(Qt::black));
+        QCOMPARE(f.widget<zw::LineEdit>(ids::Guess)->text(),
+                 QStringLiteral("A")); // the guess stays
         QVERIFY(f.failures.isEmpty());
     }
 
@@ -369,30 +371,30 @@ private slots:
         QFETCH(QString, score);
         Fixture f;
         openPuzzle(f, twoAs);
-        f.click("Image1");
+        f.click(ids::teamPicture(1));
         if (guess != QLatin1String("."))
-            f.type("essatem", guess);
-        f.click("Button2");
+            f.type(ids::Guess, guess);
+        f.click(ids::Scan);
         QCOMPARE(finishScan(f), 39);
         QCOMPARE(seen(f, 1), row1);
         QCOMPARE(f.sound.played, sounds);
         QCOMPARE(f.score(1), score);
         if (guess.isEmpty()) {
             // Black text on black: nothing visible changes.
-            QCOMPARE(f.textColor("p1l13"), QColor(Qt::black));
-            QCOMPARE(f.pixel("p1l13", 24, 28), QColor(Qt::black));
-            QCOMPARE(f.textColor("p1l1"), QColor(Qt::white));
+            QCOMPARE(f.textColor(ids::cell(1, 13)), QColor(Qt::black));
+            QCOMPARE(f.pixel(ids::cell(1, 13), 24, 28), QColor(Qt::black));
+            QCOMPARE(f.textColor(ids::cell(1, 1)), QColor(Qt::white));
         }
     }
 
     void uncoveredLetterScoresAgain() {
         Fixture f;
         openPuzzle(f, twoAs);
-        f.click("Image3");
-        f.type("essatem", "A");
-        f.click("Button2");
+        f.click(ids::teamPicture(3));
+        f.type(ids::Guess, "A");
+        f.click(ids::Scan);
         finishScan(f);
-        f.click("Button2");
+        f.click(ids::Scan);
         finishScan(f);
         QCOMPARE(f.sound.played, times(4, "letra.wav"));
         QCOMPARE(f.score(3), QStringLiteral("20"));
@@ -403,12 +405,12 @@ private slots:
         Fixture f;
         openPuzzle(f, twoAs);
         const PuzzleView p = puzzle(f);
-        f.type("essatem", "A");
-        f.click("Button2");
+        f.type(ids::Guess, "A");
+        f.click(ids::Scan);
         tickUntilCell(f, 3); // A at cell 2, no team selected
         QCOMPARE(f.sound.played, QStringList{"letra.wav"});
-        f.click("Image4");
-        f.type("essatem", "O");
+        f.click(ids::teamPicture(4));
+        f.type(ids::Guess, "O");
         finishScan(f);
         // BANCO's O and SOL's O, not RUA's A.
         QCOMPARE(seen(f, 1), QStringLiteral(".A..O########"));
@@ -424,8 +426,8 @@ private slots:
         Fixture f;
         openPuzzle(f, {"heading", "Pista", "UVA-", "DOIS-", "ABCDEFGHIJKLM-"});
         const PuzzleView p = puzzle(f);
-        f.type("essatem", "M");
-        f.click("Button2");
+        f.type(ids::Guess, "M");
+        f.click(ids::Scan);
         finishScan(f);
         QCOMPARE(seen(f, 3), QStringLiteral("............M"));
         QCOMPARE(f.sound.played, QStringList{"letra.wav"});
@@ -433,8 +435,8 @@ private slots:
         QCOMPARE(p.letrastimer->interval(), 1000);
 
         // The next "?" keeps the interval: its first step comes a second later.
-        f.type("essatem", "V");
-        f.click("Button2");
+        f.type(ids::Guess, "V");
+        f.click(ids::Scan);
         QVERIFY(p.letrastimer->isActive());
         QCOMPARE(p.letrastimer->interval(), 1000);
         p.letrastimerTimer(); // cell 1, U: no hit, the next step comes at once
@@ -446,15 +448,15 @@ private slots:
         Fixture f;
         openPuzzle(f, twoAs);
         const PuzzleView p = puzzle(f);
-        f.click("Image1");
-        f.type("essatem", "A");
-        f.click("Button2");
+        f.click(ids::teamPicture(1));
+        f.type(ids::Guess, "A");
+        f.click(ids::Scan);
         tickUntilCell(f, 3);
         QCOMPARE(p.letrastimer->interval(), 1000);
 
         // Pressed during the pause after the hit.
-        f.type("essatem", "Z");
-        f.click("Button2");
+        f.type(ids::Guess, "Z");
+        f.click(ids::Scan);
         QCOMPARE(f.window().puzzle().scanCell(), 1);
         QVERIFY(!f.window().puzzle().letterFound());
         QVERIFY(p.letrastimer->isActive());
@@ -465,10 +467,10 @@ private slots:
         QCOMPARE(f.score(1), QStringLiteral("5"));
 
         // Restarted with the same letter, the cells before the press are examined again.
-        f.type("essatem", "A");
-        f.click("Button2");
+        f.type(ids::Guess, "A");
+        f.click(ids::Scan);
         tickUntilCell(f, 20);
-        f.click("Button2");
+        f.click(ids::Scan);
         finishScan(f);
         QCOMPARE(f.score(1), QStringLiteral("20"));
         QCOMPARE(f.sound.played.count("letra.wav"), 4);
@@ -479,16 +481,16 @@ private slots:
         openPuzzle(f,
                    {"heading", "Pista", "BANCO-", "SOL-", "RUA-", "Outra", "ASA-", "MAR-", "LUA-"});
         const PuzzleView p = puzzle(f);
-        f.click("Image1");
-        f.type("essatem", "A");
-        f.click("Button2");
+        f.click(ids::teamPicture(1));
+        f.type(ids::Guess, "A");
+        f.click(ids::Scan);
         tickUntilCell(f, 3);
-        f.click("Image7");
+        f.click(ids::puzzleChoice(2));
         QVERIFY(p.letrastimer->isActive());
-        f.click("perg3pcap");
+        f.click(ids::Clue);
         QVERIFY(p.letrastimer->isActive());
-        f.click("Label12");
-        QCOMPARE(f.page(), QStringLiteral("menu"));
+        f.click(ids::PuzzleTitle);
+        QCOMPARE(f.page(), ids::Menu);
         QVERIFY(p.letrastimer->isActive());
         QCOMPARE(finishScan(f), 37);
         // Cells 3 on are those of the second puzzle: ASA's last A, MAR's A, LUA's A.
@@ -500,10 +502,10 @@ private slots:
         Fixture f;
         openPuzzle(f, {"heading", "Pista", "BANCO-", "SOL-", "ABCDEFGHIJKLA-"});
         const PuzzleView p = puzzle(f);
-        f.click("Image1");
+        f.click(ids::teamPicture(1));
         f.window().scores().setText(1, QStringLiteral("abc"));
-        f.type("essatem", "A");
-        f.click("Button2");
+        f.type(ids::Guess, "A");
+        f.click(ids::Scan);
         tickUntilCell(f, 3);
         QCOMPARE(f.failures, QStringList{"'abc' is not a valid integer value"});
         QCOMPARE(seen(f, 1), QStringLiteral(".A...########"));
@@ -529,9 +531,9 @@ private slots:
         Fixture f;
         openPuzzle(f, twoAs);
         const PuzzleView p = puzzle(f);
-        f.click("Image2");
-        f.type("essatem", "N");
-        f.click("Button2");
+        f.click(ids::teamPicture(2));
+        f.type(ids::Guess, "N");
+        f.click(ids::Scan);
         QTRY_VERIFY_WITH_TIMEOUT(f.window().puzzle().scanCell() > 3, 2000);
         QCOMPARE(seen(f, 1), QStringLiteral("..N..########"));
         QCOMPARE(f.score(2), QStringLiteral("5"));
@@ -542,8 +544,8 @@ private slots:
         QVERIFY(darkPixels(f, "p1l3") > 50);
 
         // A letter nowhere: the scan runs through at once and ends with the wrong cue.
-        f.type("essatem", "Q");
-        f.click("Button2");
+        f.type(ids::Guess, "Q");
+        f.click(ids::Scan);
         QTRY_VERIFY_WITH_TIMEOUT(!p.letrastimer->isActive(), 5000);
         QCOMPARE(f.sound.played, (QStringList{"letra.wav", "erro.wav"}));
         QVERIFY(f.failures.isEmpty());
@@ -552,19 +554,19 @@ private slots:
     void solving() {
         Fixture f;
         openPuzzle(f, twoAs);
-        f.click("Image4");
-        f.click("perg3pcap");
+        f.click(ids::teamPicture(4));
+        f.click(ids::Clue);
         QCOMPARE(seen(f, 1), QStringLiteral("BANCO########"));
         QCOMPARE(seen(f, 2), QStringLiteral("SOL##########"));
         QCOMPARE(seen(f, 3), QStringLiteral("RUA##########"));
-        QCOMPARE(f.textColor("p1l6"), QColor(Qt::white)); // black cells stay as they are
+        QCOMPARE(f.textColor(ids::cell(1, 6)), QColor(Qt::white)); // black cells stay as they are
         QVERIFY(darkPixels(f, "p2l1") > 50);
         QCOMPARE(f.score(4), QStringLiteral("100"));
         QVERIFY(f.sound.played.isEmpty());
         f.window().cues().tick();
         QCOMPARE(f.sound.played, QStringList{"acerto.wav"});
 
-        f.click("perg3pcap");
+        f.click(ids::Clue);
         QCOMPARE(f.score(4), QStringLiteral("200"));
         QTRY_COMPARE(f.sound.played, (QStringList{"acerto.wav", "acerto.wav"}));
         QVERIFY(f.failures.isEmpty());
@@ -573,7 +575,7 @@ private slots:
     void solvingWithoutATeam() {
         Fixture f;
         openPuzzle(f, twoAs);
-        f.click("perg3pcap");
+        f.click(ids::Clue);
         QCOMPARE(seen(f, 3), QStringLiteral("RUA##########"));
         for (int slot = 1; slot <= 4; ++slot)
             QCOMPARE(f.score(slot), QStringLiteral("0"));

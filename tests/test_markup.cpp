@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "contest/banks.h"
 #include "contest/windows1252.h"
+#include "pages/ids.h"
 #include "support/fixture.h"
 #include "widgets/failure_report.h"
 #include "widgets/label.h"
@@ -62,9 +63,9 @@ void act(Fixture& f, const QStringList& steps, const QString& markup) {
                 return scores;
             }());
         else if (step.startsWith("@bet"))
-            f.type(QStringLiteral("bet%1").arg(step.back()), markup);
+            f.type(ids::bet(step.back().digitValue()), markup);
         else if (step == "@solution") {
-            QTabBar* tabs = f.widget<QTabWidget>("finalbook")->tabBar();
+            QTabBar* tabs = f.widget<QTabWidget>(ids::FinalTabs)->tabBar();
             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
         } else if (step.startsWith("@double:"))
             f.doubleClick(step.mid(8));
@@ -151,10 +152,10 @@ private slots:
         lines[2] = QStringLiteral("<b>x</b>-");
         f.writeBank(4, lines);
         f.start();
-        act(f, {"Image16", "Label9", "perg3pcap"}, {});
+        act(f, {ids::IntroArtwork, ids::menuPhase(4), ids::Clue}, {});
         QString row;
         for (int column = 1; column <= 8; ++column) {
-            auto* cell = f.widget<zw::Label>(QStringLiteral("p1l%1").arg(column));
+            auto* cell = f.widget<zw::Label>(ids::cell(1, column));
             QCOMPARE(cell->textFormat(), Qt::PlainText);
             QCOMPARE(cell->textColor(), QColor(Qt::black));
             row += cell->text();

@@ -2,6 +2,7 @@
 #include "contest/cues.h"
 #include "contest/question_round.h"
 #include "contest/scores.h"
+#include "pages/ids.h"
 #include "pages/inspection_page.h"
 #include "support/fixture.h"
 #include "widgets/label.h"
@@ -30,7 +31,7 @@ void startOnTheMenu(Fixture& f, const QString& key, int lastLine = 0) {
     f.writeBank(1, questionBank(key, lastLine));
     f.writeBank(2, questionBank(key, lastLine));
     f.start();
-    f.click(QStringLiteral("Image16"));
+    f.click(ids::IntroArtwork);
 }
 
 // Clicks as the host does; a requested cue is played as the sound timer's tick would.
@@ -66,7 +67,7 @@ QStringList scores(const Fixture& f) {
 QString frames(const Fixture& f) {
     QString shown;
     for (int slot = 1; slot <= 4; ++slot) {
-        const QColor pen = f.widget<zw::Shape>(QStringLiteral("thl%1").arg(slot))->penColor();
+        const QColor pen = f.widget<zw::Shape>(ids::teamFrame(slot))->penColor();
         shown += pen == QColor(Qt::red) ? u'R' : pen == QColor(Qt::white) ? u'W' : u'?';
     }
     return shown;
@@ -104,8 +105,8 @@ private slots:
         QFETCH(int, pixels);
         Fixture f;
         startOnTheMenu(f, QStringLiteral("1"));
-        f.click(QStringLiteral("Label6"));
-        f.click(QStringLiteral("f1t1b1"));
+        f.click(ids::menuPhase(1));
+        f.click(ids::tile(1, 1, 1));
         QWidget* w = f.find(name);
         QCOMPARE(w->parentWidget()->objectName(), QStringLiteral("pergunta"));
         QCOMPARE(w->pos(), geometry.topLeft());
@@ -123,18 +124,17 @@ private slots:
     void questionAndAnswersLook() {
         Fixture f;
         startOnTheMenu(f, QStringLiteral("1"));
-        f.click(QStringLiteral("Label6"));
-        f.click(QStringLiteral("f1t1b1"));
-        auto* question = f.widget<zw::Label>(QStringLiteral("perguntacap"));
+        f.click(ids::menuPhase(1));
+        f.click(ids::tile(1, 1, 1));
+        auto* question = f.widget<zw::Label>(ids::QuestionText);
         QVERIFY(question->wordWrap());
         for (const char* name : {"Acap", "Bcap", "Ccap", "Dcap"})
             QCOMPARE(f.textColor(QString::fromLatin1(name)), QColor(Qt::black));
-        QCOMPARE(f.widget<zw::Picture>(QStringLiteral("Image9"))->picture().size(),
-                 QSize(416, 313));
+        QCOMPARE(f.widget<zw::Picture>(ids::QuestionCard)->picture().size(), QSize(416, 313));
 
         // What lies on top where the host clicks: the texts over their backgrounds, the
         // question over the card.
-        QWidget* page = f.find(QStringLiteral("pergunta"));
+        QWidget* page = f.find(ids::Question);
         for (const char* name : {"perguntacap", "Acap", "Bcap", "Ccap", "Dcap"}) {
             QWidget* w = f.find(QString::fromLatin1(name));
             QCOMPARE(page->childAt(w->geometry().center()), w);
@@ -145,14 +145,14 @@ private slots:
     void shortBankShowsEmptyQuestions() {
         Fixture f;
         startOnTheMenu(f, QStringLiteral("3"), 60);
-        f.click(QStringLiteral("Label6"));
-        f.click(QStringLiteral("f1t3b2"));
-        QCOMPARE(f.text(QStringLiteral("perguntacap")), QStringLiteral("linha 55"));
-        f.click(QStringLiteral("Label18"));
-        f.click(QStringLiteral("f1t3b3"));
+        f.click(ids::menuPhase(1));
+        f.click(ids::tile(1, 3, 2));
+        QCOMPARE(f.text(ids::QuestionText), QStringLiteral("linha 55"));
+        f.click(ids::QuestionTitle);
+        f.click(ids::tile(1, 3, 3));
         for (const char* name : {"perguntacap", "Acap", "Bcap", "Ccap", "Dcap"})
             QCOMPARE(f.text(QString::fromLatin1(name)), QString());
-        QCOMPARE(f.page(), QStringLiteral("pergunta"));
+        QCOMPARE(f.page(), ids::Question);
         QVERIFY(f.failures.isEmpty());
     }
 
@@ -262,8 +262,8 @@ private slots:
         for (int slot = 1; slot <= 4; ++slot)
             f.window().scores().setText(slot, startScores.at(slot - 1));
         play(f, clicks);
-        QCOMPARE(f.page(), QStringLiteral("pergunta"));
-        QCOMPARE(f.text(QStringLiteral("headcap")), header);
+        QCOMPARE(f.page(), ids::Question);
+        QCOMPARE(f.text(ids::QuestionHeading), header);
         QCOMPARE(backgrounds(f), shown);
         QCOMPARE(scores(f), endScores);
         QCOMPARE(f.sound.played, cues);
@@ -274,9 +274,9 @@ private slots:
     void rightCueSoundsByItself() {
         Fixture f;
         startOnTheMenu(f, QStringLiteral("2"));
-        f.click(QStringLiteral("Label6"));
-        f.click(QStringLiteral("f1t1b1"));
-        f.click(QStringLiteral("Bcap"));
+        f.click(ids::menuPhase(1));
+        f.click(ids::tile(1, 1, 1));
+        f.click(ids::answer(1));
         QTRY_COMPARE(f.sound.played, QStringList{QStringLiteral("acerto.wav")});
     }
 
@@ -301,9 +301,9 @@ private slots:
         QFETCH(QString, shown);
         Fixture f;
         startOnTheMenu(f, key);
-        play(f, {"Label6", "f1t1b1", "Image1", "perguntacap"});
+        play(f, {ids::menuPhase(1), ids::tile(1, 1, 1), ids::teamPicture(1), ids::QuestionText});
         QCOMPARE(backgrounds(f), shown);
-        QCOMPARE(f.text(QStringLiteral("headcap")), QStringLiteral("Princípios Básicos - 10 pts"));
+        QCOMPARE(f.text(ids::QuestionHeading), QStringLiteral("Princípios Básicos - 10 pts"));
         QCOMPARE(scores(f), noScores);
         QVERIFY(!f.window().cues().timerRunning());
     }
@@ -325,9 +325,9 @@ private slots:
         QFETCH(QString, board);
         Fixture f;
         startOnTheMenu(f, QStringLiteral("1"));
-        play(f, {phaseLabel, tile, "Image2"});
+        play(f, {phaseLabel, tile, ids::teamPicture(2)});
         QCOMPARE(frames(f), QStringLiteral("WRWW"));
-        play(f, {"Label18"});
+        play(f, {ids::QuestionTitle});
         QCOMPARE(f.page(), board);
         QCOMPARE(frames(f), QStringLiteral("WWWW"));
         QVERIFY(f.sound.played.isEmpty());

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "contest/scores.h"
+#include "pages/ids.h"
 #include "support/fixture.h"
 #include "widgets/label.h"
 #include "widgets/picture.h"
@@ -22,8 +23,8 @@ void enterQuotes(Fixture& f, const QStringList& bank3) {
     f.writeSampleBanks();
     f.writeBank(3, bank3);
     f.start();
-    f.click("Image16");
-    f.click("Label8");
+    f.click(ids::IntroArtwork);
+    f.click(ids::menuPhase(3));
 }
 
 } // namespace
@@ -34,17 +35,17 @@ private slots:
     void quotesFollowOneAnother() {
         Fixture f;
         enterQuotes(f, threeQuotes);
-        QCOMPARE(f.page(), QStringLiteral("fase3"));
-        QCOMPARE(f.text("tobcap"), QString());
-        const QRect box = f.widget<zw::Label>("tobcap")->geometry();
+        QCOMPARE(f.page(), ids::Quotes);
+        QCOMPARE(f.text(ids::Quote), QString());
+        const QRect box = f.widget<zw::Label>(ids::Quote)->geometry();
         for (const QString& quote : {threeQuotes[1], threeQuotes[3], threeQuotes[5]}) {
-            f.click("tobcap");
-            QCOMPARE(f.text("tobcap"), quote);
-            QCOMPARE(f.widget<zw::Label>("tobcap")->geometry(), box);
+            f.click(ids::Quote);
+            QCOMPARE(f.text(ids::Quote), quote);
+            QCOMPARE(f.widget<zw::Label>(ids::Quote)->geometry(), box);
         }
         // Past the last quote the box is empty.
-        f.click("tobcap");
-        QCOMPARE(f.text("tobcap"), QString());
+        f.click(ids::Quote);
+        QCOMPARE(f.text(ids::Quote), QString());
         QVERIFY(f.failures.isEmpty());
         QVERIFY(f.sound.played.isEmpty());
     }
@@ -53,8 +54,8 @@ private slots:
         Fixture f;
         const QString quote = QString("palavra ").repeated(40).trimmed();
         enterQuotes(f, {"h", quote, "Tolvask"});
-        f.click("tobcap");
-        auto* box = f.widget<zw::Label>("tobcap");
+        f.click(ids::Quote);
+        auto* box = f.widget<zw::Label>(ids::Quote);
         QCOMPARE(box->text(), quote);
         QCOMPARE(box->geometry(), QRect(24, 136, 753, 209));
         // The text goes on below its first lines instead of running off to the right.
@@ -95,59 +96,59 @@ private slots:
         Fixture f;
         enterQuotes(f, bank);
         for (int i = 0; i < quotesShown; ++i)
-            f.click("tobcap");
-        f.click("Label16");
-        QCOMPARE(f.textColor("tolvask"), tolvaskRed ? red : black);
-        QCOMPARE(f.textColor("brenmyr"), brenmyrRed ? red : black);
+            f.click(ids::Quote);
+        f.click(ids::QuoteOr);
+        QCOMPARE(f.textColor(ids::Tolvask), tolvaskRed ? red : black);
+        QCOMPARE(f.textColor(ids::Brenmyr), brenmyrRed ? red : black);
         // Played at once, whatever the line held, without waiting for the sound timer.
         QCOMPARE(f.sound.played, QStringList{"acerto.wav"});
-        QCOMPARE(f.textColor("Label16"), black);
-        QCOMPARE(f.textColor("Label17"), black);
+        QCOMPARE(f.textColor(ids::QuoteOr), black);
+        QCOMPARE(f.textColor(ids::QuoteQuestionMark), black);
         QVERIFY(f.failures.isEmpty());
     }
 
     void revealingTwicePlaysTheCueTwice() {
         Fixture f;
         enterQuotes(f, threeQuotes);
-        f.click("tobcap");
-        f.click("Label16");
-        f.click("Label16");
-        QCOMPARE(f.textColor("tolvask"), red);
-        QCOMPARE(f.textColor("brenmyr"), black);
+        f.click(ids::Quote);
+        f.click(ids::QuoteOr);
+        f.click(ids::QuoteOr);
+        QCOMPARE(f.textColor(ids::Tolvask), red);
+        QCOMPARE(f.textColor(ids::Brenmyr), black);
         QCOMPARE(f.sound.played, (QStringList{"acerto.wav", "acerto.wav"}));
     }
 
     void nextQuoteTurnsTheNamesBlack() {
         Fixture f;
         enterQuotes(f, threeQuotes);
-        f.click("tobcap");
-        f.click("Label16");
-        QCOMPARE(f.textColor("tolvask"), red);
-        f.click("tobcap");
-        QCOMPARE(f.textColor("tolvask"), black);
-        QCOMPARE(f.textColor("brenmyr"), black);
+        f.click(ids::Quote);
+        f.click(ids::QuoteOr);
+        QCOMPARE(f.textColor(ids::Tolvask), red);
+        f.click(ids::Quote);
+        QCOMPARE(f.textColor(ids::Tolvask), black);
+        QCOMPARE(f.textColor(ids::Brenmyr), black);
     }
 
     void reenteringStartsAgain() {
         Fixture f;
         enterQuotes(f, threeQuotes);
-        f.click("Image2"); // the host selects team 2 on the way
-        QCOMPARE(f.widget<zw::Shape>("thl2")->penColor(), red);
-        f.click("tobcap");
-        f.click("tobcap");
-        f.click("Label16");
-        f.click("Label14");
-        QCOMPARE(f.page(), QStringLiteral("menu"));
-        f.click("Label8");
-        QCOMPARE(f.page(), QStringLiteral("fase3"));
-        QCOMPARE(f.text("tobcap"), QString());
-        QCOMPARE(f.textColor("brenmyr"), black);
-        QCOMPARE(f.widget<zw::Shape>("thl2")->penColor(), QColor(Qt::white));
+        f.click(ids::teamPicture(2)); // the host selects team 2 on the way
+        QCOMPARE(f.widget<zw::Shape>(ids::teamFrame(2))->penColor(), red);
+        f.click(ids::Quote);
+        f.click(ids::Quote);
+        f.click(ids::QuoteOr);
+        f.click(ids::QuotesTitle);
+        QCOMPARE(f.page(), ids::Menu);
+        f.click(ids::menuPhase(3));
+        QCOMPARE(f.page(), ids::Quotes);
+        QCOMPARE(f.text(ids::Quote), QString());
+        QCOMPARE(f.textColor(ids::Brenmyr), black);
+        QCOMPARE(f.widget<zw::Shape>(ids::teamFrame(2))->penColor(), QColor(Qt::white));
         // The frames go white but the team stays selected.
         QCOMPARE(f.window().scores().selected(), 2);
         QCOMPARE(f.window().contest().phase(), Phase::Quotes);
-        f.click("tobcap");
-        QCOMPARE(f.text("tobcap"), threeQuotes[1]);
+        f.click(ids::Quote);
+        QCOMPARE(f.text(ids::Quote), threeQuotes[1]);
     }
 
     void hotSpots_data() {
@@ -177,7 +178,7 @@ private slots:
         QCOMPARE(f.widget<zw::Shape>(QString("thl%1").arg(slot))->penColor(), QColor(Qt::white));
         // Each lies above its team's slot on the score panel.
         const QWidget* hotSpot = f.find(spot);
-        const QWidget* team = f.find(QStringLiteral("Image%1").arg(slot));
+        const QWidget* team = f.find(ids::teamPicture(slot));
         const int spotMiddle = hotSpot->mapTo(&f.window(), hotSpot->rect().center()).x();
         const int left = team->mapTo(&f.window(), QPoint(0, 0)).x();
         QVERIFY(spotMiddle > left && spotMiddle < left + team->width());
@@ -186,7 +187,7 @@ private slots:
     void doubleClickingAHotSpotCountsOnce() {
         Fixture f;
         enterQuotes(f, threeQuotes);
-        f.doubleClick("Image14");
+        f.doubleClick(ids::quotePoints(3));
         QCOMPARE(f.score(3), QStringLiteral("30"));
     }
 
@@ -194,10 +195,10 @@ private slots:
         Fixture f;
         enterQuotes(f, threeQuotes);
         // The host types a wrong score in the score editor.
-        f.click("Image17");
+        f.click(ids::EditScores);
         f.type("s1", "abc", true);
-        f.click("Button1", true);
-        f.click("Image12");
+        f.click(ids::ScoreEditorOk, true);
+        f.click(ids::quotePoints(1));
         QCOMPARE(f.failures, QStringList{"'abc' is not a valid integer value"});
         QCOMPARE(f.score(1), QStringLiteral("abc"));
     }

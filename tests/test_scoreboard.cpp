@@ -3,6 +3,7 @@
 #include "contest/cues.h"
 #include "contest/integer_text.h"
 #include "contest/scores.h"
+#include "pages/ids.h"
 #include "support/fixture.h"
 #include "widgets/buttons.h"
 #include "widgets/edit_box.h"
@@ -26,10 +27,10 @@ void setScore(Fixture& f, int slot, const QString& text) {
 // Opens a steal as the host does: a wrong answer to the first phase II challenge (its key is 2),
 // worth 30 points. The wrong cue is played and forgotten.
 void openSteal(Fixture& f) {
-    f.click(QStringLiteral("Image16"));
-    f.click(QStringLiteral("Label7"));
-    f.click(QStringLiteral("f2t1b1"));
-    f.click(QStringLiteral("Acap"));
+    f.click(ids::IntroArtwork);
+    f.click(ids::menuPhase(2));
+    f.click(ids::tile(2, 1, 1));
+    f.click(ids::answer(0));
     QVERIFY(f.window().questions().stealOpen());
     f.window().cues().tick();
     f.sound.played.clear();
@@ -140,32 +141,30 @@ private slots:
         f.start();
         for (int slot = 1; slot <= 4; ++slot) {
             const int left = 30 + 192 * (slot - 1);
-            QCOMPARE(f.find(QStringLiteral("thl%1").arg(slot))->geometry(),
-                     QRect(left, 6, 157, 93));
-            QCOMPARE(f.find(QStringLiteral("Image%1").arg(slot))->geometry(),
-                     QRect(left + 2, 8, 153, 89));
-            auto* score = f.widget<zw::Label>(QStringLiteral("score%1").arg(slot));
+            QCOMPARE(f.find(ids::teamFrame(slot))->geometry(), QRect(left, 6, 157, 93));
+            QCOMPARE(f.find(ids::teamPicture(slot))->geometry(), QRect(left + 2, 8, 153, 89));
+            auto* score = f.widget<zw::Label>(ids::score(slot));
             QCOMPARE(score->geometry(), QRect(left + 2, 96, 153, 51));
             QCOMPARE(score->text(), QStringLiteral("0"));
             QCOMPARE(score->font().pixelSize(), 37);
             // The frame's border shows around the team picture, white while idle.
-            QCOMPARE(f.pixel(QStringLiteral("scorepanel"), left, 50), white);
+            QCOMPARE(f.pixel(ids::ScorePanel, left, 50), white);
         }
-        QCOMPARE(f.find(QStringLiteral("Image17"))->geometry(), QRect(5, 101, 49, 49));
-        QCOMPARE(f.find(QStringLiteral("Image5"))->geometry(), QRect(736, 104, 49, 49));
+        QCOMPARE(f.find(ids::EditScores)->geometry(), QRect(5, 101, 49, 49));
+        QCOMPARE(f.find(ids::Presentation)->geometry(), QRect(736, 104, 49, 49));
     }
 
     void selectingATeam() {
         Fixture f;
         f.writeSampleBanks();
         f.start();
-        f.click(QStringLiteral("Image3"));
+        f.click(ids::teamPicture(3));
         QCOMPARE(f.window().scores().selected(), 3);
-        QCOMPARE(f.pixel(QStringLiteral("scorepanel"), 30 + 192 * 2, 50), red);
-        f.click(QStringLiteral("Image3"));
-        f.click(QStringLiteral("Image1"));
-        QCOMPARE(f.pixel(QStringLiteral("scorepanel"), 30, 50), red);
-        QCOMPARE(f.pixel(QStringLiteral("scorepanel"), 30 + 192 * 2, 50), white);
+        QCOMPARE(f.pixel(ids::ScorePanel, 30 + 192 * 2, 50), red);
+        f.click(ids::teamPicture(3));
+        f.click(ids::teamPicture(1));
+        QCOMPARE(f.pixel(ids::ScorePanel, 30, 50), red);
+        QCOMPARE(f.pixel(ids::ScorePanel, 30 + 192 * 2, 50), white);
         for (int slot = 1; slot <= 4; ++slot)
             QCOMPARE(f.score(slot), QStringLiteral("0"));
         QTest::qWait(50);
@@ -178,8 +177,8 @@ private slots:
         f.writeSampleBanks();
         f.start();
         openSteal(f);
-        f.click(QStringLiteral("Image3"));
-        f.click(QStringLiteral("Image4"));
+        f.click(ids::teamPicture(3));
+        f.click(ids::teamPicture(4));
         QCOMPARE(f.score(3), QStringLiteral("30"));
         QCOMPARE(f.score(4), QStringLiteral("0"));
         QVERIFY(!f.window().questions().stealOpen());
@@ -194,11 +193,11 @@ private slots:
         f.start();
         openSteal(f);
         setScore(f, 2, QStringLiteral("abc"));
-        f.click(QStringLiteral("Image2"));
+        f.click(ids::teamPicture(2));
         QCOMPARE(f.failures, QStringList{QStringLiteral("'abc' is not a valid integer value")});
         QCOMPARE(f.score(2), QStringLiteral("abc"));
         QCOMPARE(f.window().scores().selected(), 2);
-        QCOMPARE(f.pixel(QStringLiteral("scorepanel"), 30 + 192, 50), red);
+        QCOMPARE(f.pixel(ids::ScorePanel, 30 + 192, 50), red);
         QVERIFY(f.window().questions().stealOpen());
         QTest::qWait(50);
         QVERIFY(f.sound.played.isEmpty());
@@ -262,11 +261,11 @@ private slots:
         QCOMPARE(editor.size(), QSize(150, 202));
         QCOMPARE(editor.font().pixelSize(), 19);
         for (int slot = 1; slot <= 4; ++slot) {
-            auto* box = f.widget<zw::LineEdit>(QStringLiteral("s%1").arg(slot), true);
+            auto* box = f.widget<zw::LineEdit>(ids::scoreBox(slot), true);
             QCOMPARE(box->geometry(), QRect(16, 16 + 32 * (slot - 1), 121, 35));
             QCOMPARE(box->text(), QStringLiteral("0000"));
         }
-        QCOMPARE(f.find(QStringLiteral("Button1"), true)->geometry(), QRect(16, 152, 121, 41));
+        QCOMPARE(f.find(ids::ScoreEditorOk, true)->geometry(), QRect(16, 152, 121, 41));
         QCOMPARE(editor.palette().color(QPalette::Window), QColor(Qt::black));
         // Tab order s1, s2, s3, s4, OK.
         const auto box = [&](const char* name) { return f.find(QString::fromLatin1(name), true); };
@@ -280,15 +279,15 @@ private slots:
         f.writeSampleBanks();
         f.start();
         setScore(f, 1, QStringLiteral("40"));
-        f.click(QStringLiteral("Image17"));
+        f.click(ids::EditScores);
         ScoreEditor& editor = f.editor();
         QVERIFY(editor.isVisible());
         QVERIFY(!editor.isModal());
-        QCOMPARE(f.widget<zw::LineEdit>(QStringLiteral("s1"), true)->text(), QStringLiteral("40"));
+        QCOMPARE(f.widget<zw::LineEdit>(ids::scoreBox(1), true)->text(), QStringLiteral("40"));
         f.type(QStringLiteral("s2"), QStringLiteral("abc"), true);
         f.type(QStringLiteral("s3"), QString(), true);
         f.type(QStringLiteral("s4"), QStringLiteral(" 12"), true);
-        f.click(QStringLiteral("Button1"), true);
+        f.click(ids::ScoreEditorOk, true);
         QVERIFY(editor.isHidden());
         QCOMPARE(f.score(1), QStringLiteral("40"));
         QCOMPARE(f.score(2), QStringLiteral("abc"));
@@ -307,10 +306,10 @@ private slots:
         f.writeSampleBanks();
         f.start();
         openSteal(f);
-        f.click(QStringLiteral("Image17"));
-        f.click(QStringLiteral("Image3")); // the main window stays usable
+        f.click(ids::EditScores);
+        f.click(ids::teamPicture(3)); // the main window stays usable
         QCOMPARE(f.score(3), QStringLiteral("30"));
-        f.click(QStringLiteral("Button1"), true);
+        f.click(ids::ScoreEditorOk, true);
         QCOMPARE(f.score(3), QStringLiteral("0"));
     }
 
@@ -318,22 +317,22 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         f.start();
-        f.click(QStringLiteral("Image17"));
+        f.click(ids::EditScores);
         f.type(QStringLiteral("s1"), QStringLiteral("99"), true);
         QVERIFY(f.editor().close());
         QVERIFY(f.editor().isHidden());
         QCOMPARE(f.score(1), QStringLiteral("0"));
-        QCOMPARE(f.widget<zw::LineEdit>(QStringLiteral("s1"), true)->text(), QStringLiteral("99"));
+        QCOMPARE(f.widget<zw::LineEdit>(ids::scoreBox(1), true)->text(), QStringLiteral("99"));
         // Opening again copies the scores in afresh, and stays where the host left it.
         f.editor().move(f.editor().pos() + QPoint(37, 21));
         const QPoint left = f.editor().pos();
-        f.click(QStringLiteral("Image17"));
-        QCOMPARE(f.widget<zw::LineEdit>(QStringLiteral("s1"), true)->text(), QStringLiteral("0"));
+        f.click(ids::EditScores);
+        QCOMPARE(f.widget<zw::LineEdit>(ids::scoreBox(1), true)->text(), QStringLiteral("0"));
         QCOMPARE(f.editor().pos(), left);
         // Opening while open only brings it forward after the copy.
         setScore(f, 1, QStringLiteral("7"));
-        f.click(QStringLiteral("Image17"));
-        QCOMPARE(f.widget<zw::LineEdit>(QStringLiteral("s1"), true)->text(), QStringLiteral("7"));
+        f.click(ids::EditScores);
+        QCOMPARE(f.widget<zw::LineEdit>(ids::scoreBox(1), true)->text(), QStringLiteral("7"));
         QVERIFY(f.editor().isVisible());
     }
 };

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "contest/banks.h"
 #include "contest/scores.h"
+#include "pages/ids.h"
 #include "support/fixture.h"
 #include "widgets/label.h"
 #include "widgets/page_book.h"
@@ -19,7 +20,7 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         f.start();
-        QCOMPARE(f.page(), QStringLiteral("Intro"));
+        QCOMPARE(f.page(), ids::Intro);
         QVERIFY(f.failures.isEmpty());
         QCOMPARE(f.window().windowTitle(), QStringLiteral("Zendrilo"));
         QCOMPARE(f.window().size(), QSize(792, 566));
@@ -77,13 +78,13 @@ private slots:
         f.writeSampleBanks();
         f.start();
         f.window().resize(900, 700);
-        f.click(QStringLiteral("Image16"));
-        f.click(QStringLiteral("Image11"));
-        auto* view = f.widget<QPlainTextEdit>(QStringLiteral("bqfase3"));
+        f.click(ids::IntroArtwork);
+        f.click(ids::OpenInspection);
+        auto* view = f.widget<QPlainTextEdit>(ids::bankView(3));
         view->appendPlainText(QStringLiteral("typed by the host"));
         const QString typed = view->toPlainText();
         const QRect before = f.window().frameGeometry();
-        f.click(QStringLiteral("Image5"));
+        f.click(ids::Presentation);
         QVERIFY(zw::isFrameless(&f.window()));
         // The window fills the place its frame took.
         QCOMPARE(f.window().geometry(), before);
@@ -91,13 +92,13 @@ private slots:
         QCOMPARE(shot.pixelColor(2, 2), QColor(Qt::black));
         QCOMPARE(shot.pixelColor(before.width() - 1, before.height() - 1), QColor(Qt::black));
         const QPoint centred((before.width() - 792) / 2, (before.height() - 566) / 2);
-        QCOMPARE(f.find(QStringLiteral("aapanel"))->pos(), centred);
+        QCOMPARE(f.find(ids::ContestArea)->pos(), centred);
         QVERIFY(shot.pixelColor(centred + QPoint(400, 300)) != QColor(Qt::black));
         QCOMPARE(view->toPlainText(), typed);
-        f.click(QStringLiteral("Image5"));
-        QCOMPARE(f.find(QStringLiteral("aapanel"))->pos(), centred);
+        f.click(ids::Presentation);
+        QCOMPARE(f.find(ids::ContestArea)->pos(), centred);
         QCOMPARE(f.window().geometry(), before);
-        QCOMPARE(f.page(), QStringLiteral("lixo"));
+        QCOMPARE(f.page(), ids::Inspection);
         QVERIFY(f.failures.isEmpty());
     }
 
@@ -107,9 +108,9 @@ private slots:
         f.writeSampleBanks();
         f.start();
         f.window().resize(1000, 800);
-        QCOMPARE(f.find(QStringLiteral("aapanel"))->geometry(), QRect(0, 0, 792, 566));
+        QCOMPARE(f.find(ids::ContestArea)->geometry(), QRect(0, 0, 792, 566));
         QCOMPARE(f.window().pages().geometry(), QRect(1, 1, 790, 406));
-        QCOMPARE(f.find(QStringLiteral("scorepanel"))->geometry(), QRect(1, 407, 790, 158));
+        QCOMPARE(f.find(ids::ScorePanel)->geometry(), QRect(1, 407, 790, 158));
     }
 };
 

@@ -3,6 +3,7 @@
 // looks and reads exactly as a page built before the window showed.
 #include "app/main_window.h"
 #include "app/score_editor.h"
+#include "pages/ids.h"
 #include "support/fixture.h"
 #include "widgets/page_book.h"
 #include "widgets/picture.h"
@@ -58,14 +59,14 @@ private slots:
         for (int k = 0; k < window.pages().count(); ++k)
             pages << window.pages().widget(k)->objectName();
         QCOMPARE(pages, storedOrder);
-        QVERIFY(window.findChild<QWidget*>(QStringLiteral("score1")));
+        QVERIFY(window.findChild<QWidget*>(ids::score(1)));
         for (const QString& name : builtLater)
             QVERIFY2(!window.findChild<QWidget*>(name), qPrintable(name));
 
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.pages().currentName(), QStringLiteral("Intro"));
-        QVERIFY(window.findChild<QWidget*>(QStringLiteral("Image16"))->isVisible());
+        QCOMPARE(window.pages().currentName(), ids::Intro);
+        QVERIFY(window.findChild<QWidget*>(ids::IntroArtwork)->isVisible());
         // The rest comes in idle time, without a click.
         QTRY_VERIFY(window.startUpFinished());
         QVERIFY(window.pages().allBuilt());
@@ -74,7 +75,7 @@ private slots:
         QVERIFY(pictures.size() > 20);
         for (const zw::Picture* picture : pictures)
             QVERIFY2(picture->isDecoded(), qPrintable(picture->objectName()));
-        QVERIFY(!window.findChild<zw::Picture*>(QStringLiteral("wquenda"))->picture().isNull());
+        QVERIFY(!window.findChild<zw::Picture*>(ids::winnerPicture(2))->picture().isNull());
         for (const QString& name : builtLater)
             QVERIFY2(window.findChild<QWidget*>(name) ||
                          window.scoreEditor().findChild<QWidget*>(name),
@@ -90,9 +91,9 @@ private slots:
         QCOMPARE(f.failures.size(), 1);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.pages().currentName(), QStringLiteral("winner"));
-        QVERIFY(window.findChild<QWidget*>(QStringLiteral("Label35"))->isVisible());
-        QVERIFY(!window.findChild<QWidget*>(QStringLiteral("wtarvo"))->isVisible());
+        QCOMPARE(window.pages().currentName(), ids::Winner);
+        QVERIFY(window.findChild<QWidget*>(ids::WinnerHeading)->isVisible());
+        QVERIFY(!window.findChild<QWidget*>(ids::winnerPicture(1))->isVisible());
     }
 
     // Each page built late, with the contest's changes made before it was built, against the

@@ -1,6 +1,7 @@
 // Undo in the boxes the host types into: it works while the host edits a box, and ends once the
 // box's value has been used (a bet applied, a guess scanned) or its page was left.
 #include "app/main_window.h"
+#include "pages/ids.h"
 #include "support/fixture.h"
 #include "widgets/edit_box.h"
 
@@ -24,15 +25,15 @@ void undoKey(QWidget* box) {
 void startOnMenu(Fixture& f) {
     f.writeSampleBanks();
     f.start();
-    f.click(QStringLiteral("Image16"));
+    f.click(ids::IntroArtwork);
 }
 
 // The final phase with its solution revealed, so that the bet buttons are out.
 void openBets(Fixture& f) {
-    f.click(QStringLiteral("Label13"));
-    QTabBar* tabs = f.widget<QTabWidget>(QStringLiteral("finalbook"))->tabBar();
+    f.click(ids::menuPhase(5));
+    QTabBar* tabs = f.widget<QTabWidget>(ids::FinalTabs)->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-    f.doubleClick(QStringLiteral("Image18"));
+    f.doubleClick(ids::SolutionFigure);
 }
 
 } // namespace
@@ -97,7 +98,7 @@ private slots:
 
         if (use.isEmpty()) {
             f.click(back);
-            QCOMPARE(f.page(), QStringLiteral("menu"));
+            QCOMPARE(f.page(), ids::Menu);
             f.click(phase);
         } else {
             f.click(use);
@@ -238,10 +239,10 @@ private slots:
         Fixture f;
         startOnMenu(f);
         openBets(f);
-        auto* edit = f.widget<zw::LineEdit>(QStringLiteral("bet3"));
-        f.type(QStringLiteral("bet3"), QStringLiteral("250"));
+        auto* edit = f.widget<zw::LineEdit>(ids::bet(3));
+        f.type(ids::bet(3), QStringLiteral("250"));
         edit->setSelection(3, -2); // "50", the cursor before it
-        f.click(QStringLiteral("bf3c"));
+        f.click(ids::betAdd(3));
         QCOMPARE(f.score(3), QStringLiteral("250"));
         QCOMPARE(edit->selectedText(), QStringLiteral("50"));
         QCOMPARE(edit->cursorPosition(), 1);
@@ -254,8 +255,8 @@ private slots:
     void bankViewUndoEndsWithThePage() {
         Fixture f;
         startOnMenu(f);
-        f.click(QStringLiteral("Image11"));
-        auto* view = f.widget<zw::PlainTextEdit>(QStringLiteral("bqfase1"));
+        f.click(ids::OpenInspection);
+        auto* view = f.widget<zw::PlainTextEdit>(ids::bankView(1));
         const QString original = view->line(6);
         QVERIFY(!original.isEmpty());
 
@@ -271,9 +272,9 @@ private slots:
         QCOMPARE(f.window().banks().line(1, 6), original);
 
         QTest::keyClicks(view, QStringLiteral("zw"));
-        f.click(QStringLiteral("Button1"));
-        QCOMPARE(f.page(), QStringLiteral("menu"));
-        f.click(QStringLiteral("Image11"));
+        f.click(ids::InspectionOk);
+        QCOMPARE(f.page(), ids::Menu);
+        f.click(ids::OpenInspection);
         undoKey(view);
         QCOMPARE(view->line(6), original + QStringLiteral("zw"));
         QCOMPARE(f.window().banks().line(1, 6), original + QStringLiteral("zw"));
@@ -294,8 +295,8 @@ private slots:
     void leftBankViewDropsWhatWasTakenAway() {
         Fixture f;
         startOnMenu(f);
-        f.click(QStringLiteral("Image11"));
-        auto* view = f.widget<zw::PlainTextEdit>(QStringLiteral("bqfase1"));
+        f.click(ids::OpenInspection);
+        auto* view = f.widget<zw::PlainTextEdit>(ids::bankView(1));
         QTextDocument* document = view->document();
         const int kept = QTextDocumentPrivate::get(document)->buffer().size();
 
@@ -332,11 +333,11 @@ private slots:
         view->clearFocus();
         const QImage shown = view->grab().toImage();
 
-        f.click(QStringLiteral("Button1"));
-        QCOMPARE(f.page(), QStringLiteral("menu"));
+        f.click(ids::InspectionOk);
+        QCOMPARE(f.page(), ids::Menu);
         QVERIFY(QTextDocumentPrivate::get(document)->buffer().size() <
                 kept + 2 * zw::PlainTextEdit::KeptSlack);
-        f.click(QStringLiteral("Image11"));
+        f.click(ids::OpenInspection);
         QCOMPARE(document->toRawText(), raw);
         QCOMPARE(view->line(6), line);
         QCOMPARE(f.window().banks().line(1, 6), line);

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "pages/ids.h"
 #include "pages/winner_page.h"
 #include "support/fixture.h"
 #include "widgets/label.h"
@@ -15,7 +16,7 @@ const QStringList pictures = {"wtarvo", "wquenda", "wmelko", "woxbrin"};
 void startOnMenu(Fixture& f) {
     f.writeSampleBanks();
     f.start();
-    f.click("Image16");
+    f.click(ids::IntroArtwork);
 }
 
 // The winner pictures the host would see with the winner page on show.
@@ -58,40 +59,41 @@ private slots:
         Fixture f;
         startOnMenu(f);
         f.editScores(scores);
-        f.click("Image5");
-        f.doubleClick("Image5");
-        QCOMPARE(f.page(), QStringLiteral("winner"));
+        f.click(ids::Presentation);
+        f.doubleClick(ids::Presentation);
+        QCOMPARE(f.page(), ids::Winner);
         QCOMPARE(shownPictures(f), shown);
-        QVERIFY(f.find("Label35")->isVisible());
-        QCOMPARE(f.text("Label35"), QStringLiteral("E o vencedor do primeiro zendrilo é..."));
+        QVERIFY(f.find(ids::WinnerHeading)->isVisible());
+        QCOMPARE(f.text(ids::WinnerHeading),
+                 QStringLiteral("E o vencedor do primeiro zendrilo é..."));
         QVERIFY(f.failures.isEmpty());
-        f.click("Label35");
-        QCOMPARE(f.page(), QStringLiteral("menu"));
+        f.click(ids::WinnerHeading);
+        QCOMPARE(f.page(), ids::Menu);
     }
 
     void picturesAreHiddenAtStart() {
         Fixture f;
         f.start(); // no banks: the window stays on the winner page it was built with
-        QCOMPARE(f.page(), QStringLiteral("winner"));
+        QCOMPARE(f.page(), ids::Winner);
         QCOMPARE(shownPictures(f), QStringList{});
-        QVERIFY(f.find("Label35")->isVisible());
+        QVERIFY(f.find(ids::WinnerHeading)->isVisible());
     }
 
     void secondAnnouncementAfterMorePoints() {
         Fixture f;
         startOnMenu(f);
         f.editScores({"10", "200", "30", "40"});
-        f.click("Image5");
-        f.doubleClick("Image5");
+        f.click(ids::Presentation);
+        f.doubleClick(ids::Presentation);
         QCOMPARE(shownPictures(f), QStringList{"wquenda"});
         // Team 4 catches up in the quote phase.
-        f.click("Label35");
-        f.click("Label8");
+        f.click(ids::WinnerHeading);
+        f.click(ids::menuPhase(3));
         for (int i = 0; i < 6; ++i)
-            f.click("Image15");
+            f.click(ids::quotePoints(4));
         QCOMPARE(f.score(4), QStringLiteral("220"));
-        f.doubleClick("Image5");
-        QCOMPARE(f.page(), QStringLiteral("winner"));
+        f.doubleClick(ids::Presentation);
+        QCOMPARE(f.page(), ids::Winner);
         QCOMPARE(shownPictures(f), QStringList{"woxbrin"});
     }
 
@@ -99,14 +101,14 @@ private slots:
         Fixture f;
         startOnMenu(f);
         f.editScores({"10", "200", "30", "40"});
-        f.click("Image5");
-        f.doubleClick("Image5");
+        f.click(ids::Presentation);
+        f.doubleClick(ids::Presentation);
         QCOMPARE(shownPictures(f), QStringList{"wquenda"});
-        f.click("Label35");
+        f.click(ids::WinnerHeading);
         f.editScores({"10", "200", "abc", "40"});
-        f.doubleClick("Image5");
+        f.doubleClick(ids::Presentation);
         QCOMPARE(f.failures, QStringList{"'abc' is not a valid integer value"});
-        QCOMPARE(f.page(), QStringLiteral("menu"));
+        QCOMPARE(f.page(), ids::Menu);
         QCOMPARE(shownPictures(f), QStringList{});
     }
 
@@ -115,10 +117,10 @@ private slots:
         startOnMenu(f);
         f.editScores({"10", "200", "30", "40"});
         // A double click that arrives without its click leaves the window as it is.
-        QWidget* hotSpot = f.find("Image5");
+        QWidget* hotSpot = f.find(ids::Presentation);
         QTest::mouseDClick(hotSpot, Qt::LeftButton, {}, hotSpot->rect().center());
         QVERIFY(!zw::isFrameless(&f.window()));
-        QCOMPARE(f.page(), QStringLiteral("menu"));
+        QCOMPARE(f.page(), ids::Menu);
         QCOMPARE(shownPictures(f), QStringList{});
         QVERIFY(f.failures.isEmpty());
     }
@@ -129,10 +131,10 @@ private slots:
         f.editScores({"10", "200", "30", "40"});
         // The click of the double click comes first and turns the mode on, so the
         // announcement that follows goes ahead.
-        f.doubleClick("Image5");
+        f.doubleClick(ids::Presentation);
         QVERIFY(zw::isFrameless(&f.window()));
         QCOMPARE(f.window().palette().color(QPalette::Window), QColor(Qt::black));
-        QCOMPARE(f.page(), QStringLiteral("winner"));
+        QCOMPARE(f.page(), ids::Winner);
         QCOMPARE(shownPictures(f), QStringList{"wquenda"});
     }
 
@@ -141,14 +143,14 @@ private slots:
         startOnMenu(f);
         f.editScores({"10", "200", "30", "40"});
         f.window().resize(1000, 700);
-        f.click("Image5");
+        f.click(ids::Presentation);
         QVERIFY(zw::isFrameless(&f.window()));
-        const QPoint contestArea = f.find(QStringLiteral("aapanel"))->pos();
+        const QPoint contestArea = f.find(ids::ContestArea)->pos();
         QCOMPARE(contestArea,
                  QPoint((f.window().width() - 792) / 2, (f.window().height() - 566) / 2));
-        f.doubleClick("Image5");
-        QCOMPARE(f.find(QStringLiteral("aapanel"))->pos(), contestArea);
-        QCOMPARE(f.page(), QStringLiteral("winner"));
+        f.doubleClick(ids::Presentation);
+        QCOMPARE(f.find(ids::ContestArea)->pos(), contestArea);
+        QCOMPARE(f.page(), ids::Winner);
         QCOMPARE(shownPictures(f), QStringList{"wquenda"});
         QVERIFY(f.failures.isEmpty());
     }

@@ -15,6 +15,7 @@
 #include "contest/integer_text.h"
 #include "contest/letter_puzzle.h"
 #include "contest/scores.h"
+#include "pages/ids.h"
 #include "support/fixture.h"
 #include "widgets/buttons.h"
 #include "widgets/edit_box.h"
@@ -523,13 +524,13 @@ class RandomHost {
 public:
     RandomHost(Fixture& f, quint64 seed) : m_f(f), m_rng(seed), m_text(m_rng) {
         MainWindow& w = m_f.window();
-        m_letters = w.findChild<zw::Timer*>(QStringLiteral("letrastimer"));
+        m_letters = w.findChild<zw::Timer*>(ids::LetterTimer);
         m_sound = w.cues().findChild<QTimer*>(QStringLiteral("soundtimer"));
         // The real countdowns are swallowed; deliver() hands the ticks over.
         m_letters->blockSignals(true);
         m_sound->blockSignals(true);
         // What the editor's OK writes, read after the program's own handler has run.
-        QObject::connect(m_f.widget<QAbstractButton>(QStringLiteral("Button1"), true),
+        QObject::connect(m_f.widget<QAbstractButton>(ids::ScoreEditorOk, true),
                          &QAbstractButton::clicked, [this] {
                              for (int slot = 1; slot <= Scores::Teams; ++slot)
                                  m_typedScore[slot - 1] = score(slot);
@@ -884,7 +885,7 @@ private:
     }
 
     QString openEditor() {
-        QWidget* hotSpot = m_f.find(QStringLiteral("Image17"));
+        QWidget* hotSpot = m_f.find(ids::EditScores);
         const QPoint at = pointIn(hotSpot, hotSpot->rect());
         QTest::mouseClick(m_f.window().windowHandle(), Qt::LeftButton, {}, at);
         return QStringLiteral("click Image17 at (%1,%2): the score editor").arg(at.x()).arg(at.y());

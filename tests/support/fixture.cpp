@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/score_editor.h"
 #include "contest/bank_layout.h"
+#include "pages/ids.h"
 #include "widgets/failure_report.h"
 #include "widgets/label.h"
 #include "widgets/page_book.h"
@@ -110,10 +111,10 @@ void Fixture::type(const QString& name, const QString& text, bool inEditor) {
 }
 
 void Fixture::editScores(const QStringList& scores) {
-    click(QStringLiteral("Image17"));
+    click(ids::EditScores);
     for (int slot = 1; slot <= 4; ++slot)
-        type(QStringLiteral("s%1").arg(slot), scores.at(slot - 1), true);
-    click(QStringLiteral("Button1"), true);
+        type(ids::scoreBox(slot), scores.at(slot - 1), true);
+    click(ids::ScoreEditorOk, true);
 }
 
 QString Fixture::page() const {
@@ -133,7 +134,7 @@ QColor Fixture::textColor(const QString& name) const {
 }
 
 QString Fixture::score(int slot) const {
-    return text(QStringLiteral("score%1").arg(slot));
+    return text(ids::score(slot));
 }
 
 QColor Fixture::pixel(const QString& name, int x, int y) const {
