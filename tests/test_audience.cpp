@@ -355,8 +355,9 @@ private slots:
         AudienceScreen* audience = openOnMenu(f);
         const qreal scale = audience->frameRect().width() / 792.0;
         // Where the menu's phase labels and the inspection figure are shown to the audience.
-        for (const char* name : {"Label6", "Label13", "Image11"}) {
-            QWidget* w = f.find(QString::fromLatin1(name));
+        for (const QString& name :
+             {ids::menuPhase(1), ids::menuPhase(5), QString(ids::OpenInspection)}) {
+            QWidget* w = f.find(name);
             const QPoint centre = w->mapTo(f.find(ids::ContestArea), w->rect().center());
             const QPoint shown =
                 audience->frameRect().topLeft() + (QPointF(centre) * scale).toPoint();

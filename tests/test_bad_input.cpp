@@ -74,23 +74,24 @@ QByteArray garbage() {
 // letters of the three rows. Then line 0 of the bank on the inspection page.
 QStringList seenOnScreen(Fixture& f, int bank) {
     QStringList seen;
-    f.click(f.page() == "Intro" ? "Image16" : "Label35");
+    f.click(f.page() == ids::Intro ? ids::IntroArtwork : ids::WinnerHeading);
     switch (bank) {
     case 1:
     case 2:
-        f.click(bank == 1 ? "Label6" : "Label7");
-        f.click(bank == 1 ? "f1t1b1" : "f2t1b1");
-        for (const char* name : {"perguntacap", "Acap", "Bcap", "Ccap", "Dcap"})
-            seen << f.text(name);
+        f.click(ids::menuPhase(bank));
+        f.click(ids::tile(bank, 1, 1));
+        seen << f.text(ids::QuestionText);
+        for (int answer = 0; answer < 4; ++answer)
+            seen << f.text(ids::answer(answer));
         f.click(ids::QuestionTitle);
-        f.click(bank == 1 ? "Label21" : "Label15");
+        f.click(bank == 1 ? ids::PhaseOneTitle : ids::PhaseTwoTitle);
         break;
     case 3:
         f.click(ids::menuPhase(3));
         f.click(ids::Quote);
         f.click(ids::QuoteOr);
         seen << f.text(ids::Quote)
-             << (f.textColor("tolvask") == QColor(0xFF, 0, 0) ? "red" : "black");
+             << (f.textColor(ids::Tolvask) == QColor(0xFF, 0, 0) ? "red" : "black");
         f.click(ids::QuotesTitle);
         break;
     case 4:

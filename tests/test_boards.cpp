@@ -56,8 +56,8 @@ QStringList greyTiles(const Fixture& f, int board) {
 QString shownAnswer(const Fixture& f) {
     const qint64 yellow = f.widget<zw::Picture>(ids::StockPictures[2])->picture().cacheKey();
     for (const char* name : {"botaoa", "botaob", "botaoc", "botaod"})
-        if (f.widget<zw::Picture>(QString::fromLatin1(name))->picture().cacheKey() == yellow)
-            return QString::fromLatin1(name);
+        if (f.widget<zw::Picture>(name)->picture().cacheKey() == yellow)
+            return name;
     return {};
 }
 
@@ -179,8 +179,9 @@ private slots:
         QCOMPARE(f.page(), ids::Question);
         QCOMPARE(f.text(ids::QuestionHeading), header);
         int k = firstLine;
-        for (const char* name : {"perguntacap", "Acap", "Bcap", "Ccap", "Dcap"})
-            QCOMPARE(f.text(QString::fromLatin1(name)), QStringLiteral("linha %1").arg(k++));
+        for (const QString& name : {QString(ids::QuestionText), ids::answer(0), ids::answer(1),
+                                    ids::answer(2), ids::answer(3)})
+            QCOMPARE(f.text(name), QStringLiteral("linha %1").arg(k++));
         f.click(ids::QuestionText);
         QCOMPARE(shownAnswer(f), answer);
 

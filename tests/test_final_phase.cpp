@@ -15,7 +15,11 @@ namespace {
 
 const QColor red(0xFF, 0, 0);
 
-const QStringList betButtons = {"bf1c", "bf2c", "bf3c", "bf4c", "bf1e", "bf2e", "bf3e", "bf4e"};
+const QStringList betButtons = {ids::betAdd(1),      ids::betAdd(2),      ids::betAdd(3),
+                                ids::betAdd(4),      ids::betTakeAway(1), ids::betTakeAway(2),
+                                ids::betTakeAway(3), ids::betTakeAway(4)};
+const QStringList revealedAnswers = {ids::SolutionAnswerD, ids::SolutionAnswerPlus,
+                                     ids::SolutionAnswerOE};
 
 void startOnMenu(Fixture& f) {
     f.writeSampleBanks();
@@ -76,8 +80,8 @@ private slots:
         memo->setFocus();
         QTest::keyClicks(memo, "xyz");
         QCOMPARE(memo->line(0), lines[0]);
-        for (const char* bet : {"bet1", "bet2", "bet3", "bet4"})
-            QCOMPARE(f.widget<zw::LineEdit>(bet)->text(), QStringLiteral("0"));
+        for (int slot = 1; slot <= 4; ++slot)
+            QCOMPARE(f.widget<zw::LineEdit>(ids::bet(slot))->text(), QStringLiteral("0"));
         for (const QString& button : betButtons)
             QVERIFY(!f.find(button)->isVisible());
     }
@@ -90,7 +94,7 @@ private slots:
         QCOMPARE(shownTab(f), QStringLiteral("Solução"));
         QCOMPARE(f.text(ids::SolutionR), QStringLiteral("R"));
         QCOMPARE(f.text(ids::SolutionSmile), QStringLiteral("sorrir"));
-        for (const char* answer : {"finalsd", "finalsmais", "finaloe"}) {
+        for (const QString& answer : revealedAnswers) {
             QVERIFY(f.find(answer)->isVisible());
             QCOMPARE(f.text(answer), QStringLiteral("?"));
             QCOMPARE(f.textColor(answer), red);
@@ -247,7 +251,7 @@ private slots:
         for (const QString& button : betButtons)
             QVERIFY2(f.find(button)->isVisible(), qPrintable(button));
         openSolutionTab(f);
-        for (const char* answer : {"finalsd", "finalsmais", "finaloe"}) {
+        for (const QString& answer : revealedAnswers) {
             QCOMPARE(f.text(answer), QStringLiteral("?"));
             QCOMPARE(f.textColor(answer), red);
         }

@@ -17,6 +17,10 @@
 
 namespace {
 
+// The host's first steps: the menu, phase I, a question, a team, a wrong answer.
+const QStringList firstSteps = {ids::IntroArtwork, ids::menuPhase(1), ids::tile(1, 1, 1),
+                                ids::teamPicture(1), ids::answer(1)};
+
 // The box as the host saw it, and the button the host chose.
 struct SeenBox {
     bool shown = false;
@@ -61,8 +65,8 @@ void playAndCrash(const QString& journal) {
     f.start();
     ContestJournal kept(f.window(), journal);
     kept.start();
-    for (const char* name : {"Image16", "Label6", "f1t1b1", "Image1", "Bcap"})
-        f.click(QString::fromLatin1(name));
+    for (const QString& name : firstSteps)
+        f.click(name);
     f.editScores(
         {QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("30"), QStringLiteral("0")});
     QVERIFY(kept.journal()->waitUntilWritten(5000));
@@ -180,8 +184,8 @@ private slots:
             ContestJournal kept(f.window(), journal);
             kept.start();
             if (played) {
-                for (const char* name : {"Image16", "Label6", "f1t1b1", "Image1", "Bcap"})
-                    f.click(QString::fromLatin1(name));
+                for (const QString& name : firstSteps)
+                    f.click(name);
                 f.window().close();
             }
         }
@@ -226,8 +230,8 @@ private slots:
         ContestJournal kept(f.window(), file.fileName() + QStringLiteral("/zendrilo/c.journal"));
         kept.start();
         QTRY_COMPARE(f.window().windowTitle(), after);
-        for (const char* name : {"Image16", "Label6", "f1t1b1", "Image1", "Bcap"})
-            f.click(QString::fromLatin1(name));
+        for (const QString& name : firstSteps)
+            f.click(name);
         QTest::qWait(200);
         QCOMPARE(f.window().windowTitle(), after);
         QCOMPARE(f.score(1), QStringLiteral("10"));

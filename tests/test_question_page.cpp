@@ -47,7 +47,7 @@ void play(Fixture& f, const QStringList& clicks) {
 QString backgrounds(const Fixture& f) {
     // The inspection page holds the pictures the answers are drawn from.
     const auto stock = [&](const char* name) {
-        return f.widget<zw::Picture>(QString::fromLatin1(name))->picture().cacheKey();
+        return f.widget<zw::Picture>(name)->picture().cacheKey();
     };
     QString shown;
     for (const char* name : {"botaoa", "botaob", "botaoc", "botaod"}) {
@@ -128,15 +128,16 @@ private slots:
         f.click(ids::tile(1, 1, 1));
         auto* question = f.widget<zw::Label>(ids::QuestionText);
         QVERIFY(question->wordWrap());
-        for (const char* name : {"Acap", "Bcap", "Ccap", "Dcap"})
-            QCOMPARE(f.textColor(QString::fromLatin1(name)), QColor(Qt::black));
+        for (const QString& name : {ids::answer(0), ids::answer(1), ids::answer(2), ids::answer(3)})
+            QCOMPARE(f.textColor(name), QColor(Qt::black));
         QCOMPARE(f.widget<zw::Picture>(ids::QuestionCard)->picture().size(), QSize(416, 313));
 
         // What lies on top where the host clicks: the texts over their backgrounds, the
         // question over the card.
         QWidget* page = f.find(ids::Question);
-        for (const char* name : {"perguntacap", "Acap", "Bcap", "Ccap", "Dcap"}) {
-            QWidget* w = f.find(QString::fromLatin1(name));
+        for (const QString& name : {QString(ids::QuestionText), ids::answer(0), ids::answer(1),
+                                    ids::answer(2), ids::answer(3)}) {
+            QWidget* w = f.find(name);
             QCOMPARE(page->childAt(w->geometry().center()), w);
         }
     }
@@ -150,8 +151,9 @@ private slots:
         QCOMPARE(f.text(ids::QuestionText), QStringLiteral("linha 55"));
         f.click(ids::QuestionTitle);
         f.click(ids::tile(1, 3, 3));
-        for (const char* name : {"perguntacap", "Acap", "Bcap", "Ccap", "Dcap"})
-            QCOMPARE(f.text(QString::fromLatin1(name)), QString());
+        for (const QString& name : {QString(ids::QuestionText), ids::answer(0), ids::answer(1),
+                                    ids::answer(2), ids::answer(3)})
+            QCOMPARE(f.text(name), QString());
         QCOMPARE(f.page(), ids::Question);
         QVERIFY(f.failures.isEmpty());
     }
