@@ -1,11 +1,13 @@
 #include "app/main_window.h"
 #include "contest/final_round.h"
+#include "pages/final_page.h"
 #include "support/fixture.h"
 #include "widgets/buttons.h"
 #include "widgets/edit_box.h"
 #include "widgets/label.h"
 #include "widgets/shape.h"
 
+#include <QCryptographicHash>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -58,16 +60,12 @@ private slots:
         auto* memo = f.widget<TextBox>("Memo1");
         QVERIFY(memo->isVisible());
         QVERIFY(memo->isReadOnly());
-        const QStringList lines = {
-            "Derla estava no bar com o namorado Quelmo. Em ",
-            "meio a uma conversa, passa uma mulher muito ",
-            "bonita em frente à mesa do casal, e Quelmo a \"seca\" ",
-            "com os olhos. Indignada com a ousadia do ",
-            "namorado, Derla decide dar o troco: espera até ",
-            "que Quelmo esteja olhando para ela, e sorri de ",
-            "forma simpática para o rapaz da mesa do lado, o ",
-            "que deixa Quelmo furioso.",
-        };
+        const QStringList lines = FinalPage::statementLines();
+        // The statement as written for the contest: any change to its text changes this digest.
+        QCOMPARE(QCryptographicHash::hash(lines.join(u'\n').toUtf8(), QCryptographicHash::Sha256)
+                     .toHex(),
+                 QByteArray("2661c7ee460b358e3560fd8db0e4043b70798d699d85367e57a94fad28a1ac07"));
+        QCOMPARE(memo->toPlainText(), lines.join(u'\n'));
         QCOMPARE(memo->lineCount(), 8);
         for (int k = 0; k < 8; ++k)
             QCOMPARE(memo->line(k), lines[k]);
@@ -124,54 +122,12 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QStringList>("failures");
         const QStringList none;
+        // How a bet changes a score is the model's rule: here, the buttons reaching it.
         QTest::newRow("added") << "120"
                                << "50" << QStringList{"bf3c"} << "170" << none;
-        QTest::newRow("taken away") << "120"
-                                    << "50" << QStringList{"bf3e"} << "70" << none;
-        QTest::newRow("added twice") << "120"
-                                     << "50" << QStringList{"bf3c", "bf3c"} << "220" << none;
-        QTest::newRow("added, then taken away")
-            << "120"
-            << "50" << QStringList{"bf3c", "bf3e"} << "120" << none;
-        QTest::newRow("negative bet added") << "120"
-                                            << "-20" << QStringList{"bf3c"} << "100" << none;
-        QTest::newRow("negative bet taken away") << "120"
-                                                 << "-20" << QStringList{"bf3e"} << "140" << none;
-        QTest::newRow("below zero") << "20"
-                                    << "25" << QStringList{"bf3e"} << "-5" << none;
-        QTest::newRow("leading spaces") << "120"
-                                        << "  50" << QStringList{"bf3c"} << "170" << none;
-        QTest::newRow("hexadecimal") << "120"
-                                     << "$10" << QStringList{"bf3c"} << "136" << none;
         QTest::newRow("letters added") << "120"
                                        << "abc" << QStringList{"bf3c"} << "120"
                                        << QStringList{"'abc' is not a valid integer value"};
-        QTest::newRow("letters taken away") << "120"
-                                            << "abc" << QStringList{"bf3e"} << "120"
-                                            << QStringList{"'abc' is not a valid integer value"};
-        QTest::newRow("empty") << "120"
-                               << "" << QStringList{"bf3c"} << "120"
-                               << QStringList{"'' is not a valid integer value"};
-        QTest::newRow("trailing space") << "120"
-                                        << "50 " << QStringList{"bf3c"} << "120"
-                                        << QStringList{"'50 ' is not a valid integer value"};
-        QTest::newRow("beyond 32 bits") << "120"
-                                        << "2147483648" << QStringList{"bf3c"} << "120"
-                                        << QStringList{"'2147483648' is not a valid integer value"};
-        QTest::newRow("lowest bet taken away")
-            << "120"
-            << "-2147483648" << QStringList{"bf3e"} << "120"
-            << QStringList{"Score 120 plus 2147483648 is out of range"};
-        QTest::newRow("lowest bet taken away from a negative score")
-            << "-10"
-            << "-2147483648" << QStringList{"bf3e"} << "2147483638" << none;
-        QTest::newRow("lowest bet added")
-            << "0"
-            << "-2147483648" << QStringList{"bf3c"} << "-2147483648" << none;
-        QTest::newRow("highest bet added to a positive score")
-            << "1"
-            << "2147483647" << QStringList{"bf3c"} << "1"
-            << QStringList{"Score 1 plus 2147483647 is out of range"};
     }
     void bets() {
         QFETCH(QString, score);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "contest/scores.h"
 #include "widgets/page_book.h"
 
+#include <QStringList>
 #include <array>
 
 class EditBox;
@@ -14,9 +16,10 @@ class SpeedButton;
 class FinalPage : public Page {
     Q_OBJECT
 public:
-    static constexpr int Slots = 4;
-
     FinalPage(QWidget* parent, FinalRound& round);
+
+    // The problem's statement as its text box shows it, line by line.
+    static QStringList statementLines();
 
     // The problem's statement on top, as the phase begins.
     void showStatement();
@@ -39,6 +42,6 @@ private:
     QTabWidget* m_book;
     QWidget* m_statement;
     std::array<Label*, 3> m_answers{};
-    std::array<EditBox*, Slots> m_bets{};
-    std::array<SpeedButton*, 2 * Slots> m_betButtons{};
+    std::array<EditBox*, Scores::Teams> m_bets{};
+    std::array<SpeedButton*, 2 * Scores::Teams> m_betButtons{};
 };
