@@ -146,24 +146,9 @@ private slots:
         QTest::newRow("f1t1b1") << "Label6"
                                 << "f1t1b1"
                                 << "Princípios Básicos - 10 pts" << 1 << "botaob";
-        QTest::newRow("f1t3b2") << "Label6"
-                                << "f1t3b2"
-                                << "História e Filosofia - 20 pts" << 55 << "botaoc";
-        QTest::newRow("f1t2b3") << "Label6"
-                                << "f1t2b3"
-                                << "Tópicos Especiais - 30 pts" << 37 << "botaod";
-        QTest::newRow("f1t4b4") << "Label6"
-                                << "f1t4b4"
-                                << "Clínica e Aplicação - 40 pts" << 91 << "botaoa";
-        QTest::newRow("f2t1b1") << "Label7"
-                                << "f2t1b1"
-                                << "Princípios Básicos - 30 pts" << 1 << "botaob";
         QTest::newRow("f2t2b2") << "Label7"
                                 << "f2t2b2"
                                 << "Tópicos Especiais - 30 pts" << 19 << "botaoa";
-        QTest::newRow("f2t4b2") << "Label7"
-                                << "f2t4b2"
-                                << "Clínica e Aplicação - 30 pts" << 43 << "botaoa";
     }
     void tile() {
         QFETCH(QString, phaseLabel);

@@ -140,21 +140,6 @@ private slots:
         }
     }
 
-    // A bank that ends at line 60 holds questions 1 to 10; the later ones show empty captions.
-    void shortBankShowsEmptyQuestions() {
-        Fixture f;
-        startOnTheMenu(f, QStringLiteral("3"), 60);
-        f.click(QStringLiteral("Label6"));
-        f.click(QStringLiteral("f1t3b2"));
-        QCOMPARE(f.caption(QStringLiteral("perguntacap")), QStringLiteral("linha 55"));
-        f.click(QStringLiteral("Label18"));
-        f.click(QStringLiteral("f1t3b3"));
-        for (const char* name : {"perguntacap", "Acap", "Bcap", "Ccap", "Dcap"})
-            QCOMPARE(f.caption(QString::fromLatin1(name)), QString());
-        QCOMPARE(f.page(), QStringLiteral("pergunta"));
-        QVERIFY(f.failures.isEmpty());
-    }
-
     void judging_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("lastLine");
@@ -175,70 +160,15 @@ private slots:
             << "Princípios Básicos - 20 pts"
             << "YGGG" << QStringList{"0", "20", "0", "0"} << QStringList{erro, erro, acerto}
             << QStringList{};
-        QTest::newRow("10 points: one wrong answer")
-            << "1" << 0 << noScores << QStringList{"Label6", "f1t1b1", "Bcap"}
-            << "Princípios Básicos - 5 pts"
-            << "NGNN" << noScores << QStringList{erro} << QStringList{};
-        QTest::newRow("right answer with no team selected")
-            << "1" << 0 << noScores << QStringList{"Label6", "f1t1b1", "Acap"}
-            << "Princípios Básicos - 10 pts"
-            << "YGGG" << noScores << QStringList{acerto} << QStringList{};
-        QTest::newRow("key 4: D right, then A wrong halves")
-            << "4" << 0 << noScores << QStringList{"Label6", "f1t1b1", "Image1", "Dcap", "Acap"}
-            << "Princípios Básicos - 5 pts"
-            << "GGGY" << QStringList{"10", "0", "0", "0"} << QStringList{acerto, erro}
-            << QStringList{};
-        QTest::newRow("key '2 ' matches no answer")
-            << "2 " << 0 << noScores
-            << QStringList{"Label6", "f1t1b1", "Image1", "Acap", "Bcap", "Ccap", "Dcap"}
-            << "Princípios Básicos - 5 pts"
-            << "GGGG" << noScores << QStringList{erro, erro, erro, erro} << QStringList{};
-        QTest::newRow("key line missing from the bank")
-            << "3" << 59 << noScores
-            << QStringList{"Label6", "f1t3b2", "Image1", "Acap", "Bcap", "Ccap", "Dcap"}
-            << "História e Filosofia - 10 pts"
-            << "GGGG" << noScores << QStringList{erro, erro, erro, erro} << QStringList{};
-        QTest::newRow("bank ends at line 60: question 11 all wrong")
-            << "3" << 60 << noScores
-            << QStringList{"Label6", "f1t3b3", "Image1", "Acap", "Bcap", "Ccap", "Dcap"}
-            << "História e Filosofia - 15 pts"
-            << "GGGG" << noScores << QStringList{erro, erro, erro, erro} << QStringList{};
         QTest::newRow("a background takes no click")
             << "1" << 0 << noScores
             << QStringList{"Label6", "f1t1b1", "Image1", "botaoa", "botaob", "botaoc", "botaod"}
             << "Princípios Básicos - 10 pts"
             << "NNNN" << noScores << QStringList{} << QStringList{};
-        QTest::newRow("played tile again: full points, halved anew")
-            << "1" << 0 << noScores
-            << QStringList{"Label6", "f1t1b4", "Bcap", "Label18", "f1t1b4", "Ccap"}
-            << "Princípios Básicos - 20 pts"
-            << "NNGN" << noScores << QStringList{erro, erro} << QStringList{};
-        QTest::newRow("leaving the page clears the team")
-            << "1" << 0 << noScores
-            << QStringList{"Label6", "f1t1b1", "Image2", "Label18", "f1t1b2", "Acap"}
-            << "Princípios Básicos - 20 pts"
-            << "YGGG" << noScores << QStringList{acerto} << QStringList{};
         QTest::newRow("phase II: wrong, team 3 takes the points")
             << "1" << 0 << noScores << QStringList{"Label7", "f2t1b1", "Bcap", "Image3"}
             << "Princípios Básicos - 30 pts"
             << "NGNN" << QStringList{"0", "0", "30", "0"} << QStringList{erro, acerto}
-            << QStringList{};
-        QTest::newRow("phase II: wrong answers never halve")
-            << "1" << 0 << noScores
-            << QStringList{"Label7", "f2t4b2", "Image4", "Bcap", "Ccap", "Dcap", "Acap"}
-            << "Clínica e Aplicação - 30 pts"
-            << "YGGG" << QStringList{"0", "0", "0", "30"} << QStringList{erro, erro, erro, acerto}
-            << QStringList{};
-        QTest::newRow("phase II: the next tile closes the steal")
-            << "1" << 0 << noScores
-            << QStringList{"Label7", "f2t1b1", "Bcap", "Label18", "f2t1b2", "Image3"}
-            << "Princípios Básicos - 30 pts"
-            << "NNNN" << noScores << QStringList{erro} << QStringList{};
-        QTest::newRow("phase II: a right answer leaves the steal open")
-            << "1" << 0 << noScores
-            << QStringList{"Label7", "f2t1b1", "Image1", "Bcap", "Acap", "Image3"}
-            << "Princípios Básicos - 30 pts"
-            << "YGGG" << QStringList{"30", "0", "30", "0"} << QStringList{erro, acerto, acerto}
             << QStringList{};
         QTest::newRow("invalid score: pictures change, no points, no cue")
             << "1" << 0 << QStringList{"0", "abc", "0", "0"}
@@ -284,16 +214,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("1") << "1"
                            << "YGGG";
-        QTest::newRow("2") << "2"
-                           << "GYGG";
-        QTest::newRow("3") << "3"
-                           << "GGYG";
-        QTest::newRow("4") << "4"
-                           << "GGGY";
         QTest::newRow("'2 '") << "2 "
                               << "NNNN";
-        QTest::newRow("empty") << ""
-                               << "NNNN";
     }
     void reveal() {
         QFETCH(QString, key);

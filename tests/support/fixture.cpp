@@ -9,14 +9,9 @@
 #include "widgets/page_book.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QStringEncoder>
 #include <QTest>
-
-void RecordingSound::play(const QString& path) {
-    played << QFileInfo(path).fileName();
-}
 
 QByteArray bankBytes(const QStringList& lines) {
     QByteArray bytes;
