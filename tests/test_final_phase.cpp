@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "contest/final_round.h"
+#include "contest/scores.h"
 #include "pages/final_page.h"
 #include "support/fixture.h"
 #include "widgets/buttons.h"
@@ -158,7 +159,7 @@ private slots:
 
     void eachButtonHasItsSlot_data() {
         QTest::addColumn<int>("slot");
-        for (int slot = 1; slot <= 4; ++slot)
+        for (int slot = 1; slot <= Scores::Teams; ++slot)
             QTest::addRow("slot %d", slot) << slot;
     }
     void eachButtonHasItsSlot() {
@@ -166,13 +167,13 @@ private slots:
         Fixture f;
         startOnMenu(f);
         f.click("Label13");
-        for (int n = 1; n <= 4; ++n)
+        for (int n = 1; n <= Scores::Teams; ++n)
             f.type(QString("bet%1").arg(n), QString::number(n * 100));
         reveal(f);
         f.click(QString("bf%1c").arg(slot));
         f.click(QString("bf%1c").arg(slot));
         f.click(QString("bf%1e").arg(slot));
-        for (int n = 1; n <= 4; ++n)
+        for (int n = 1; n <= Scores::Teams; ++n)
             QCOMPARE(f.score(n), n == slot ? QString::number(slot * 100) : QStringLiteral("0"));
     }
 

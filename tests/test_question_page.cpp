@@ -65,7 +65,7 @@ QStringList scores(const Fixture& f) {
 
 QString frames(const Fixture& f) {
     QString shown;
-    for (int slot = 1; slot <= 4; ++slot) {
+    for (int slot = 1; slot <= Scores::Teams; ++slot) {
         const QColor pen = f.widget<Shape>(QStringLiteral("thl%1").arg(slot))->penColor();
         shown += pen == QColor(Qt::red) ? u'R' : pen == QColor(Qt::white) ? u'W' : u'?';
     }
@@ -188,7 +188,7 @@ private slots:
         QFETCH(QStringList, failures);
         Fixture f;
         startOnTheMenu(f, key, lastLine);
-        for (int slot = 1; slot <= 4; ++slot)
+        for (int slot = 1; slot <= Scores::Teams; ++slot)
             f.window().scores().setText(slot, startScores.at(slot - 1));
         play(f, clicks);
         QCOMPARE(f.page(), QStringLiteral("pergunta"));

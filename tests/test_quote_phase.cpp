@@ -145,7 +145,7 @@ private slots:
         QCOMPARE(f.score(slot), QStringLiteral("30"));
         f.click(spot);
         QCOMPARE(f.score(slot), QStringLiteral("60"));
-        for (int other = 1; other <= 4; ++other)
+        for (int other = 1; other <= Scores::Teams; ++other)
             if (other != slot)
                 QCOMPARE(f.score(other), QStringLiteral("0"));
         // No cue and no selection.

@@ -70,7 +70,7 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         f.start();
-        for (int slot = 1; slot <= 4; ++slot) {
+        for (int slot = 1; slot <= Scores::Teams; ++slot) {
             const int left = 30 + 192 * (slot - 1);
             QCOMPARE(f.find(QStringLiteral("thl%1").arg(slot))->geometry(),
                      QRect(left, 6, 157, 93));
@@ -98,7 +98,7 @@ private slots:
         f.click(QStringLiteral("Image1"));
         QCOMPARE(f.pixel(QStringLiteral("scorepanel"), 30, 50), red);
         QCOMPARE(f.pixel(QStringLiteral("scorepanel"), 30 + 192 * 2, 50), white);
-        for (int slot = 1; slot <= 4; ++slot)
+        for (int slot = 1; slot <= Scores::Teams; ++slot)
             QCOMPARE(f.score(slot), QStringLiteral("0"));
         QTest::qWait(50);
         QVERIFY(f.sound.played.isEmpty());
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(editor.windowTitle(), QStringLiteral("Placar"));
         QCOMPARE(editor.size(), QSize(150, 202));
         QCOMPARE(editor.font().pixelSize(), 19);
-        for (int slot = 1; slot <= 4; ++slot) {
+        for (int slot = 1; slot <= Scores::Teams; ++slot) {
             auto* box = f.widget<EditBox>(QStringLiteral("s%1").arg(slot), true);
             QCOMPARE(box->geometry(), QRect(16, 16 + 32 * (slot - 1), 121, 35));
             QCOMPARE(box->text(), QStringLiteral("0000"));

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/score_editor.h"
 #include "contest/bank_layout.h"
+#include "contest/scores.h"
 #include "widgets/failure_report.h"
 #include "widgets/label.h"
 #include "widgets/page_book.h"
@@ -106,7 +107,7 @@ void Fixture::type(const QString& name, const QString& text, bool inEditor) {
 
 void Fixture::editScores(const QStringList& scores) {
     click(QStringLiteral("Image17"));
-    for (int slot = 1; slot <= 4; ++slot)
+    for (int slot = 1; slot <= Scores::Teams; ++slot)
         type(QStringLiteral("s%1").arg(slot), scores.at(slot - 1), true);
     click(QStringLiteral("Button1"), true);
 }
