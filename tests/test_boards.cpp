@@ -2,6 +2,7 @@
 #include "contest/cues.h"
 #include "contest/scores.h"
 #include "pages/inspection_page.h"
+#include "support/bank_lines.h"
 #include "support/fixture.h"
 #include "widgets/label.h"
 #include "widgets/picture.h"
@@ -11,19 +12,10 @@
 
 namespace {
 
-// Every text line says which line it is ("linha 55"); the key of question n is (n mod 4) + 1,
-// so that the reveal shows which key line was read.
-QStringList questionBank() {
-    QStringList lines{QStringLiteral("banco de teste")};
-    for (int k = 1; k <= 96; ++k)
-        lines << (k % 6 == 0 ? QString::number(k / 6 % 4 + 1) : QStringLiteral("linha %1").arg(k));
-    return lines;
-}
-
 void startOnTheMenu(Fixture& f) {
     f.writeSampleBanks();
-    f.writeBank(1, questionBank());
-    f.writeBank(2, questionBank());
+    f.writeBank(1, keyedQuestionBank());
+    f.writeBank(2, keyedQuestionBank());
     f.start();
     f.click(QStringLiteral("Image16"));
 }

@@ -3,6 +3,7 @@
 #include "contest/question_round.h"
 #include "contest/scores.h"
 #include "pages/inspection_page.h"
+#include "support/bank_lines.h"
 #include "support/fixture.h"
 #include "widgets/label.h"
 #include "widgets/picture.h"
@@ -13,22 +14,11 @@
 
 namespace {
 
-// A question bank in which every text line says which line it is ("linha 55") and every
-// key line holds the given key; lastLine > 0 cuts the file after that line.
-QStringList questionBank(const QString& key, int lastLine = 0) {
-    QStringList lines{QStringLiteral("banco de teste")};
-    for (int k = 1; k <= 96; ++k)
-        lines << (k % 6 == 0 ? key : QStringLiteral("linha %1").arg(k));
-    if (lastLine > 0)
-        lines = lines.mid(0, lastLine + 1);
-    return lines;
-}
-
 // Starts the program on the two question banks and opens the menu.
 void startOnTheMenu(Fixture& f, const QString& key, int lastLine = 0) {
     f.writeSampleBanks();
-    f.writeBank(1, questionBank(key, lastLine));
-    f.writeBank(2, questionBank(key, lastLine));
+    f.writeBank(1, numberedQuestionBank(key, lastLine));
+    f.writeBank(2, numberedQuestionBank(key, lastLine));
     f.start();
     f.click(QStringLiteral("Image16"));
 }

@@ -2,28 +2,12 @@
 // points at stake, judging, the reveal and the phase II steal, as the host's steps take them.
 #include "base/failure.h"
 #include "contest/contest.h"
-#include "support/recording_sound.h"
+#include "support/round_models.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-// A question bank in which every text line says which line it is ("linha 55"); each key line
-// holds the key given for it; lastLine > 0 cuts the file after that line.
-QStringList questionBank(const std::function<QString(int question)>& key, int lastLine = 0) {
-    QStringList lines{QStringLiteral("banco de teste")};
-    for (int k = 1; k <= 96; ++k)
-        lines << (k % 6 == 0 ? key(k / 6) : QStringLiteral("linha %1").arg(k));
-    if (lastLine > 0)
-        lines = lines.mid(0, lastLine + 1);
-    return lines;
-}
-
-QStringList questionBank(const QString& key, int lastLine = 0) {
-    return questionBank([&](int) { return key; }, lastLine);
-}
 
 // The contest on the two question banks, driven by the host's steps.
 struct Show {
@@ -33,15 +17,8 @@ struct Show {
     QStringList failures;
 
     explicit Show(const QStringList& bank) {
-        for (const int b : {1, 2}) {
-            const QString path = dir.filePath(QStringLiteral("bank%1").arg(b));
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly))
-                throw std::runtime_error("cannot write the bank");
-            file.write(bank.join(QStringLiteral("\r\n")).toLatin1());
-            file.close();
-            contest.banks().load(b, path);
-        }
+        for (const int b : {1, 2})
+            contest.banks().load(b, writeBank(dir, b, bank));
     }
 
     // One step:
@@ -110,8 +87,7 @@ const QStringList noScores{"0", "0", "0", "0"};
 class TestQuestions : public QObject {
     Q_OBJECT
 private slots:
-    // A tile shows its question with the tile's points; the key line of question n holds
-    // (n mod 4) + 1, so that the reveal shows which key line was read.
+    // A tile shows its question with the tile's points, and its own key line.
     void tile_data() {
         QTest::addColumn<QString>("phase");
         QTest::addColumn<int>("bank");
@@ -133,7 +109,7 @@ private slots:
         QFETCH(int, question);
         QFETCH(int, firstLine);
         QFETCH(int, right);
-        Show s(questionBank([](int n) { return QString::number(n % 4 + 1); }));
+        Show s(keyedQuestionBank());
         // The tile's name says where it lies: its column and row give its question.
         const QByteArray name = QTest::currentDataTag();
         QCOMPARE(Boards::questionAt(Boards::rows(bank), name.at(3) - '0', name.at(5) - '0'),
@@ -154,7 +130,7 @@ private slots:
 
     // A played tile stays played, and choosing it again shows its question afresh.
     void playedTileShowsItsQuestionAfresh() {
-        Show s(questionBank([](int n) { return QString::number(n % 4 + 1); }));
+        Show s(keyedQuestionBank());
         s.act({"I", "q1:8", "jB"}); // wrong: 40 halved
         QCOMPARE(s.contest.questions().heading(), QStringLiteral("Tópicos Especiais - 20 pts"));
         s.act({"leave", "II", "I"});
@@ -167,7 +143,7 @@ private slots:
 
     // A bank that ends at line 60 holds questions 1 to 10; the later ones are empty.
     void shortBankShowsEmptyQuestions() {
-        Show s(questionBank(QStringLiteral("3"), 60));
+        Show s(numberedQuestionBank(QStringLiteral("3"), 60));
         s.act({"I", "q1:10"});
         QCOMPARE(s.contest.questions().question(), QStringLiteral("linha 55"));
         s.act({"leave", "q1:11"});
@@ -259,7 +235,7 @@ private slots:
         QFETCH(int, lastLine);
         QFETCH(QStringList, startScores);
         QFETCH(QStringList, steps);
-        Show s(questionBank(key, lastLine));
+        Show s(numberedQuestionBank(key, lastLine));
         for (int slot = 1; slot <= Scores::Teams; ++slot)
             s.contest.scores().setText(slot, startScores.at(slot - 1));
         s.act(steps);
@@ -289,7 +265,7 @@ private slots:
     }
     void reveal() {
         QFETCH(QString, key);
-        Show s(questionBank(key));
+        Show s(numberedQuestionBank(key));
         s.act({"I", "q1:1", "c1", "reveal"});
         QTEST(s.looks(), "looks");
         QCOMPARE(s.contest.questions().heading(), QStringLiteral("Princípios Básicos - 10 pts"));
@@ -310,7 +286,7 @@ private slots:
     void backToTheBoard() {
         QFETCH(QString, phase);
         QFETCH(QString, question);
-        Show s(questionBank(QStringLiteral("1")));
+        Show s(numberedQuestionBank(QStringLiteral("1")));
         s.act({phase, question, "c2"});
         QCOMPARE(s.contest.scores().marked(), 2);
         s.act(QStringLiteral("leave"));

@@ -9,12 +9,23 @@
 #include "contest/question_round.h"
 #include "contest/quote_round.h"
 #include "contest/scores.h"
+#include "support/bank_lines.h"
 #include "support/recording_sound.h"
 
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <stdexcept>
+
+// Writes the lines into the folder as the bank's file, CR LF; its path.
+inline QString writeBank(const QTemporaryDir& dir, int bank, const QStringList& lines) {
+    const QString path = dir.filePath(QStringLiteral("bank%1").arg(bank));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write the bank");
+    file.write(lines.join(QStringLiteral("\r\n")).toLatin1());
+    return path;
+}
 
 struct RoundModels {
     QTemporaryDir dir;
@@ -27,15 +38,8 @@ struct RoundModels {
     LetterPuzzle puzzle{banks, scores, cues};
     FinalRound final{scores, cues};
 
-    // Writes the lines as the bank's file, CR LF, and loads it.
     void setBank(int bank, const QStringList& lines) {
-        const QString path = dir.filePath(QStringLiteral("bank%1").arg(bank));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error("cannot write the bank");
-        file.write(lines.join(QStringLiteral("\r\n")).toLatin1());
-        file.close();
-        banks.load(bank, path);
+        banks.load(bank, writeBank(dir, bank, lines));
     }
     // Plays the cue the sound timer holds, as its tick would.
     QStringList heard() {
@@ -44,12 +48,3 @@ struct RoundModels {
         return sound.played;
     }
 };
-
-// A question bank of the given number of questions, every key "2" (answer B).
-inline QStringList questionBank(int questions) {
-    QStringList lines{QStringLiteral("heading")};
-    for (int n = 1; n <= questions; ++n)
-        lines << QStringLiteral("Q%1").arg(n) << QStringLiteral("A") << QStringLiteral("B")
-              << QStringLiteral("C") << QStringLiteral("D") << QStringLiteral("2");
-    return lines;
-}
