@@ -1,7 +1,5 @@
 #pragma once
 
-// The models of one contest on banks written as lines, without a window: the rounds as the
-// window's pages drive them.
 #include "contest/banks.h"
 #include "contest/cues.h"
 #include "contest/final_round.h"
@@ -27,6 +25,8 @@ inline QString writeBank(const QTemporaryDir& dir, int bank, const QStringList& 
     return path;
 }
 
+// The models of one contest on banks written as lines, without a window: the rounds as the
+// window's pages drive them.
 struct RoundModels {
     QTemporaryDir dir;
     Banks banks;
