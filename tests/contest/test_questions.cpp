@@ -91,29 +91,34 @@ private slots:
     void tile_data() {
         QTest::addColumn<QString>("phase");
         QTest::addColumn<int>("bank");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("row");
         QTest::addColumn<int>("question");
         QTest::addColumn<QString>("heading");
         QTest::addColumn<int>("firstLine"); // of the question: 6n - 5
         QTest::addColumn<int>("right");
-        QTest::newRow("f1t1b1") << "I" << 1 << 1 << "Princípios Básicos - 10 pts" << 1 << 1;
-        QTest::newRow("f1t3b2") << "I" << 1 << 10 << "História e Filosofia - 20 pts" << 55 << 2;
-        QTest::newRow("f1t2b3") << "I" << 1 << 7 << "Tópicos Especiais - 30 pts" << 37 << 3;
-        QTest::newRow("f1t4b4") << "I" << 1 << 16 << "Clínica e Aplicação - 40 pts" << 91 << 0;
-        QTest::newRow("f2t1b1") << "II" << 2 << 1 << "Princípios Básicos - 30 pts" << 1 << 1;
-        QTest::newRow("f2t2b2") << "II" << 2 << 4 << "Tópicos Especiais - 30 pts" << 19 << 0;
-        QTest::newRow("f2t4b2") << "II" << 2 << 8 << "Clínica e Aplicação - 30 pts" << 43 << 0;
+        const auto tile = [](const char* phase, int bank, int column, int row) -> QTestData& {
+            return QTest::addRow("phase %s, column %d, row %d", phase, column, row)
+                   << QString::fromLatin1(phase) << bank << column << row;
+        };
+        tile("I", 1, 1, 1) << 1 << "Princípios Básicos - 10 pts" << 1 << 1;
+        tile("I", 1, 3, 2) << 10 << "História e Filosofia - 20 pts" << 55 << 2;
+        tile("I", 1, 2, 3) << 7 << "Tópicos Especiais - 30 pts" << 37 << 3;
+        tile("I", 1, 4, 4) << 16 << "Clínica e Aplicação - 40 pts" << 91 << 0;
+        tile("II", 2, 1, 1) << 1 << "Princípios Básicos - 30 pts" << 1 << 1;
+        tile("II", 2, 2, 2) << 4 << "Tópicos Especiais - 30 pts" << 19 << 0;
+        tile("II", 2, 4, 2) << 8 << "Clínica e Aplicação - 30 pts" << 43 << 0;
     }
     void tile() {
         QFETCH(QString, phase);
         QFETCH(int, bank);
+        QFETCH(int, column);
+        QFETCH(int, row);
         QFETCH(int, question);
         QFETCH(int, firstLine);
         QFETCH(int, right);
         Show s(keyedQuestionBank());
-        // The tile's name says where it lies: its column and row give its question.
-        const QByteArray name = QTest::currentDataTag();
-        QCOMPARE(Boards::questionAt(Boards::rows(bank), name.at(3) - '0', name.at(5) - '0'),
-                 question);
+        QCOMPARE(Boards::questionAt(Boards::rows(bank), column, row), question);
         s.act({phase, QStringLiteral("q%1:%2").arg(bank).arg(question)});
         QTEST(s.contest.questions().heading(), "heading");
         QCOMPARE(s.contest.questions().question(), QStringLiteral("linha %1").arg(firstLine));
