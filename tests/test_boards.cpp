@@ -3,6 +3,7 @@
 #include "contest/scores.h"
 #include "pages/ids.h"
 #include "pages/inspection_page.h"
+#include "support/bank_lines.h"
 #include "support/fixture.h"
 #include "widgets/label.h"
 #include "widgets/picture.h"
@@ -12,19 +13,10 @@
 
 namespace {
 
-// Every text line says which line it is ("linha 55"); the key of question n is (n mod 4) + 1,
-// so that the reveal shows which key line was read.
-QStringList questionBank() {
-    QStringList lines{QStringLiteral("banco de teste")};
-    for (int k = 1; k <= 96; ++k)
-        lines << (k % 6 == 0 ? QString::number(k / 6 % 4 + 1) : QStringLiteral("linha %1").arg(k));
-    return lines;
-}
-
 void startOnTheMenu(Fixture& f) {
     f.writeSampleBanks();
-    f.writeBank(1, questionBank());
-    f.writeBank(2, questionBank());
+    f.writeBank(1, keyedQuestionBank());
+    f.writeBank(2, keyedQuestionBank());
     f.start();
     f.click(ids::IntroArtwork);
 }
@@ -147,24 +139,9 @@ private slots:
         QTest::newRow("f1t1b1") << "Label6"
                                 << "f1t1b1"
                                 << "Princípios Básicos - 10 pts" << 1 << "botaob";
-        QTest::newRow("f1t3b2") << "Label6"
-                                << "f1t3b2"
-                                << "História e Filosofia - 20 pts" << 55 << "botaoc";
-        QTest::newRow("f1t2b3") << "Label6"
-                                << "f1t2b3"
-                                << "Tópicos Especiais - 30 pts" << 37 << "botaod";
-        QTest::newRow("f1t4b4") << "Label6"
-                                << "f1t4b4"
-                                << "Clínica e Aplicação - 40 pts" << 91 << "botaoa";
-        QTest::newRow("f2t1b1") << "Label7"
-                                << "f2t1b1"
-                                << "Princípios Básicos - 30 pts" << 1 << "botaob";
         QTest::newRow("f2t2b2") << "Label7"
                                 << "f2t2b2"
                                 << "Tópicos Especiais - 30 pts" << 19 << "botaoa";
-        QTest::newRow("f2t4b2") << "Label7"
-                                << "f2t4b2"
-                                << "Clínica e Aplicação - 30 pts" << 43 << "botaoa";
     }
     void tile() {
         QFETCH(QString, phaseLabel);

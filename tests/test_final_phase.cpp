@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 #include "contest/final_round.h"
+#include "contest/scores.h"
+#include "pages/final_page.h"
 #include "pages/ids.h"
 #include "support/fixture.h"
 #include "widgets/buttons.h"
@@ -7,6 +9,7 @@
 #include "widgets/label.h"
 #include "widgets/shape.h"
 
+#include <QCryptographicHash>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -15,11 +18,7 @@ namespace {
 
 const QColor red(0xFF, 0, 0);
 
-const QStringList betButtons = {ids::betAdd(1),      ids::betAdd(2),      ids::betAdd(3),
-                                ids::betAdd(4),      ids::betTakeAway(1), ids::betTakeAway(2),
-                                ids::betTakeAway(3), ids::betTakeAway(4)};
-const QStringList revealedAnswers = {ids::SolutionAnswerD, ids::SolutionAnswerPlus,
-                                     ids::SolutionAnswerOE};
+const QStringList betButtons = {"bf1c", "bf2c", "bf3c", "bf4c", "bf1e", "bf2e", "bf3e", "bf4e"};
 
 void startOnMenu(Fixture& f) {
     f.writeSampleBanks();
@@ -63,16 +62,12 @@ private slots:
         auto* memo = f.widget<zw::PlainTextEdit>(ids::StatementText);
         QVERIFY(memo->isVisible());
         QVERIFY(memo->isReadOnly());
-        const QStringList lines = {
-            "Derla estava no bar com o namorado Quelmo. Em ",
-            "meio a uma conversa, passa uma mulher muito ",
-            "bonita em frente à mesa do casal, e Quelmo a \"seca\" ",
-            "com os olhos. Indignada com a ousadia do ",
-            "namorado, Derla decide dar o troco: espera até ",
-            "que Quelmo esteja olhando para ela, e sorri de ",
-            "forma simpática para o rapaz da mesa do lado, o ",
-            "que deixa Quelmo furioso.",
-        };
+        const QStringList lines = FinalPage::statementLines();
+        // The statement as written for the contest: any change to its text changes this digest.
+        QCOMPARE(QCryptographicHash::hash(lines.join(u'\n').toUtf8(), QCryptographicHash::Sha256)
+                     .toHex(),
+                 QByteArray("2661c7ee460b358e3560fd8db0e4043b70798d699d85367e57a94fad28a1ac07"));
+        QCOMPARE(memo->toPlainText(), lines.join(u'\n'));
         QCOMPARE(memo->lineCount(), 8);
         for (int k = 0; k < 8; ++k)
             QCOMPARE(memo->line(k), lines[k]);
@@ -80,8 +75,8 @@ private slots:
         memo->setFocus();
         QTest::keyClicks(memo, "xyz");
         QCOMPARE(memo->line(0), lines[0]);
-        for (int slot = 1; slot <= 4; ++slot)
-            QCOMPARE(f.widget<zw::LineEdit>(ids::bet(slot))->text(), QStringLiteral("0"));
+        for (const char* bet : {"bet1", "bet2", "bet3", "bet4"})
+            QCOMPARE(f.widget<zw::LineEdit>(bet)->text(), QStringLiteral("0"));
         for (const QString& button : betButtons)
             QVERIFY(!f.find(button)->isVisible());
     }
@@ -94,7 +89,7 @@ private slots:
         QCOMPARE(shownTab(f), QStringLiteral("Solução"));
         QCOMPARE(f.text(ids::SolutionR), QStringLiteral("R"));
         QCOMPARE(f.text(ids::SolutionSmile), QStringLiteral("sorrir"));
-        for (const QString& answer : revealedAnswers) {
+        for (const char* answer : {"finalsd", "finalsmais", "finaloe"}) {
             QVERIFY(f.find(answer)->isVisible());
             QCOMPARE(f.text(answer), QStringLiteral("?"));
             QCOMPARE(f.textColor(answer), red);
@@ -129,54 +124,12 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QStringList>("failures");
         const QStringList none;
+        // How a bet changes a score is the model's rule: here, the buttons reaching it.
         QTest::newRow("added") << "120"
                                << "50" << QStringList{"bf3c"} << "170" << none;
-        QTest::newRow("taken away") << "120"
-                                    << "50" << QStringList{"bf3e"} << "70" << none;
-        QTest::newRow("added twice") << "120"
-                                     << "50" << QStringList{"bf3c", "bf3c"} << "220" << none;
-        QTest::newRow("added, then taken away")
-            << "120"
-            << "50" << QStringList{"bf3c", "bf3e"} << "120" << none;
-        QTest::newRow("negative bet added") << "120"
-                                            << "-20" << QStringList{"bf3c"} << "100" << none;
-        QTest::newRow("negative bet taken away") << "120"
-                                                 << "-20" << QStringList{"bf3e"} << "140" << none;
-        QTest::newRow("below zero") << "20"
-                                    << "25" << QStringList{"bf3e"} << "-5" << none;
-        QTest::newRow("leading spaces") << "120"
-                                        << "  50" << QStringList{"bf3c"} << "170" << none;
-        QTest::newRow("hexadecimal") << "120"
-                                     << "$10" << QStringList{"bf3c"} << "136" << none;
         QTest::newRow("letters added") << "120"
                                        << "abc" << QStringList{"bf3c"} << "120"
                                        << QStringList{"'abc' is not a valid integer value"};
-        QTest::newRow("letters taken away") << "120"
-                                            << "abc" << QStringList{"bf3e"} << "120"
-                                            << QStringList{"'abc' is not a valid integer value"};
-        QTest::newRow("empty") << "120"
-                               << "" << QStringList{"bf3c"} << "120"
-                               << QStringList{"'' is not a valid integer value"};
-        QTest::newRow("trailing space") << "120"
-                                        << "50 " << QStringList{"bf3c"} << "120"
-                                        << QStringList{"'50 ' is not a valid integer value"};
-        QTest::newRow("beyond 32 bits") << "120"
-                                        << "2147483648" << QStringList{"bf3c"} << "120"
-                                        << QStringList{"'2147483648' is not a valid integer value"};
-        QTest::newRow("lowest bet taken away")
-            << "120"
-            << "-2147483648" << QStringList{"bf3e"} << "120"
-            << QStringList{"Score 120 plus 2147483648 is out of range"};
-        QTest::newRow("lowest bet taken away from a negative score")
-            << "-10"
-            << "-2147483648" << QStringList{"bf3e"} << "2147483638" << none;
-        QTest::newRow("lowest bet added")
-            << "0"
-            << "-2147483648" << QStringList{"bf3c"} << "-2147483648" << none;
-        QTest::newRow("highest bet added to a positive score")
-            << "1"
-            << "2147483647" << QStringList{"bf3c"} << "1"
-            << QStringList{"Score 1 plus 2147483647 is out of range"};
     }
     void bets() {
         QFETCH(QString, score);
@@ -207,7 +160,7 @@ private slots:
 
     void eachButtonHasItsSlot_data() {
         QTest::addColumn<int>("slot");
-        for (int slot = 1; slot <= 4; ++slot)
+        for (int slot = 1; slot <= Scores::Teams; ++slot)
             QTest::addRow("slot %d", slot) << slot;
     }
     void eachButtonHasItsSlot() {
@@ -215,13 +168,13 @@ private slots:
         Fixture f;
         startOnMenu(f);
         f.click(ids::menuPhase(5));
-        for (int n = 1; n <= 4; ++n)
+        for (int n = 1; n <= Scores::Teams; ++n)
             f.type(QString("bet%1").arg(n), QString::number(n * 100));
         reveal(f);
         f.click(QString("bf%1c").arg(slot));
         f.click(QString("bf%1c").arg(slot));
         f.click(QString("bf%1e").arg(slot));
-        for (int n = 1; n <= 4; ++n)
+        for (int n = 1; n <= Scores::Teams; ++n)
             QCOMPARE(f.score(n), n == slot ? QString::number(slot * 100) : QStringLiteral("0"));
     }
 
@@ -251,7 +204,7 @@ private slots:
         for (const QString& button : betButtons)
             QVERIFY2(f.find(button)->isVisible(), qPrintable(button));
         openSolutionTab(f);
-        for (const QString& answer : revealedAnswers) {
+        for (const char* answer : {"finalsd", "finalsmais", "finaloe"}) {
             QCOMPARE(f.text(answer), QStringLiteral("?"));
             QCOMPARE(f.textColor(answer), red);
         }

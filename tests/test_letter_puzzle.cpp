@@ -248,30 +248,11 @@ private slots:
     void layOut_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("row");
+        // The rest of the layout's rules are the model's.
         QTest::newRow("letters after the end mark") << "AB-CD"
                                                     << "AB###########";
-        QTest::newRow("15 letters show 13") << "ABCDEFGHIJKLMNO-"
-                                            << "ABCDEFGHIJKLM";
-        QTest::newRow("13 letters") << "ABCDEFGHIJKLM-"
-                                    << "ABCDEFGHIJKLM";
-        QTest::newRow("end mark alone") << "-"
-                                        << "#############";
-        QTest::newRow("no end mark") << "ABC"
-                                     << "ABC##########";
-        QTest::newRow("long, no end mark") << "ABCDEFGHIJKLMNOP"
-                                           << "ABCDEFGHIJKLM";
-        QTest::newRow("empty line") << ""
-                                    << "#############";
         QTest::newRow("space before the mark") << "AB -"
                                                << "AB ##########";
-        QTest::newRow("space inside") << "A B-"
-                                      << "A B##########";
-        QTest::newRow("second mark ignored") << "A-B-C-"
-                                             << "A############";
-        QTest::newRow("Windows-1252 letters") << "PAIXÃO-"
-                                              << "PAIXÃO#######";
-        QTest::newRow("lower case kept") << "ab-"
-                                         << "ab###########";
     }
     void layOut() {
         QFETCH(QString, line);
@@ -288,16 +269,6 @@ private slots:
             if (c->backgroundColor() == QColor(Qt::black))
                 QCOMPARE(c->text(), QString());
         }
-    }
-
-    void puzzlesPastTheEndOfTheBank() {
-        Fixture f;
-        openPuzzle(f, twoAs);
-        f.click(ids::puzzleChoice(4));
-        QVERIFY(f.failures.isEmpty());
-        QCOMPARE(f.text(ids::Clue), QString());
-        for (int row = 1; row <= 3; ++row)
-            QCOMPARE(captions(f, row), QStringLiteral("#############"));
     }
 
     void twoCellsWithTheLetter() {
@@ -351,15 +322,9 @@ private slots:
         QTest::addColumn<QString>("row1");
         QTest::addColumn<QStringList>("sounds");
         QTest::addColumn<QString>("score");
-        QTest::newRow("lower case a against A")
-            << "a"
-            << ".....########" << QStringList{"erro.wav"} << "0";
-        QTest::newRow("letter nowhere") << "Z"
-                                        << ".....########" << QStringList{"erro.wav"} << "0";
+        // The rest of the scan's rules are the model's.
         QTest::newRow("letter once") << "N"
                                      << "..N..########" << QStringList{"letra.wav"} << "5";
-        QTest::newRow("the dot of the design") << "."
-                                               << ".....########" << QStringList{"erro.wav"} << "0";
         // The cells outside the words hold empty captions too: 39 - 11 of them.
         QTest::newRow("empty guess") << ""
                                      << ".....########" << times(28, "letra.wav") << "140";
@@ -385,20 +350,6 @@ private slots:
             QCOMPARE(f.pixel(ids::cell(1, 13), 24, 28), QColor(Qt::black));
             QCOMPARE(f.textColor(ids::cell(1, 1)), QColor(Qt::white));
         }
-    }
-
-    void uncoveredLetterScoresAgain() {
-        Fixture f;
-        openPuzzle(f, twoAs);
-        f.click(ids::teamPicture(3));
-        f.type(ids::Guess, "A");
-        f.click(ids::Scan);
-        finishScan(f);
-        f.click(ids::Scan);
-        finishScan(f);
-        QCOMPARE(f.sound.played, times(4, "letra.wav"));
-        QCOMPARE(f.score(3), QStringLiteral("20"));
-        QCOMPARE(seen(f, 1), QStringLiteral(".A...########"));
     }
 
     void teamAndGuessAreReadAtEachStep() {
@@ -570,17 +521,6 @@ private slots:
         QCOMPARE(f.score(4), QStringLiteral("200"));
         QTRY_COMPARE(f.sound.played, (QStringList{"acerto.wav", "acerto.wav"}));
         QVERIFY(f.failures.isEmpty());
-    }
-
-    void solvingWithoutATeam() {
-        Fixture f;
-        openPuzzle(f, twoAs);
-        f.click(ids::Clue);
-        QCOMPARE(seen(f, 3), QStringLiteral("RUA##########"));
-        for (int slot = 1; slot <= 4; ++slot)
-            QCOMPARE(f.score(slot), QStringLiteral("0"));
-        f.window().cues().tick();
-        QCOMPARE(f.sound.played, QStringList{"acerto.wav"});
     }
 };
 

@@ -2,6 +2,7 @@
 // brought on screen by the host's clicks, holds the literal text and paints it as text.
 #include "app/main_window.h"
 #include "contest/banks.h"
+#include "contest/scores.h"
 #include "contest/windows1252.h"
 #include "pages/ids.h"
 #include "support/fixture.h"
@@ -115,7 +116,7 @@ private slots:
             }
             row("quote") << 3 << 1 << QStringList{"Image16", "Label8", "tobcap"} << "tobcap";
             row("puzzle clue") << 4 << 1 << QStringList{"Image16", "Label9"} << "perg3pcap";
-            for (int slot = 1; slot <= 4; ++slot)
+            for (int slot = 1; slot <= Scores::Teams; ++slot)
                 row(QStringLiteral("edited score %1").arg(slot))
                     << 0 << 0 << QStringList{QStringLiteral("@score%1").arg(slot)}
                     << QStringLiteral("score%1").arg(slot);

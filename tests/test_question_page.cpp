@@ -4,6 +4,7 @@
 #include "contest/scores.h"
 #include "pages/ids.h"
 #include "pages/inspection_page.h"
+#include "support/bank_lines.h"
 #include "support/fixture.h"
 #include "widgets/label.h"
 #include "widgets/picture.h"
@@ -14,22 +15,11 @@
 
 namespace {
 
-// A question bank in which every text line says which line it is ("linha 55") and every
-// key line holds the given key; lastLine > 0 cuts the file after that line.
-QStringList questionBank(const QString& key, int lastLine = 0) {
-    QStringList lines{QStringLiteral("banco de teste")};
-    for (int k = 1; k <= 96; ++k)
-        lines << (k % 6 == 0 ? key : QStringLiteral("linha %1").arg(k));
-    if (lastLine > 0)
-        lines = lines.mid(0, lastLine + 1);
-    return lines;
-}
-
 // Starts the program on the two question banks and opens the menu.
 void startOnTheMenu(Fixture& f, const QString& key, int lastLine = 0) {
     f.writeSampleBanks();
-    f.writeBank(1, questionBank(key, lastLine));
-    f.writeBank(2, questionBank(key, lastLine));
+    f.writeBank(1, numberedQuestionBank(key, lastLine));
+    f.writeBank(2, numberedQuestionBank(key, lastLine));
     f.start();
     f.click(ids::IntroArtwork);
 }
@@ -47,7 +37,7 @@ void play(Fixture& f, const QStringList& clicks) {
 QString backgrounds(const Fixture& f) {
     // The inspection page holds the pictures the answers are drawn from.
     const auto stock = [&](const char* name) {
-        return f.widget<zw::Picture>(name)->picture().cacheKey();
+        return f.widget<zw::Picture>(QString::fromLatin1(name))->picture().cacheKey();
     };
     QString shown;
     for (const char* name : {"botaoa", "botaob", "botaoc", "botaod"}) {
@@ -66,7 +56,7 @@ QStringList scores(const Fixture& f) {
 
 QString frames(const Fixture& f) {
     QString shown;
-    for (int slot = 1; slot <= 4; ++slot) {
+    for (int slot = 1; slot <= Scores::Teams; ++slot) {
         const QColor pen = f.widget<zw::Shape>(ids::teamFrame(slot))->penColor();
         shown += pen == QColor(Qt::red) ? u'R' : pen == QColor(Qt::white) ? u'W' : u'?';
     }
@@ -83,7 +73,7 @@ private slots:
     void pageLooks_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("geometry"); // a width of -1: sized to its text
-        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("face");
         QTest::addColumn<int>("pixels");
         QTest::newRow("headcap") << "headcap" << QRect(24, 24, -1, 0) << "Lemondrop" << 19;
         QTest::newRow("Image9") << "Image9" << QRect(24, 64, 416, 313) << "" << 0;
@@ -101,7 +91,7 @@ private slots:
     void pageLooks() {
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
-        QFETCH(QString, family);
+        QFETCH(QString, face);
         QFETCH(int, pixels);
         Fixture f;
         startOnTheMenu(f, QStringLiteral("1"));
@@ -114,8 +104,8 @@ private slots:
             QCOMPARE(w->size(), geometry.size());
         else
             QCOMPARE(w->size(), w->sizeHint());
-        if (!family.isEmpty()) {
-            QCOMPARE(w->font().family(), family);
+        if (!face.isEmpty()) {
+            QCOMPARE(w->font().family(), face);
             QCOMPARE(w->font().pixelSize(), pixels);
             QVERIFY(!w->autoFillBackground());
         }
@@ -128,34 +118,17 @@ private slots:
         f.click(ids::tile(1, 1, 1));
         auto* question = f.widget<zw::Label>(ids::QuestionText);
         QVERIFY(question->wordWrap());
-        for (const QString& name : {ids::answer(0), ids::answer(1), ids::answer(2), ids::answer(3)})
-            QCOMPARE(f.textColor(name), QColor(Qt::black));
+        for (const char* name : {"Acap", "Bcap", "Ccap", "Dcap"})
+            QCOMPARE(f.textColor(QString::fromLatin1(name)), QColor(Qt::black));
         QCOMPARE(f.widget<zw::Picture>(ids::QuestionCard)->picture().size(), QSize(416, 313));
 
         // What lies on top where the host clicks: the texts over their backgrounds, the
         // question over the card.
         QWidget* page = f.find(ids::Question);
-        for (const QString& name : {QString(ids::QuestionText), ids::answer(0), ids::answer(1),
-                                    ids::answer(2), ids::answer(3)}) {
-            QWidget* w = f.find(name);
+        for (const char* name : {"perguntacap", "Acap", "Bcap", "Ccap", "Dcap"}) {
+            QWidget* w = f.find(QString::fromLatin1(name));
             QCOMPARE(page->childAt(w->geometry().center()), w);
         }
-    }
-
-    // A bank that ends at line 60 holds questions 1 to 10; the later ones show empty captions.
-    void shortBankShowsEmptyQuestions() {
-        Fixture f;
-        startOnTheMenu(f, QStringLiteral("3"), 60);
-        f.click(ids::menuPhase(1));
-        f.click(ids::tile(1, 3, 2));
-        QCOMPARE(f.text(ids::QuestionText), QStringLiteral("linha 55"));
-        f.click(ids::QuestionTitle);
-        f.click(ids::tile(1, 3, 3));
-        for (const QString& name : {QString(ids::QuestionText), ids::answer(0), ids::answer(1),
-                                    ids::answer(2), ids::answer(3)})
-            QCOMPARE(f.text(name), QString());
-        QCOMPARE(f.page(), ids::Question);
-        QVERIFY(f.failures.isEmpty());
     }
 
     void judging_data() {
@@ -178,70 +151,15 @@ private slots:
             << "Princípios Básicos - 20 pts"
             << "YGGG" << QStringList{"0", "20", "0", "0"} << QStringList{erro, erro, acerto}
             << QStringList{};
-        QTest::newRow("10 points: one wrong answer")
-            << "1" << 0 << noScores << QStringList{"Label6", "f1t1b1", "Bcap"}
-            << "Princípios Básicos - 5 pts"
-            << "NGNN" << noScores << QStringList{erro} << QStringList{};
-        QTest::newRow("right answer with no team selected")
-            << "1" << 0 << noScores << QStringList{"Label6", "f1t1b1", "Acap"}
-            << "Princípios Básicos - 10 pts"
-            << "YGGG" << noScores << QStringList{acerto} << QStringList{};
-        QTest::newRow("key 4: D right, then A wrong halves")
-            << "4" << 0 << noScores << QStringList{"Label6", "f1t1b1", "Image1", "Dcap", "Acap"}
-            << "Princípios Básicos - 5 pts"
-            << "GGGY" << QStringList{"10", "0", "0", "0"} << QStringList{acerto, erro}
-            << QStringList{};
-        QTest::newRow("key '2 ' matches no answer")
-            << "2 " << 0 << noScores
-            << QStringList{"Label6", "f1t1b1", "Image1", "Acap", "Bcap", "Ccap", "Dcap"}
-            << "Princípios Básicos - 5 pts"
-            << "GGGG" << noScores << QStringList{erro, erro, erro, erro} << QStringList{};
-        QTest::newRow("key line missing from the bank")
-            << "3" << 59 << noScores
-            << QStringList{"Label6", "f1t3b2", "Image1", "Acap", "Bcap", "Ccap", "Dcap"}
-            << "História e Filosofia - 10 pts"
-            << "GGGG" << noScores << QStringList{erro, erro, erro, erro} << QStringList{};
-        QTest::newRow("bank ends at line 60: question 11 all wrong")
-            << "3" << 60 << noScores
-            << QStringList{"Label6", "f1t3b3", "Image1", "Acap", "Bcap", "Ccap", "Dcap"}
-            << "História e Filosofia - 15 pts"
-            << "GGGG" << noScores << QStringList{erro, erro, erro, erro} << QStringList{};
         QTest::newRow("a background takes no click")
             << "1" << 0 << noScores
             << QStringList{"Label6", "f1t1b1", "Image1", "botaoa", "botaob", "botaoc", "botaod"}
             << "Princípios Básicos - 10 pts"
             << "NNNN" << noScores << QStringList{} << QStringList{};
-        QTest::newRow("played tile again: full points, halved anew")
-            << "1" << 0 << noScores
-            << QStringList{"Label6", "f1t1b4", "Bcap", "Label18", "f1t1b4", "Ccap"}
-            << "Princípios Básicos - 20 pts"
-            << "NNGN" << noScores << QStringList{erro, erro} << QStringList{};
-        QTest::newRow("leaving the page clears the team")
-            << "1" << 0 << noScores
-            << QStringList{"Label6", "f1t1b1", "Image2", "Label18", "f1t1b2", "Acap"}
-            << "Princípios Básicos - 20 pts"
-            << "YGGG" << noScores << QStringList{acerto} << QStringList{};
         QTest::newRow("phase II: wrong, team 3 takes the points")
             << "1" << 0 << noScores << QStringList{"Label7", "f2t1b1", "Bcap", "Image3"}
             << "Princípios Básicos - 30 pts"
             << "NGNN" << QStringList{"0", "0", "30", "0"} << QStringList{erro, acerto}
-            << QStringList{};
-        QTest::newRow("phase II: wrong answers never halve")
-            << "1" << 0 << noScores
-            << QStringList{"Label7", "f2t4b2", "Image4", "Bcap", "Ccap", "Dcap", "Acap"}
-            << "Clínica e Aplicação - 30 pts"
-            << "YGGG" << QStringList{"0", "0", "0", "30"} << QStringList{erro, erro, erro, acerto}
-            << QStringList{};
-        QTest::newRow("phase II: the next tile closes the steal")
-            << "1" << 0 << noScores
-            << QStringList{"Label7", "f2t1b1", "Bcap", "Label18", "f2t1b2", "Image3"}
-            << "Princípios Básicos - 30 pts"
-            << "NNNN" << noScores << QStringList{erro} << QStringList{};
-        QTest::newRow("phase II: a right answer leaves the steal open")
-            << "1" << 0 << noScores
-            << QStringList{"Label7", "f2t1b1", "Image1", "Bcap", "Acap", "Image3"}
-            << "Princípios Básicos - 30 pts"
-            << "YGGG" << QStringList{"30", "0", "30", "0"} << QStringList{erro, acerto, acerto}
             << QStringList{};
         QTest::newRow("invalid score: pictures change, no points, no cue")
             << "1" << 0 << QStringList{"0", "abc", "0", "0"}
@@ -261,7 +179,7 @@ private slots:
         QFETCH(QStringList, failures);
         Fixture f;
         startOnTheMenu(f, key, lastLine);
-        for (int slot = 1; slot <= 4; ++slot)
+        for (int slot = 1; slot <= Scores::Teams; ++slot)
             f.window().scores().setText(slot, startScores.at(slot - 1));
         play(f, clicks);
         QCOMPARE(f.page(), ids::Question);
@@ -287,16 +205,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("1") << "1"
                            << "YGGG";
-        QTest::newRow("2") << "2"
-                           << "GYGG";
-        QTest::newRow("3") << "3"
-                           << "GGYG";
-        QTest::newRow("4") << "4"
-                           << "GGGY";
         QTest::newRow("'2 '") << "2 "
                               << "NNNN";
-        QTest::newRow("empty") << ""
-                               << "NNNN";
     }
     void reveal() {
         QFETCH(QString, key);

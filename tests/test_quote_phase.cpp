@@ -73,20 +73,9 @@ private slots:
         QTest::addColumn<int>("quotesShown");
         QTest::addColumn<bool>("tolvaskRed");
         QTest::addColumn<bool>("brenmyrRed");
+        // Which author line marks whom is the model's rule: here, each author's colour.
         QTest::newRow("first quote, Tolvask") << threeQuotes << 1 << true << false;
         QTest::newRow("second quote, Brenmyr") << threeQuotes << 2 << false << true;
-        QTest::newRow("before the first quote: ordinary heading")
-            << threeQuotes << 0 << false << false;
-        QTest::newRow("before the first quote: heading is a name")
-            << QStringList{"Brenmyr", "Q", "Tolvask"} << 0 << false << true;
-        QTest::newRow("author in lower case")
-            << QStringList{"h", "Q", "tolvask"} << 1 << false << false;
-        QTest::newRow("author with a trailing space")
-            << QStringList{"h", "Q", "Brenmyr "} << 1 << false << false;
-        QTest::newRow("author with a leading space")
-            << QStringList{"h", "Q", " Tolvask"} << 1 << false << false;
-        QTest::newRow("past the last quote") << threeQuotes << 4 << false << false;
-        QTest::newRow("empty bank") << QStringList{} << 1 << false << false;
     }
     void reveal() {
         QFETCH(QStringList, bank);
@@ -105,17 +94,6 @@ private slots:
         QCOMPARE(f.textColor(ids::QuoteOr), black);
         QCOMPARE(f.textColor(ids::QuoteQuestionMark), black);
         QVERIFY(f.failures.isEmpty());
-    }
-
-    void revealingTwicePlaysTheCueTwice() {
-        Fixture f;
-        enterQuotes(f, threeQuotes);
-        f.click(ids::Quote);
-        f.click(ids::QuoteOr);
-        f.click(ids::QuoteOr);
-        QCOMPARE(f.textColor(ids::Tolvask), red);
-        QCOMPARE(f.textColor(ids::Brenmyr), black);
-        QCOMPARE(f.sound.played, (QStringList{"acerto.wav", "acerto.wav"}));
     }
 
     void nextQuoteTurnsTheNamesBlack() {
@@ -168,7 +146,7 @@ private slots:
         QCOMPARE(f.score(slot), QStringLiteral("30"));
         f.click(spot);
         QCOMPARE(f.score(slot), QStringLiteral("60"));
-        for (int other = 1; other <= 4; ++other)
+        for (int other = 1; other <= Scores::Teams; ++other)
             if (other != slot)
                 QCOMPARE(f.score(other), QStringLiteral("0"));
         // No cue and no selection.

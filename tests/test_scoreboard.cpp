@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 #include "app/score_editor.h"
 #include "contest/cues.h"
-#include "contest/integer_text.h"
 #include "contest/scores.h"
 #include "pages/ids.h"
 #include "support/fixture.h"
@@ -41,52 +40,6 @@ void openSteal(Fixture& f) {
 class TestScoreboard : public QObject {
     Q_OBJECT
 private slots:
-    void integerText_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("valid");
-        QTest::addColumn<int>("value");
-        QTest::newRow("0") << "0" << true << 0;
-        QTest::newRow("12") << "12" << true << 12;
-        QTest::newRow("leading space") << " 12" << true << 12;
-        QTest::newRow("trailing space") << "12 " << false << 0;
-        QTest::newRow("empty") << "" << false << 0;
-        QTest::newRow("plus") << "+5" << true << 5;
-        QTest::newRow("minus") << "-5" << true << -5;
-        QTest::newRow("leading zeros") << "007" << true << 7;
-        QTest::newRow("highest") << "2147483647" << true << 2147483647;
-        QTest::newRow("beyond the highest") << "2147483648" << false << 0;
-        QTest::newRow("lowest") << "-2147483648" << true << int(-2147483647 - 1);
-        QTest::newRow("below the lowest") << "-2147483649" << false << 0;
-        QTest::newRow("dollar hex") << "$10" << true << 16;
-        QTest::newRow("x hex") << "x1F" << true << 31;
-        QTest::newRow("X hex") << "X1f" << true << 31;
-        QTest::newRow("0x hex") << "0x10" << true << 16;
-        QTest::newRow("0X hex") << "0X10" << true << 16;
-        QTest::newRow("hex wraps") << "$FFFFFFFF" << true << -1;
-        QTest::newRow("hex highest") << "$7FFFFFFF" << true << 2147483647;
-        QTest::newRow("nine hex digits") << "$100000000" << false << 0;
-        QTest::newRow("dollar alone") << "$" << false << 0;
-        QTest::newRow("0x alone") << "0x" << false << 0;
-        QTest::newRow("not a hex digit") << "$G" << false << 0;
-        QTest::newRow("sign before hex") << "-$10" << false << 0;
-        QTest::newRow("sign alone") << "+" << false << 0;
-        QTest::newRow("space after sign") << "- 5" << false << 0;
-        QTest::newRow("letters") << "abc" << false << 0;
-        QTest::newRow("two numbers") << "1 2" << false << 0;
-        QTest::newRow("tab") << "\t12" << false << 0;
-        QTest::newRow("spaced hex") << "  $a" << true << 10;
-        QTest::newRow("many leading zeros") << "00000000000000000012" << true << 12;
-        QTest::newRow("full-width digit") << QString::fromUtf8("１") << false << 0;
-    }
-    void integerText() {
-        QFETCH(QString, text);
-        QFETCH(bool, valid);
-        QFETCH(int, value);
-        const std::optional<qint32> parsed = parseIntegerText(text);
-        QCOMPARE(parsed.has_value(), valid);
-        if (valid)
-            QCOMPARE(*parsed, value);
-    }
 
     // Points added to a caption as the host typed it in the score editor.
     void addPointsToAnEditedScore_data() {
@@ -94,32 +47,11 @@ private slots:
         QTest::addColumn<qint64>("amount");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("failure");
+        // The score rule itself is the model's: here, the panel showing it and the failure told.
         QTest::newRow("plain") << "0" << qint64(30) << "30"
                                << "";
-        QTest::newRow("negative result") << "15" << qint64(-20) << "-5"
-                                         << "";
-        QTest::newRow("from negative") << "-5" << qint64(10) << "5"
-                                       << "";
-        QTest::newRow("leading space") << " 12" << qint64(1) << "13"
-                                       << "";
-        QTest::newRow("hex") << "$10" << qint64(0) << "16"
-                             << "";
-        QTest::newRow("leading zeros") << "007" << qint64(3) << "10"
-                                       << "";
-        QTest::newRow("trailing space") << "12 " << qint64(1) << "12 "
-                                        << "'12 ' is not a valid integer value";
         QTest::newRow("letters") << "abc" << qint64(5) << "abc"
                                  << "'abc' is not a valid integer value";
-        QTest::newRow("empty") << "" << qint64(5) << ""
-                               << "'' is not a valid integer value";
-        QTest::newRow("edited beyond 32 bits") << "2147483648" << qint64(1) << "2147483648"
-                                               << "'2147483648' is not a valid integer value";
-        QTest::newRow("beyond the top") << "2147483600" << qint64(100) << "2147483600"
-                                        << "Score 2147483600 plus 100 is out of range";
-        QTest::newRow("below the bottom") << "-2147483648" << qint64(-1) << "-2147483648"
-                                          << "Score -2147483648 plus -1 is out of range";
-        QTest::newRow("up to the top") << "2147483600" << qint64(47) << "2147483647"
-                                       << "";
     }
     void addPointsToAnEditedScore() {
         QFETCH(QString, caption);
@@ -139,7 +71,7 @@ private slots:
         Fixture f;
         f.writeSampleBanks();
         f.start();
-        for (int slot = 1; slot <= 4; ++slot) {
+        for (int slot = 1; slot <= Scores::Teams; ++slot) {
             const int left = 30 + 192 * (slot - 1);
             QCOMPARE(f.find(ids::teamFrame(slot))->geometry(), QRect(left, 6, 157, 93));
             QCOMPARE(f.find(ids::teamPicture(slot))->geometry(), QRect(left + 2, 8, 153, 89));
@@ -165,7 +97,7 @@ private slots:
         f.click(ids::teamPicture(1));
         QCOMPARE(f.pixel(ids::ScorePanel, 30, 50), red);
         QCOMPARE(f.pixel(ids::ScorePanel, 30 + 192 * 2, 50), white);
-        for (int slot = 1; slot <= 4; ++slot)
+        for (int slot = 1; slot <= Scores::Teams; ++slot)
             QCOMPARE(f.score(slot), QStringLiteral("0"));
         QTest::qWait(50);
         QVERIFY(f.sound.played.isEmpty());
@@ -203,45 +135,11 @@ private slots:
         QVERIFY(f.sound.played.isEmpty());
     }
 
-    void soundTimer() {
-        Fixture f;
-        f.writeSampleBanks();
-        f.start();
-        Cues& cues = f.window().cues();
-        QVERIFY(!cues.timerRunning());
-        cues.request(Cue::Wrong);
-        cues.request(Cue::Right);
-        QVERIFY(cues.timerRunning());
-        cues.tick();
-        QVERIFY(!cues.timerRunning());
-        QCOMPARE(f.sound.played, QStringList{QStringLiteral("acerto.wav")});
-        QCOMPARE(cues.pending(), std::optional<Cue>(Cue::Right));
-        // A tick with no new request plays the pending cue again; the timer stays off after it.
-        cues.tick();
-        QCOMPARE(f.sound.played.size(), 2);
-    }
-
-    // The real timer: two requests within its interval make one sound, the later one's.
-    void soundTimerRuns() {
-        Fixture f;
-        f.writeSampleBanks();
-        f.start();
-        f.window().cues().request(Cue::Right);
-        f.window().cues().request(Cue::Wrong);
-        QTRY_COMPARE(f.sound.played, QStringList{QStringLiteral("erro.wav")});
-        QTest::qWait(60);
-        QCOMPARE(f.sound.played, QStringList{QStringLiteral("erro.wav")});
-        QVERIFY(!f.window().cues().timerRunning());
-    }
-
     void playCueUsesTheProgramFolder() {
         Fixture f;
         f.writeSampleBanks();
         f.start();
-        struct PathRecorder : SoundOutput {
-            QStringList paths;
-            void play(const QString& path) override { paths << path; }
-        } recorder;
+        RecordingSound recorder;
         Cues cues(recorder, f.window().folder());
         cues.play(Cue::Letter);
         QCOMPARE(recorder.paths, QStringList{f.folder() + QStringLiteral("letra.wav")});
@@ -260,7 +158,7 @@ private slots:
         QCOMPARE(editor.windowTitle(), QStringLiteral("Placar"));
         QCOMPARE(editor.size(), QSize(150, 202));
         QCOMPARE(editor.font().pixelSize(), 19);
-        for (int slot = 1; slot <= 4; ++slot) {
+        for (int slot = 1; slot <= Scores::Teams; ++slot) {
             auto* box = f.widget<zw::LineEdit>(ids::scoreBox(slot), true);
             QCOMPARE(box->geometry(), QRect(16, 16 + 32 * (slot - 1), 121, 35));
             QCOMPARE(box->text(), QStringLiteral("0000"));

@@ -33,7 +33,7 @@ void BuzzLock::reset() {
 
 bool BuzzLock::mayBuzz(int team) const {
     return m_applies && !m_done && !m_judging && m_turn == 0 && m_first == 0 && team >= 1 &&
-           team <= Teams && !m_out.test(std::size_t(team - 1));
+           team <= Scores::Teams && !m_out.test(std::size_t(team - 1));
 }
 
 BuzzLock::Outcome BuzzLock::buzz(int team) {
@@ -57,7 +57,7 @@ BuzzLock::Outcome BuzzLock::buzz(int team) {
 }
 
 void BuzzLock::teamClicked(int team) {
-    if (team < 1 || team > Teams)
+    if (team < 1 || team > Scores::Teams)
         return;
     m_turn = team;
     setFirst(0);

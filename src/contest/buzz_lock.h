@@ -1,5 +1,7 @@
 #pragma once
 
+#include "contest/scores.h"
+
 #include <QObject>
 #include <QString>
 #include <bitset>
@@ -16,8 +18,6 @@ class QuestionRound;
 class BuzzLock : public QObject {
     Q_OBJECT
 public:
-    static constexpr int Teams = 4;
-
     enum class Round { Question, Puzzle };
     // What a buzz did.
     enum class Outcome {
@@ -84,5 +84,5 @@ private:
     int m_turn = 0;
     int m_first = 0;
     // Teams that answered wrong, bit 0 for team 1.
-    std::bitset<Teams> m_out;
+    std::bitset<Scores::Teams> m_out;
 };

@@ -31,6 +31,6 @@ void FinalRound::reveal() {
 void FinalRound::applyBet(int slot, int sign, const QString& bet) {
     // In 64 bits, so that taking away the lowest bet cannot overflow.
     m_scores.add(slot, sign * qint64(integerValue(bet)));
-    if (slot >= 1 && slot <= Teams)
+    if (slot >= 1 && slot <= Scores::Teams)
         m_s.bets[slot - 1] = bet;
 }

@@ -1,26 +1,25 @@
 #pragma once
 
+#include "contest/scores.h"
+
 #include <QObject>
 #include <QString>
 #include <array>
 
 class Cues;
-class Scores;
 
 // Phase V: one problem whose solution the host reveals, then each team's bet added to or taken
 // from its score.
 class FinalRound : public QObject {
     Q_OBJECT
 public:
-    static constexpr int Teams = 4;
-
     // The solution shown, the bet buttons out, and each team's bet as last applied: put back
     // whole by undo.
     struct State {
         bool answersShown = false;
         bool betsOpen = false;
-        std::array<QString, Teams> bets{QStringLiteral("0"), QStringLiteral("0"),
-                                        QStringLiteral("0"), QStringLiteral("0")};
+        std::array<QString, Scores::Teams> bets{QStringLiteral("0"), QStringLiteral("0"),
+                                                QStringLiteral("0"), QStringLiteral("0")};
         bool operator==(const State&) const = default;
     };
 

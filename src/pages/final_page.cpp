@@ -49,6 +49,13 @@ zw::Label* makeAnswerLabel(QWidget* sheet, const QString& name, int y) {
 
 } // namespace
 
+QStringList FinalPage::statementLines() {
+    QStringList lines;
+    for (const char* line : scenario)
+        lines << QString::fromUtf8(line);
+    return lines;
+}
+
 FinalPage::FinalPage(QWidget* parent, FinalRound& round)
     : zw::Page(parent, ids::Final), m_round(round) {
     connect(&m_round, &FinalRound::solutionChanged, this, &FinalPage::modelChanged);
@@ -71,10 +78,7 @@ void FinalPage::build() {
     problem->setFont(zw::pixelFont(QStringLiteral("Lemondrop"), 21, QFont::Bold));
     problem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     problem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QStringList lines;
-    for (const char* line : scenario)
-        lines << QString::fromUtf8(line);
-    problem->setPlainText(lines.join(QLatin1Char('\n')));
+    problem->setPlainText(statementLines().join(QLatin1Char('\n')));
 
     auto* solution = new QWidget;
     solution->setObjectName(ids::Solution);
@@ -99,8 +103,8 @@ void FinalPage::build() {
     m_book->addTab(solution, QStringLiteral("Solução"));
     m_book->setCurrentWidget(solution);
 
-    static constexpr int betTops[Slots] = {336, 335, 335, 335};
-    for (int slot = 1; slot <= Slots; ++slot) {
+    static constexpr int betTops[Scores::Teams] = {336, 335, 335, 335};
+    for (int slot = 1; slot <= Scores::Teams; ++slot) {
         const int left = 30 + 192 * (slot - 1);
         auto* box = new zw::LineEdit(this, ids::bet(slot), QStringLiteral("0"));
         box->setFont(zw::pixelFont(QStringLiteral("Lemondrop"), 40, QFont::Bold));
@@ -110,7 +114,7 @@ void FinalPage::build() {
         box->setOwnerPointer(&m_bets[slot - 1]);
     }
     // The buttons come after the boxes so that they lie over the boxes' right edges.
-    for (int slot = 1; slot <= Slots; ++slot) {
+    for (int slot = 1; slot <= Scores::Teams; ++slot) {
         const int left = 184 + 192 * (slot - 1);
         struct Kind {
             QString (*id)(int slot);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "contest/scores.h"
 #include "widgets/page_book.h"
 
+#include <QStringList>
 #include <array>
 
 class FinalRound;
@@ -17,9 +19,10 @@ class ToolButton;
 class FinalPage : public zw::Page {
     Q_OBJECT
 public:
-    static constexpr int Slots = 4;
-
     FinalPage(QWidget* parent, FinalRound& round);
+
+    // The problem's statement as its text box shows it, line by line.
+    static QStringList statementLines();
 
     // The problem's statement on top, as the phase begins.
     void showStatement();
@@ -42,6 +45,6 @@ private:
     QTabWidget* m_book;
     QWidget* m_statement;
     std::array<zw::Label*, 3> m_answers{};
-    std::array<zw::LineEdit*, Slots> m_bets{};
-    std::array<zw::ToolButton*, 2 * Slots> m_betButtons{};
+    std::array<zw::LineEdit*, Scores::Teams> m_bets{};
+    std::array<zw::ToolButton*, 2 * Scores::Teams> m_betButtons{};
 };

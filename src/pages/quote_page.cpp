@@ -67,7 +67,7 @@ void QuotePage::build() {
     m_quote->setPixelFont(QStringLiteral("Lemondrop"), 24, QFont::Bold);
     m_quote->setGeometry(24, 136, 753, 209);
 
-    for (int slot = 1; slot <= 4; ++slot) {
+    for (int slot = 1; slot <= Scores::Teams; ++slot) {
         const HotSpot& spot = hotSpots[slot - 1];
         auto* picture = new zw::Picture(this, ids::quotePoints(slot));
         picture->setGeometry(spot.x, spot.y, 153, 33);

@@ -2,54 +2,21 @@
 
 // The contest's models with the buzz lock, driven by steps written as a host's and the teams'
 // actions, the way the window calls the models for them.
-#include "contest/banks.h"
 #include "contest/buzz_lock.h"
-#include "contest/cues.h"
-#include "contest/letter_puzzle.h"
-#include "contest/question_round.h"
-#include "contest/scores.h"
+#include "support/round_models.h"
 
-#include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
-#include <stdexcept>
 
-struct CueRecorder : SoundOutput {
-    QStringList played;
-    void play(const QString& path) override { played << path; }
-};
-
-struct BuzzShow {
-    QTemporaryDir dir;
-    Banks banks;
-    Scores scores;
-    CueRecorder sound;
-    Cues cues{sound, QString()};
-    QuestionRound questions{banks, scores, cues};
-    LetterPuzzle puzzle{banks, scores, cues};
+struct BuzzShow : RoundModels {
     BuzzLock lock{questions, cues};
     QString guess; // in the guess box
 
     // Phases I and II: 16 questions whose key is "2" (answer B). The puzzle bank: puzzle 1 holds
     // A twice, puzzle 2 no A.
     BuzzShow() {
-        QStringList questionBank{QStringLiteral("heading")};
-        for (int n = 1; n <= 16; ++n)
-            questionBank << QStringLiteral("Q%1").arg(n) << QStringLiteral("A")
-                         << QStringLiteral("B") << QStringLiteral("C") << QStringLiteral("D")
-                         << QStringLiteral("2");
-        setBank(1, questionBank);
-        setBank(2, questionBank);
+        setBank(1, questionBank(16));
+        setBank(2, questionBank(16));
         setBank(4, {"heading", "Clue 1", "ABA-", "BOB-", "CDC-", "Clue 2", "XY-", "Y-", "X-"});
-    }
-    void setBank(int bank, const QStringList& lines) {
-        const QString path = dir.filePath(QStringLiteral("bank%1").arg(bank));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error("cannot write the bank");
-        file.write(lines.join(QStringLiteral("\r\n")).toLatin1());
-        file.close();
-        banks.load(bank, path);
     }
 
     // One step; false for one it does not know.

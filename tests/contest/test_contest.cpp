@@ -2,8 +2,8 @@
 // again, and a long seeded walk of steps, undos and redos.
 #include "base/failure.h"
 #include "contest/contest.h"
+#include "support/recording_sound.h"
 
-#include <QFileInfo>
 #include <QTest>
 
 #include <functional>
@@ -12,14 +12,9 @@
 
 namespace {
 
-struct Recorder : SoundOutput {
-    QStringList played;
-    void play(const QString& path) override { played << QFileInfo(path).fileName(); }
-};
-
 // A contest on the sample banks; each cue requested is heard at once, as the sound timer would.
 struct Played {
-    Recorder sound;
+    RecordingSound sound;
     Contest contest{sound, QString()};
 
     Played() {

@@ -7,55 +7,11 @@
 #include "contest/question_round.h"
 #include "contest/quote_round.h"
 #include "contest/scores.h"
+#include "support/round_models.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-struct Recorder : SoundOutput {
-    QStringList played;
-    void play(const QString& path) override { played << path; }
-};
-
-// The models of one contest on banks written as lines.
-struct Contest {
-    QTemporaryDir dir;
-    Banks banks;
-    Scores scores;
-    Recorder sound;
-    Cues cues{sound, QString()};
-    QuestionRound questions{banks, scores, cues};
-    QuoteRound quotes{banks, scores, cues};
-    LetterPuzzle puzzle{banks, scores, cues};
-    FinalRound final{scores, cues};
-
-    void setBank(int bank, const QStringList& lines) {
-        const QString path = dir.filePath(QStringLiteral("bank"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error("cannot write the bank");
-        file.write(lines.join(QStringLiteral("\r\n")).toLatin1());
-        file.close();
-        banks.load(bank, path);
-    }
-    // Plays the cue the sound timer holds, as its tick would.
-    QStringList heard() {
-        if (cues.timerRunning())
-            cues.tick();
-        return sound.played;
-    }
-};
-
-// Every question's key is "2" (answer B).
-QStringList questionBank(int questions) {
-    QStringList lines{QStringLiteral("heading")};
-    for (int n = 1; n <= questions; ++n)
-        lines << QStringLiteral("Q%1").arg(n) << QStringLiteral("A") << QStringLiteral("B")
-              << QStringLiteral("C") << QStringLiteral("D") << QStringLiteral("2");
-    return lines;
-}
 
 QString looks(const QuestionRound& round) {
     QString shown;
@@ -104,7 +60,7 @@ private slots:
         QFETCH(int, bank);
         QFETCH(int, question);
         QFETCH(QList<int>, answers);
-        Contest c;
+        RoundModels c;
         c.setBank(bank, questionBank(16));
         c.questions.enterBoard(bank);
         c.questions.choose(bank, question);
@@ -130,7 +86,7 @@ private slots:
     }
     void enteringABoard() {
         QFETCH(int, bank);
-        Contest c;
+        RoundModels c;
         c.setBank(1, questionBank(16));
         c.setBank(2, questionBank(8));
         c.questions.enterBoard(1);
@@ -147,7 +103,7 @@ private slots:
     // The steal pays the first team chosen, once; a team whose score is not an integer is
     // selected but paid nothing, and the steal stays open.
     void steal() {
-        Contest c;
+        RoundModels c;
         c.setBank(2, questionBank(8));
         c.questions.enterBoard(2);
         c.questions.choose(2, 1);
@@ -179,13 +135,33 @@ private slots:
         QTest::newRow("tie below the top") << QStringList{"10", "10", "30", "0"} << 3;
         QTest::newRow("all level") << QStringList{"0", "0", "0", "0"} << 0;
         QTest::newRow("hexadecimal") << QStringList{"$10", "15", "x0", "0"} << 1;
+        QTest::newRow("tie below the top, slot 1 ahead") << QStringList{"30", "10", "10", "0"} << 1;
+        QTest::newRow("all equal") << QStringList{"0", "0", "0", "0"} << 0;
+        QTest::newRow("all negative") << QStringList{"-20", "-5", "-10", "-30"} << 2;
+        QTest::newRow("extremes") << QStringList{"-2147483648", "2147483647", "2147483646", "0"}
+                                  << 2;
+        QTest::newRow("as the score rule reads them")
+            << QStringList{" 12", "$10", "+15", "0x0F"} << 2;
     }
     void winner() {
         QFETCH(QStringList, scores);
-        Contest c;
-        for (int slot = 1; slot <= 4; ++slot)
+        RoundModels c;
+        for (int slot = 1; slot <= Scores::Teams; ++slot)
             c.scores.setText(slot, scores.at(slot - 1));
         QTEST(c.scores.winner(), "winner");
+    }
+
+    // A score that is not an integer stops the announcement.
+    void winnerOfAnInvalidScore() {
+        RoundModels c;
+        for (const auto& [slot, text] : {std::pair{1, "10"}, {2, "200"}, {3, "abc"}, {4, "40"}})
+            c.scores.setText(slot, QString::fromLatin1(text));
+        try {
+            c.scores.winner();
+            QFAIL("a winner was found");
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.message(), QStringLiteral("'abc' is not a valid integer value"));
+        }
     }
 
     // The scan examines one cell a step; an empty guess finds the cells no word reaches.
@@ -200,7 +176,7 @@ private slots:
     void scan() {
         QFETCH(QString, guess);
         QFETCH(QList<int>, hits);
-        Contest c;
+        RoundModels c;
         c.setBank(4, {"heading", "Pista", "BANCO-", "SOL-", "RUA-", "", "", "", ""});
         c.puzzle.setUp(1);
         c.scores.select(1);
@@ -226,7 +202,7 @@ private slots:
 
     // A score that cannot take a letter's points does not keep the scan on that cell.
     void scanGoesOnPastAFailedScore() {
-        Contest c;
+        RoundModels c;
         c.setBank(4, {"heading", "Pista", "SOL-", "", ""});
         c.puzzle.setUp(1);
         c.scores.select(1);
@@ -241,7 +217,7 @@ private slots:
     }
 
     void quotes() {
-        Contest c;
+        RoundModels c;
         c.setBank(3,
                   {"heading", "Primeira", "Tolvask", "Segunda", "brenmyr", "Terceira", "Brenmyr"});
         c.quotes.enter();
@@ -281,7 +257,7 @@ private slots:
         QFETCH(QString, score);
         QFETCH(int, sign);
         QFETCH(QString, bet);
-        Contest c;
+        RoundModels c;
         c.scores.setText(1, score);
         c.final.applyBet(1, sign, bet);
         QTEST(c.scores.text(1), "after");

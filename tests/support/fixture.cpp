@@ -4,20 +4,16 @@
 #include "app/main_window.h"
 #include "app/score_editor.h"
 #include "contest/bank_layout.h"
+#include "contest/scores.h"
 #include "pages/ids.h"
 #include "widgets/failure_report.h"
 #include "widgets/label.h"
 #include "widgets/page_book.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QStringEncoder>
 #include <QTest>
-
-void RecordingSound::play(const QString& path) {
-    played << QFileInfo(path).fileName();
-}
 
 QByteArray bankBytes(const QStringList& lines) {
     QByteArray bytes;
@@ -112,7 +108,7 @@ void Fixture::type(const QString& name, const QString& text, bool inEditor) {
 
 void Fixture::editScores(const QStringList& scores) {
     click(ids::EditScores);
-    for (int slot = 1; slot <= 4; ++slot)
+    for (int slot = 1; slot <= Scores::Teams; ++slot)
         type(ids::scoreBox(slot), scores.at(slot - 1), true);
     click(ids::ScoreEditorOk, true);
 }

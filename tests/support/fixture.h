@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contest/cues.h"
+#include "support/recording_sound.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -12,13 +13,6 @@
 class QWidget;
 class MainWindow;
 class ScoreEditor;
-
-// Records what would have been played: the file names, in order.
-class RecordingSound : public SoundOutput {
-public:
-    void play(const QString& path) override;
-    QStringList played;
-};
 
 // Bank text as the contest's authors write it: Windows-1252, CR LF.
 QByteArray bankBytes(const QStringList& lines);
