@@ -237,10 +237,7 @@ bool EditorWindow::settleUnsaved() {
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancelar"));
     box.button(QMessageBox::Cancel)->setObjectName(QStringLiteral("cancelar"));
     box.setDefaultButton(QMessageBox::Save);
-    m_prompt = &box;
-    const int answer = box.exec();
-    m_prompt = nullptr;
-    switch (answer) {
+    switch (box.exec()) {
     case QMessageBox::Save:
         return save();
     case QMessageBox::Discard:
