@@ -37,7 +37,7 @@ private slots:
     void lineSplitting() {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, lines);
-        QCOMPARE(splitLines(decodeWindows1252(bytes)), lines);
+        QCOMPARE(BankText(bytes).lines(), lines);
     }
 
     // Every byte is one character of Windows-1252, as the system's own table has it.
@@ -113,7 +113,7 @@ private slots:
             QCOMPARE(f.failures, QStringList());
             QCOMPARE(f.page(), QStringLiteral("Intro"));
             QCOMPARE(f.window().banks().joined(bank, 0, f.window().banks().lineCount(bank)),
-                     splitLines(decodeWindows1252(good)).join(u'\n'));
+                     BankText(good).lines().join(u'\n'));
             return;
         }
         QCOMPARE(f.failures, QStringList{QStringLiteral("Cannot open file ") + path});

@@ -186,7 +186,7 @@ bool throughFiles() {
 void checkFilePath(const uint8_t* data, size_t size, const Lines& expected) {
     const QString& path = writeBank(data, size);
     try {
-        compare("the bank file's lines", readBankFile(path), expected);
+        compare("the bank file's lines", BankText(readBankBytes(path)).lines(), expected);
 
         // The phases' reading: whole lines cut to the item length, "" past the end.
         Banks banks;
@@ -228,7 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     compare("BankText::lines", BankText(bytes).lines(), expected);
     const qsizetype nul = bytes.indexOf('\0');
     compare("BankText::lines after the NUL cut",
-            splitLines(decodeWindows1252(nul < 0 ? bytes : bytes.left(nul))), expected);
+            BankText(nul < 0 ? bytes : bytes.left(nul)).lines(), expected);
 
     // The lines the banks keep: the bytes with an index of their line ends.
     const BankText bank(bytes);
