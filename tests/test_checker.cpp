@@ -2,7 +2,7 @@
 #include "contest/banks.h"
 #include "contest/file_bytes.h"
 #include "contest/windows1252.h"
-#include "cue_check.h"
+#include "checker/cue_check.h"
 #include "support/fixture.h"
 
 #include <QDir>

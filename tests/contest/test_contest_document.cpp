@@ -6,7 +6,7 @@
 #include "contest/banks.h"
 #include "contest/contest_document.h"
 #include "contest/windows1252.h"
-#include "file_bytes.h"
+#include "contest/file_bytes.h"
 
 #include <QDateTime>
 #include <QDir>

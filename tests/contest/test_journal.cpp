@@ -3,7 +3,7 @@
 #include "contest/journal.h"
 #include "contest/journal_format.h"
 #include "contest/journal_location.h"
-#include "file_bytes.h"
+#include "contest/file_bytes.h"
 
 #include <QDir>
 #include <QFileInfo>
