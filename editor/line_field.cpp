@@ -3,7 +3,6 @@
 
 #include "contest/bank_layout.h"
 #include "contest/contest_document.h"
-#include "editor/notices.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
