@@ -5,8 +5,8 @@
 #include "contest/bank_layout.h"
 #include "contest/banks.h"
 #include "contest/contest_document.h"
-#include "contest/windows1252.h"
 #include "contest/file_bytes.h"
+#include "contest/windows1252.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,10 +1,10 @@
 // The contest editor driven through its widgets, as an author drives it.
-#include "contest/file_bytes.h"
 #include "app/font_stand_ins.h"
 #include "base/failure.h"
 #include "contest/bank_check.h"
 #include "contest/bank_layout.h"
 #include "contest/banks.h"
+#include "contest/file_bytes.h"
 #include "contest/question_round.h"
 #include "editor/editor_window.h"
 
