@@ -1,4 +1,4 @@
-#include "cue_check.h"
+#include "checker/cue_check.h"
 
 #include "audio/cue_sound.h"
 #include "contest/cues.h"

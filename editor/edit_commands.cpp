@@ -1,8 +1,8 @@
-#include "edit_commands.h"
+#include "editor/edit_commands.h"
 
 #include "base/failure.h"
 #include "contest/bank_layout.h"
-#include "quote_list_model.h"
+#include "editor/quote_list_model.h"
 
 using namespace BankLayout;
 

@@ -1,12 +1,12 @@
-#include "editor_window.h"
+#include "editor/editor_window.h"
 
 #include "base/failure.h"
 #include "contest/bank_layout.h"
-#include "edit_commands.h"
-#include "puzzle_form.h"
-#include "question_form.h"
-#include "quote_form.h"
-#include "save_conflict.h"
+#include "editor/edit_commands.h"
+#include "editor/puzzle_form.h"
+#include "editor/question_form.h"
+#include "editor/quote_form.h"
+#include "editor/save_conflict.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -237,10 +237,7 @@ bool EditorWindow::settleUnsaved() {
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancelar"));
     box.button(QMessageBox::Cancel)->setObjectName(QStringLiteral("cancelar"));
     box.setDefaultButton(QMessageBox::Save);
-    m_prompt = &box;
-    const int answer = box.exec();
-    m_prompt = nullptr;
-    switch (answer) {
+    switch (box.exec()) {
     case QMessageBox::Save:
         return save();
     case QMessageBox::Discard:

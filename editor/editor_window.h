@@ -5,7 +5,6 @@
 #include <QMainWindow>
 
 class PuzzleForm;
-class QMessageBox;
 class QTabWidget;
 class QUndoStack;
 class QuestionForm;
@@ -20,7 +19,6 @@ public:
     ~EditorWindow() override;
 
     ContestDocument& contest() { return m_contest; }
-    QUndoStack* undoStack() const { return m_undo; }
 
     // Opens another folder (after asking about unsaved changes); false when the author
     // cancelled.
@@ -31,8 +29,6 @@ public:
     // unsaved changes; false when the author cancelled or it could not be started (said in a
     // message box).
     bool playContest();
-    // The message box asking about unsaved changes, while it is open.
-    QMessageBox* unsavedPrompt() const { return m_prompt; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -52,5 +48,4 @@ private:
     QuestionForm* m_phaseTwo;
     QuoteForm* m_quotes;
     PuzzleForm* m_puzzles;
-    QMessageBox* m_prompt = nullptr;
 };

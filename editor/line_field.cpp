@@ -1,9 +1,8 @@
-#include "line_field.h"
-#include "notices.h"
+#include "editor/line_field.h"
+#include "editor/notices.h"
 
 #include "contest/bank_layout.h"
 #include "contest/contest_document.h"
-#include "notices.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

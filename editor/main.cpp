@@ -2,7 +2,7 @@
 // none is given and it holds a bank; otherwise the author picks one).
 #include "app/font_substitutions.h"
 #include "contest/bank_layout.h"
-#include "editor_window.h"
+#include "editor/editor_window.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "notices.h"
+#include "editor/notices.h"
 
 #include "contest/bank_layout.h"
 #include "contest/contest_document.h"

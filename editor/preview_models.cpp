@@ -1,4 +1,4 @@
-#include "preview_models.h"
+#include "editor/preview_models.h"
 
 #include <QWidget>
 

@@ -1,11 +1,11 @@
-#include "puzzle_form.h"
+#include "editor/puzzle_form.h"
 
 #include "contest/bank_check.h"
 #include "contest/bank_layout.h"
 #include "contest/contest_document.h"
 #include "contest/letter_puzzle.h"
-#include "line_field.h"
-#include "notices.h"
+#include "editor/line_field.h"
+#include "editor/notices.h"
 #include "pages/puzzle_page.h"
 
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preview_models.h"
+#include "editor/preview_models.h"
 
 #include <QWidget>
 #include <array>

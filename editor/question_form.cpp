@@ -1,11 +1,11 @@
-#include "question_form.h"
+#include "editor/question_form.h"
 
 #include "contest/bank_check.h"
 #include "contest/bank_layout.h"
 #include "contest/contest_document.h"
 #include "contest/question_round.h"
-#include "line_field.h"
-#include "notices.h"
+#include "editor/line_field.h"
+#include "editor/notices.h"
 #include "pages/question_page.h"
 #include "widgets/fonts.h"
 

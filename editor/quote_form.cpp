@@ -1,11 +1,11 @@
-#include "quote_form.h"
+#include "editor/quote_form.h"
 
 #include "contest/bank_check.h"
 #include "contest/bank_layout.h"
 #include "contest/contest_document.h"
-#include "line_field.h"
-#include "notices.h"
-#include "quote_list_model.h"
+#include "editor/line_field.h"
+#include "editor/notices.h"
+#include "editor/quote_list_model.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "quote_list_model.h"
+#include "editor/quote_list_model.h"
 
 #include "contest/bank_layout.h"
 #include "contest/contest_document.h"

@@ -1,4 +1,4 @@
-#include "save_conflict.h"
+#include "editor/save_conflict.h"
 
 #include "contest/bank_layout.h"
 

@@ -12,8 +12,8 @@ allowed() { # FOLDER: the project folders its files may include
     src/widgets) echo "base widgets" ;;
     src/pages) echo "base contest widgets pages" ;;
     src/app) echo "base audio contest widgets pages app" ;;
-    checker) echo "base audio contest" ;;
-    editor) echo "base contest widgets pages app" ;; # of app/, the font substitutions alone (below)
+    checker) echo "base audio contest checker" ;;
+    editor) echo "base contest widgets pages app editor" ;; # of app/, the font substitutions alone (below)
     tests/fuzz) echo "base contest" ;;
   esac
 }

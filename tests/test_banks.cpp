@@ -38,7 +38,7 @@ private slots:
     void lineSplitting() {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, lines);
-        QCOMPARE(splitLines(decodeWindows1252(bytes)), lines);
+        QCOMPARE(BankText(bytes).lines(), lines);
     }
 
     // Every byte is one character of Windows-1252, as the system's own table has it.
@@ -114,7 +114,7 @@ private slots:
             QCOMPARE(f.failures, QStringList());
             QCOMPARE(f.page(), ids::Intro);
             QCOMPARE(f.window().banks().joined(bank, 0, f.window().banks().lineCount(bank)),
-                     splitLines(decodeWindows1252(good)).join(u'\n'));
+                     BankText(good).lines().join(u'\n'));
             return;
         }
         QCOMPARE(f.failures, QStringList{QStringLiteral("Cannot open file ") + path});
@@ -222,7 +222,7 @@ private slots:
         f.click(ids::OpenInspection);
         QCOMPARE(f.page(), ids::Inspection);
         auto* view = f.widget<zw::PlainTextEdit>(ids::bankView(1));
-        QCOMPARE(view->lineCount(), 97);
+        QCOMPARE(view->blockCount(), 97);
         QCOMPARE(view->line(6), f.window().banks().line(1, 6));
         QTextCursor cursor(view->document()->findBlockByNumber(6));
         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
@@ -247,14 +247,14 @@ private slots:
         f.click(ids::IntroArtwork);
         f.click(ids::OpenInspection);
         auto* view = f.widget<zw::PlainTextEdit>(ids::bankView(3));
-        QVERIFY(view->lineCount() < lines.size());
+        QVERIFY(view->blockCount() < lines.size());
         QCOMPARE(f.window().banks().lineCount(3), lines.size());
         QCOMPARE(f.window().banks().line(3, lines.size() - 2), lines.at(lines.size() - 2));
         QTextCursor cursor(view->document()->findBlockByNumber(1));
         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         cursor.insertText(QStringLiteral("Editada"));
         QCOMPARE(f.window().banks().line(3, 1), QStringLiteral("Editada"));
-        QTRY_COMPARE(view->lineCount(), lines.size());
+        QTRY_COMPARE(view->blockCount(), lines.size());
         QCOMPARE(view->line(lines.size() - 1), lines.last());
         QCOMPARE(f.window().banks().line(3, 1), QStringLiteral("Editada"));
         QCOMPARE(f.window().banks().line(3, 2 * InspectionPage::FirstLines + 1),

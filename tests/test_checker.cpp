@@ -1,8 +1,8 @@
+#include "checker/cue_check.h"
 #include "contest/bank_check.h"
 #include "contest/banks.h"
 #include "contest/file_bytes.h"
 #include "contest/windows1252.h"
-#include "cue_check.h"
 #include "support/fixture.h"
 
 #include <QDir>

@@ -51,7 +51,7 @@ QStringList sampleBank(int bank) {
     QFile file(QStringLiteral(ZENDRILO_SOURCE_DIR "/content/") + Fixture::bankName(bank));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("the sample contest is missing");
-    return splitLines(decodeWindows1252(file.readAll()));
+    return BankText(file.readAll()).lines();
 }
 
 // The host's steps: a widget name is a click; "@word" does what the word says.

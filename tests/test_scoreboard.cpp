@@ -11,8 +11,12 @@
 #include "widgets/shape.h"
 #include "widgets/timer.h"
 
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -232,6 +236,42 @@ private slots:
         f.click(ids::EditScores);
         QCOMPARE(f.widget<zw::LineEdit>(ids::scoreBox(1), true)->text(), QStringLiteral("7"));
         QVERIFY(f.editor().isVisible());
+    }
+
+    // A change of focus in the editor is told to the input method and the accessibility bridge
+    // once, however often the editor was opened. Qt 6.4.2 connects a window's focus changes to
+    // the application when it is activated and keeps that connection when the window is hidden,
+    // so a plain dialog opened three times tells every change three times; the editor takes
+    // Qt's leftover away when it is shown again. When the plain dialog tells it once, Qt mends
+    // this itself and the editor's showEvent can go; when the editor tells it more than once,
+    // Qt renamed the slot that showEvent disconnects.
+    void focusChangesToldOnce() {
+        QVERIFY2(qApp->metaObject()->indexOfSlot("_q_updateFocusObject(QObject*)") >= 0,
+                 "Qt no longer has the slot that ScoreEditor::showEvent disconnects");
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        const auto told = [](QWidget* from, QWidget* to) {
+            from->setFocus();
+            QSignalSpy spy(qApp, &QGuiApplication::focusObjectChanged);
+            to->setFocus();
+            return spy.count();
+        };
+        QDialog plain;
+        auto* first = new QLineEdit(&plain);
+        auto* second = new QLineEdit(&plain);
+        for (int opening = 1; opening <= 3; ++opening) {
+            f.click(ids::EditScores);
+            QTRY_COMPARE(QGuiApplication::focusWindow(), f.editor().windowHandle());
+            QCOMPARE(told(f.find(ids::scoreBox(1), true), f.find(ids::scoreBox(2), true)), 1);
+            QVERIFY(f.editor().close());
+            plain.show();
+            plain.activateWindow();
+            QTRY_COMPARE(QGuiApplication::focusWindow(), plain.windowHandle());
+            QVERIFY2(told(first, second) == opening,
+                     "Qt takes its connection away on hide now: ScoreEditor::showEvent can go");
+            plain.close();
+        }
     }
 };
 

@@ -143,9 +143,7 @@ QString folderProblem(const QString& folder) {
     // As the program will read it: the folder opened, and its files reachable.
     int error = 0;
     const int descriptor = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        error = errno;
-    else if (::faccessat(descriptor, ".", X_OK, 0) != 0)
+    if (descriptor < 0 || ::faccessat(descriptor, ".", X_OK, 0) != 0)
         error = errno;
     if (descriptor >= 0)
         ::close(descriptor);

@@ -1,8 +1,8 @@
 #include "app/late_buzzers.h"
 
+#include "app/module_loader.h"
+
 #include <QCoreApplication>
-#include <QFile>
-#include <dlfcn.h>
 
 LateBuzzers::LateBuzzers() = default;
 
@@ -14,14 +14,10 @@ QString LateBuzzers::start(const BuzzerHooks& hooks, const QString& folder) {
         return {};
     const QString module = (folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder) +
                            QStringLiteral("/zendrilo-buzzers.so");
-    // Its own symbols stay its own: nothing it brings can stand in for the program's.
-    void* handle = dlopen(QFile::encodeName(module).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        return QString::fromLocal8Bit(dlerror());
-    const auto startBuzzers =
-        reinterpret_cast<BuzzerModuleEntry>(dlsym(handle, BuzzerModuleEntryName));
+    ModuleLoader loader;
+    const auto startBuzzers = loader.entry<BuzzerModuleEntry>(module, BuzzerModuleEntryName);
     if (!startBuzzers)
-        return QStringLiteral("%1 has no %2").arg(module, QLatin1String(BuzzerModuleEntryName));
+        return loader.error();
     m_input.reset(startBuzzers(hooks));
     m_input->setBuzzing(m_buzzing);
     return {};

@@ -1,11 +1,11 @@
 #include "app/late_sound_output.h"
 
+#include "app/module_loader.h"
 #include "app/sound_module.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +17,7 @@ const QString ModuleName = QStringLiteral("zendrilo-sound.so");
 QString ownedSafely(const QString& path) {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return {}; // not there: dlopen says so
+        return {}; // not there: loading it says so
     if (status.st_uid != 0 && status.st_uid != ::geteuid())
         return QStringLiteral("%1 belongs to another user").arg(path);
     if (status.st_mode & (S_IWGRP | S_IWOTH))
@@ -64,18 +64,10 @@ QString LateSoundOutput::start(const QStringList& cues) {
                 continue;
             }
         }
-        // Its own symbols stay its own: nothing it brings can stand in for the program's.
-        void* handle = dlopen(QFile::encodeName(module).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            reasons << QString::fromLocal8Bit(dlerror());
-            continue;
-        }
-        const auto startOutput =
-            reinterpret_cast<SoundModuleEntry>(dlsym(handle, SoundModuleEntryName));
+        ModuleLoader loader;
+        const auto startOutput = loader.entry<SoundModuleEntry>(module, SoundModuleEntryName);
         if (!startOutput) {
-            reasons
-                << QStringLiteral("%1 has no %2").arg(module, QLatin1String(SoundModuleEntryName));
-            dlclose(handle);
+            reasons << loader.error();
             continue;
         }
         m_output.reset(startOutput(cues));

@@ -73,6 +73,8 @@ void ScoreEditor::showEvent(QShowEvent* event) {
     // loses the focus without taking that connection away, so every opening added one more,
     // each kept for the rest of the show and each run at every change of focus in the dialog.
     // Before the dialog is activated again it must have none, unless it still has the focus.
+    // Qt offers no public way to this (checked on Qt 6.4.2): the slot is named, and
+    // TestScoreEditor::focusChangesToldOnce fails when Qt renames it or mends the leak.
     if (QWindow* window = windowHandle(); window && QGuiApplication::focusWindow() != window)
         QObject::disconnect(window, SIGNAL(focusObjectChanged(QObject*)), qApp,
                             SLOT(_q_updateFocusObject(QObject*)));

@@ -14,13 +14,6 @@
 
 namespace {
 
-enum class LineEnd { None, CrLf, Cr, Lf };
-
-struct LineSpan {
-    LineEnd end = LineEnd::None;
-    bool lfThenCr = false; // an LF whose next character is a CR: the program sees two line ends
-};
-
 using BankLayout::Brenmyr;
 using BankLayout::Tolvask;
 using BankLayout::WordLetters;
@@ -103,28 +96,12 @@ QString mismatch(const QString& what, const QString& line, const QStringList& ac
     return QStringLiteral("%1 %2 não é %3").arg(what, shown, listed);
 }
 
-// Where each of the program's lines ends; splitLines cut the text at exactly these places.
-QList<LineSpan> lineSpans(const QString& text, const QStringList& lines) {
-    QList<LineSpan> spans;
-    qsizetype pos = 0;
-    for (const QString& line : lines) {
-        LineSpan span;
-        pos += line.size();
-        if (pos < text.size() && text[pos] == u'\r') {
-            ++pos;
-            span.end = LineEnd::Cr;
-            if (pos < text.size() && text[pos] == u'\n') {
-                ++pos;
-                span.end = LineEnd::CrLf;
-            }
-        } else if (pos < text.size() && text[pos] == u'\n') {
-            ++pos;
-            span.end = LineEnd::Lf;
-            span.lfThenCr = pos < text.size() && text[pos] == u'\r';
-        }
-        spans.append(span);
-    }
-    return spans;
+// An LF whose next character is a CR: the program sees two line ends.
+bool lfThenCr(const BankText& text, int k) {
+    const BankText::Line& line = text.at(k);
+    const quint32 next = text.next(line);
+    return text.lineEnd(line) == LineEnd::Lf && next < text.bytes().size() &&
+           text.bytes()[next] == '\r';
 }
 
 QString endName(LineEnd end) {
@@ -141,12 +118,13 @@ QString endName(LineEnd end) {
     return {};
 }
 
-void checkLineEnds(QList<Problem>& out, const QList<LineSpan>& spans) {
+void checkLineEnds(QList<Problem>& out, const BankText& text) {
     const LineEnd kinds[] = {LineEnd::CrLf, LineEnd::Lf, LineEnd::Cr};
+    const auto endOf = [&text](int k) { return text.lineEnd(text.at(k)); };
     qsizetype counts[3] = {};
-    for (const LineSpan& span : spans)
+    for (int k = 0; k < text.size(); ++k)
         for (int i = 0; i < 3; ++i)
-            counts[i] += span.end == kinds[i];
+            counts[i] += endOf(k) == kinds[i];
     if (std::count_if(std::begin(counts), std::end(counts), [](qsizetype n) { return n > 0; }) >
         1) {
         const int most = static_cast<int>(std::max_element(std::begin(counts), std::end(counts)) -
@@ -155,21 +133,25 @@ void checkLineEnds(QList<Problem>& out, const QList<LineSpan>& spans) {
         for (int i = 0; i < 3; ++i)
             if (counts[i] > 0)
                 tally << QStringLiteral("%1: %2").arg(endName(kinds[i])).arg(counts[i]);
-        for (qsizetype k = 0; k < spans.size(); ++k) {
-            if (spans[k].end != LineEnd::None && spans[k].end != kinds[most]) {
+        for (int k = 0; k < text.size(); ++k) {
+            if (endOf(k) != LineEnd::None && endOf(k) != kinds[most]) {
                 add(out, k,
                     QStringLiteral("fins de linha misturados (%1): esta linha termina em %2")
-                        .arg(tally.join(QStringLiteral(", ")), endName(spans[k].end)));
+                        .arg(tally.join(QStringLiteral(", ")), endName(endOf(k))));
                 break;
             }
         }
     }
-    const auto lfCr = std::count_if(spans.begin(), spans.end(),
-                                    [](const LineSpan& span) { return span.lfThenCr; });
+    qsizetype lfCr = 0;
+    int first = -1;
+    for (int k = 0; k < text.size(); ++k)
+        if (lfThenCr(text, k)) {
+            if (first < 0)
+                first = k;
+            ++lfCr;
+        }
     if (lfCr > 0) {
-        const auto first = std::find_if(spans.begin(), spans.end(),
-                                        [](const LineSpan& span) { return span.lfThenCr; });
-        add(out, first - spans.begin(),
+        add(out, first,
             QStringLiteral("LF seguido de CR (%1): o programa conta dois fins de linha e lê uma "
                            "linha vazia a mais depois desta")
                 .arg(lfCr == 1 ? QStringLiteral("1 vez")
@@ -190,13 +172,58 @@ QString wordAt(const QString& line, qsizetype col) {
     return line.mid(from, std::min<qsizetype>(to - from, 30));
 }
 
+const QByteArray ByteOrderMark("\xEF\xBB\xBF");
+
+// A UTF-8 byte-order mark, which the program reads as three characters at the start of the
+// heading. Without any other byte beyond ASCII the copy is the file without it.
+void checkByteOrderMark(QList<Problem>& out, BankReport& report, const QByteArray& body,
+                        bool hasHigh, const QString& copyName) {
+    QString message = QStringLiteral("marca de ordem de bytes UTF-8 (EF BB BF) no início: o "
+                                     "programa a lê como \"ï»¿\" no começo do cabeçalho");
+    if (!hasHigh) {
+        report.windows1252Copy = body;
+        message += QStringLiteral("; --fix-encoding grava uma cópia sem ela como %1").arg(copyName);
+    }
+    add(out, 0, message);
+}
+
+// The first character beyond ASCII in the lines, past the byte-order mark (line, column); the
+// last line when there is none, which happens when it lies after a NUL, out of the program's
+// sight.
+std::pair<qsizetype, qsizetype> firstBeyondAscii(const QStringList& lines, bool hasBom) {
+    for (qsizetype k = 0; k < lines.size(); ++k)
+        for (qsizetype c = (k == 0 && hasBom) ? ByteOrderMark.size() : 0; c < lines[k].size(); ++c)
+            if (lines[k][c].unicode() >= 0x80)
+                return {k, c};
+    return {std::max<qsizetype>(lines.size() - 1, 0), 0};
+}
+
+// The offer of a Windows-1252 copy of the UTF-8 text, or why there is none: the first character
+// Windows-1252 does not have, with its line.
+QString copyOffer(BankReport& report, const QString& text, const QStringList& lines,
+                  const QString& copyName) {
+    qsizetype bad = -1;
+    if (auto copy = encodeWindows1252(text, &bad)) {
+        report.windows1252Copy = *copy;
+        return QStringLiteral("; --fix-encoding grava uma cópia em Windows-1252 como %1")
+            .arg(copyName);
+    }
+    qsizetype badLine = -1;
+    for (qsizetype k = 0; k < lines.size() && badLine < 0; ++k)
+        if (!encodeWindows1252(QString::fromUtf8(*encodeWindows1252(lines[k]))))
+            badLine = k;
+    const QString where = badLine < 0 ? QString() : QStringLiteral(" (linha %1)").arg(badLine + 1);
+    return QStringLiteral("; o caractere \"%1\"%2 não existe em Windows-1252, então não há cópia "
+                          "automática: salve o arquivo como Windows-1252 no editor")
+        .arg(text.mid(bad, text[bad].isHighSurrogate() ? 2 : 1), where);
+}
+
 // A file saved as UTF-8 (with or without a byte-order mark): every accented letter shows as
 // two or three odd characters. Offers the same text in Windows-1252. True for UTF-8 text.
 bool checkEncoding(QList<Problem>& out, BankReport& report, const QByteArray& bytes,
                    const QStringList& lines) {
-    const QByteArray bom("\xEF\xBB\xBF");
-    const bool hasBom = bytes.startsWith(bom);
-    const QByteArray body = hasBom ? bytes.mid(bom.size()) : bytes;
+    const bool hasBom = bytes.startsWith(ByteOrderMark);
+    const QByteArray body = hasBom ? bytes.mid(ByteOrderMark.size()) : bytes;
     const bool hasHigh =
         std::any_of(body.begin(), body.end(), [](char c) { return (c & 0x80) != 0; });
     const QString copyName = QFileInfo(copyPath(report.path)).fileName();
@@ -208,66 +235,26 @@ bool checkEncoding(QList<Problem>& out, BankReport& report, const QByteArray& by
         text = decoder.decode(body);
         utf8 = !decoder.hasError();
     }
-    if (hasBom) {
-        QString message = QStringLiteral("marca de ordem de bytes UTF-8 (EF BB BF) no início: o "
-                                         "programa a lê como \"ï»¿\" no começo do cabeçalho");
-        if (!hasHigh) {
-            report.windows1252Copy = body;
-            message +=
-                QStringLiteral("; --fix-encoding grava uma cópia sem ela como %1").arg(copyName);
-        }
-        add(out, 0, message);
-    }
+    if (hasBom)
+        checkByteOrderMark(out, report, body, hasHigh, copyName);
     if (!utf8)
         return false;
 
-    qsizetype at = -1;
-    qsizetype col = 0;
-    for (qsizetype k = 0; k < lines.size() && at < 0; ++k) {
-        for (qsizetype c = (k == 0 && hasBom) ? bom.size() : 0; c < lines[k].size(); ++c) {
-            if (lines[k][c].unicode() >= 0x80) {
-                at = k;
-                col = c;
-                break;
-            }
-        }
-    }
-    // After a NUL the program reads nothing: the odd characters are then out of its sight.
-    if (at < 0)
-        at = std::max<qsizetype>(lines.size() - 1, 0);
+    const auto [at, col] = firstBeyondAscii(lines, hasBom);
     const QString shown = at < lines.size() ? wordAt(lines[at], col) : QString();
     const QString meant = QString::fromUtf8(encodeWindows1252(shown).value_or(QByteArray()));
-    QString message =
+    add(out, at,
         QStringLiteral("texto salvo em UTF-8, não em Windows-1252: o programa mostra %1 onde "
                        "se queria %2")
-            .arg(quoted(shown), quoted(meant));
-
-    qsizetype bad = -1;
-    if (auto copy = encodeWindows1252(text, &bad)) {
-        report.windows1252Copy = *copy;
-        message += QStringLiteral("; --fix-encoding grava uma cópia em Windows-1252 como %1")
-                       .arg(copyName);
-    } else {
-        qsizetype badLine = -1;
-        for (qsizetype k = 0; k < lines.size() && badLine < 0; ++k)
-            if (!encodeWindows1252(QString::fromUtf8(*encodeWindows1252(lines[k]))))
-                badLine = k;
-        const QString where =
-            badLine < 0 ? QString() : QStringLiteral(" (linha %1)").arg(badLine + 1);
-        message += QStringLiteral("; o caractere \"%1\"%2 não existe em Windows-1252, então "
-                                  "não há cópia automática: salve o arquivo como Windows-1252 "
-                                  "no editor")
-                       .arg(text.mid(bad, text[bad].isHighSurrogate() ? 2 : 1), where);
-    }
-    add(out, at, message);
+                .arg(quoted(shown), quoted(meant)) +
+            copyOffer(report, text, lines, copyName));
     return true;
 }
 
 void checkBytes(QList<Problem>& out, BankReport& report, const QByteArray& bytes,
-                qsizetype fileSize, const QStringList& lines, qsizetype lastRead) {
+                qsizetype fileSize, const BankText& text, const QStringList& lines,
+                qsizetype lastRead) {
     const qsizetype nul = bytes.indexOf('\0');
-    const QList<LineSpan> spans =
-        lineSpans(decodeWindows1252(nul < 0 ? bytes : bytes.left(nul)), lines);
 
     // In a UTF-8 file these bytes are pieces of letters, told apart by the encoding problem.
     if (!checkEncoding(out, report, bytes, lines)) {
@@ -290,7 +277,8 @@ void checkBytes(QList<Problem>& out, BankReport& report, const QByteArray& bytes
     }
 
     if (nul >= 0) {
-        const bool midLine = !spans.isEmpty() && spans.last().end == LineEnd::None;
+        const bool midLine =
+            text.size() > 0 && text.lineEnd(text.at(text.size() - 1)) == LineEnd::None;
         const qsizetype k = midLine ? lines.size() - 1 : lines.size();
         const qsizetype col = midLine ? lines.last().size() + 1 : 1;
         add(out, k,
@@ -305,7 +293,7 @@ void checkBytes(QList<Problem>& out, BankReport& report, const QByteArray& bytes
         if (auto message = longLineMessage(lines[k]))
             add(out, k, *message);
 
-    checkLineEnds(out, spans);
+    checkLineEnds(out, text);
 }
 
 // The lines the program never reads: after the last record of banks 1, 2 and 4.
@@ -523,9 +511,9 @@ BankReport checkBank(int bank, const QString& path) {
     // The program names the file by its full path.
     const QString absolute = QFileInfo(path).absoluteFilePath();
     const std::optional<RegularFile> file = readRegularFile(absolute, Banks::Capacity + 1);
-    QStringList lines;
+    BankText text;
     try {
-        lines = splitLines(decodeWindows1252(bankText(file, absolute)));
+        text = BankText(bankText(file, absolute));
     } catch (const Failure& failure) {
         const QString what = file ? QStringLiteral("texto grande demais") : notAFile(path);
         report.problems.append(Problem{
@@ -535,6 +523,7 @@ BankReport checkBank(int bank, const QString& path) {
         return report;
     }
     const QByteArray& bytes = file->bytes;
+    const QStringList lines = text.lines();
 
     QList<Problem>& out = report.problems;
     using namespace BankLayout;
@@ -552,7 +541,7 @@ BankReport checkBank(int bank, const QString& path) {
         checkPuzzles(out, lines, Puzzles);
         break;
     }
-    checkBytes(out, report, bytes, file->size, lines, lastLineRead(bank));
+    checkBytes(out, report, bytes, file->size, text, lines, lastLineRead(bank));
     std::stable_sort(out.begin(), out.end(),
                      [](const Problem& a, const Problem& b) { return a.line < b.line; });
     return report;

@@ -1,18 +1,13 @@
 #pragma once
 
 #include "contest/bank_layout.h"
+#include "contest/bank_text.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <cstring>
 #include <optional>
-#include <vector>
-
-// The lines of a text: CR LF, a lone CR and a lone LF each end a line (LF CR is two ends),
-// a NUL ends the whole text, and a final line end adds no empty line.
-QStringList splitLines(const QString& text);
 
 // What stands at a path once links are followed.
 enum class FileKind {
@@ -47,64 +42,6 @@ QByteArray bankText(const std::optional<RegularFile>& file, const QString& path)
 // A whole bank file's bytes up to a NUL; "Cannot open file %s" when it cannot be opened or is
 // not a regular file, "Text exceeds memo capacity" when its text is beyond what a bank takes.
 QByteArray readBankBytes(const QString& path);
-
-// Calls f(start, end, next) for each line of bytes that hold no NUL, by the rule of splitLines:
-// the line's text lies from start to end, its line end from end to next (offsets in bytes).
-template <class F> void forEachLine(const QByteArray& bytes, F&& f) {
-    const char* const begin = bytes.constData();
-    const char* const end = begin + bytes.size();
-    const char* p = begin;
-    // QByteArray ends its bytes with a NUL, so the C library's fast search finds each line end.
-    while (p != end) {
-        const char* start = p;
-        p += std::strcspn(p, "\r\n");
-        const char* textEnd = p;
-        if (p != end && *p == '\r')
-            ++p;
-        if (p != end && *p == '\n')
-            ++p;
-        f(start - begin, textEnd - begin, p - begin);
-    }
-}
-
-// Reads a whole bank file as lines.
-QStringList readBankFile(const QString& path);
-
-// One bank's text: its bytes up to a NUL and where each line lies in them, so that a bank of any
-// size loads in one pass and a line is decoded only when it is read. Lines the host has edited
-// are kept as text beside the bytes.
-class BankText {
-public:
-    BankText() = default;
-    // The lines of the bytes by the rule of splitLines.
-    explicit BankText(QByteArray bytes);
-
-    int size() const { return static_cast<int>(m_lines.size()); }
-    // Line k, or "" when there is none.
-    QString line(int k) const;
-    // Lines from to before `to`, with a line feed between them, as a bank view shows them.
-    QString joined(int from, int to) const;
-    QString joined() const { return joined(0, size()); }
-    // Replaces `count` lines from `first` with the given ones (both clipped to the text).
-    void replaceLines(int first, int count, const QStringList& lines);
-
-private:
-    // A line of the bytes (start, end), or an edited one (Edited, its index in m_edited).
-    struct Span {
-        quint32 start;
-        quint32 end;
-    };
-    static constexpr quint32 Edited = 0xFFFFFFFF;
-
-    qsizetype length(const Span& span) const;
-    QChar* write(const Span& span, QChar* out) const;
-
-    QByteArray m_bytes;
-    std::vector<Span> m_lines;
-    std::vector<QString> m_edited;
-    // Places of m_edited that no line uses any more, taken again before m_edited grows.
-    std::vector<quint32> m_unused;
-};
 
 // The four banks: phase I and II questions, phase III quotes, phase IV puzzles. The phases read
 // them; the inspection page shows them and writes the host's edits back.

@@ -107,7 +107,6 @@ public:
     // The score editor's OK: the four texts exactly as typed.
     void writeScores(const std::array<QString, Scores::Teams>& texts);
 
-    bool canUndo() const { return !m_undo.empty() || m_scan; }
     bool canRedo() const { return !m_redo.empty() && !m_scan; }
     int undoCount() const { return int(m_undo.size()); }
     int redoCount() const { return int(m_redo.size()); }

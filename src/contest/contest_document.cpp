@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -42,6 +43,84 @@ QString checkerProblem(int bank, const QString& path) {
 // The whole of a regular file, what follows a NUL too.
 std::optional<RegularFile> readWhole(const QString& path) {
     return readRegularFile(path, std::numeric_limits<qint64>::max());
+}
+
+// The parts of a save, each throwing a Failure that names the bank at path.
+
+// Why the file cannot be written, in the words of a failed save.
+[[noreturn]] void refuse(const QString& path, const QString& why) {
+    throw Failure(
+        QStringLiteral("Não foi possível gravar %1: %2").arg(QFileInfo(path).fileName(), why));
+}
+
+QFileInfo writableTarget(const QString& path) {
+    // A pipe, a device or a folder put in the bank's place is left alone.
+    if (const FileKind kind = fileKind(path);
+        kind != FileKind::Regular && kind != FileKind::Missing)
+        refuse(path, notAFile(path));
+    // A link keeps pointing to the bank: the file it points to is the one written.
+    const QFileInfo target(QFileInfo(path).isSymLink() ? QFileInfo(path).canonicalFilePath()
+                                                       : path);
+    if (!QDir().mkpath(target.absolutePath()))
+        refuse(path, QStringLiteral("a pasta não pode ser criada"));
+    return target;
+}
+
+void writeNewFile(QSaveFile& file, const QString& path, const QByteArray& bytes) {
+    // A file of its own in the same folder, so that putting it in place is atomic.
+    // Unbuffered: each write goes to the file at once, and fails with the system's reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        refuse(path, file.errorString());
+    // The new file gets the old one's permissions, all of them.
+    struct stat old {};
+    ::fchmod(file.handle(),
+             ::stat(QFile::encodeName(path).constData(), &old) == 0 ? old.st_mode & 07777 : 0644);
+    // A short write (a full disk) comes without its reason, which writing the rest then gives.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            refuse(path, file.errorString());
+        done += n;
+    }
+    // On the disk before the last look at the old file, so that the look stays the last thing
+    // before it goes.
+    if (::fdatasync(file.handle()) != 0)
+        refuse(path, systemError());
+}
+
+void checkUnchanged(const QFileInfo& target, const QString& path, const DiskFile& expected) {
+    const QString file = target.absoluteFilePath();
+    if (expected.stillAt(file))
+        return;
+    const FileKind now = fileKind(file);
+    const bool changed =
+        now == FileKind::Missing || (now == FileKind::Regular && QFileInfo(file).isReadable());
+    refuse(path, changed ? QStringLiteral("outro programa o alterou depois que foi aberto aqui")
+                         : notAFile(path));
+}
+
+void keepBackup(const QFileInfo& target, const QString& path) {
+    if (!target.exists())
+        return;
+    // The previous file stays as NAME.bak: a second name for it, or a copy where the file
+    // system has no second names.
+    const QByteArray name = QFile::encodeName(target.absoluteFilePath());
+    const QByteArray backup = name + ".bak";
+    if (::unlink(backup.constData()) != 0 && errno != ENOENT)
+        refuse(path, systemError());
+    if (::link(name.constData(), backup.constData()) != 0 &&
+        !QFile::copy(target.absoluteFilePath(), QFile::decodeName(backup)))
+        refuse(path,
+               QStringLiteral("a cópia %1.bak não pode ser feita").arg(QFileInfo(path).fileName()));
+}
+
+void syncFolder(const QString& folder) {
+    // A rename lasts only once its folder is synced.
+    if (const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_CLOEXEC);
+        fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 } // namespace
@@ -106,18 +185,8 @@ QString wordLineFor(const QString& letters) {
     return letters + BankLayout::EndMark;
 }
 
-BankDocument::BankDocument(int bank, QByteArray bytes) : m_bank(bank), m_state(State::Loaded) {
-    m_onDisk = bytes;
-    // The program reads up to a NUL; what follows is kept as it is.
-    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) {
-        m_tail = bytes.mid(nul);
-        bytes.truncate(nul);
-    }
-    m_bytes = std::move(bytes);
-    // The same line ends as the program's: CR LF, a lone CR, a lone LF.
-    forEachLine(m_bytes, [this](qsizetype start, qsizetype end, qsizetype next) {
-        m_lines.push_back({quint32(start), quint32(end), quint32(next), -1, true});
-    });
+BankDocument::BankDocument(int bank, QByteArray bytes)
+    : m_bank(bank), m_state(State::Loaded), m_text(bytes), m_onDisk(std::move(bytes)) {
 }
 
 BankDocument BankDocument::open(int bank, const QString& path) {
@@ -152,86 +221,43 @@ BankDocument BankDocument::open(int bank, const QString& path) {
     return loaded;
 }
 
-QString BankDocument::line(int k) const {
-    if (k < 0 || k >= lineCount())
-        return {};
-    const Line& line = m_lines[std::size_t(k)];
-    if (line.text >= 0)
-        return m_texts[std::size_t(line.text)];
-    return decodeWindows1252(
-        QByteArray::fromRawData(m_bytes.constData() + line.start, line.end - line.start));
-}
-
-QStringList BankDocument::lines(int first, int count) const {
-    QStringList out;
-    for (int k = first; k < first + count; ++k)
-        out << line(k);
-    return out;
+void BankDocument::mustBeEditable() const {
+    if (!editable())
+        throw Failure(m_problem);
 }
 
 void BankDocument::setLine(int k, const QString& text) {
-    if (!editable())
-        throw Failure(m_problem);
+    mustBeEditable();
     if (auto reason = lineRefusal(text))
         throw Failure(*reason);
     if (k < 0)
         return;
-    while (lineCount() <= k)
-        m_lines.push_back(Line{});
-    Line& line = m_lines[std::size_t(k)];
-    const bool asInFile =
-        line.fromFile && QByteArray::fromRawData(m_bytes.constData() + line.start,
-                                                 line.end - line.start) == encodeWindows1252(text);
-    if (asInFile) {
-        line.text = -1;
-    } else if (line.text >= 0) {
-        m_texts[std::size_t(line.text)] = text;
-    } else {
-        line.text = static_cast<qint32>(m_texts.size());
-        m_texts.push_back(text);
-    }
+    m_text.setLine(k, text);
     // Empty lines at the end that the file never had change nothing the phases read (the
     // quotes are added and taken away one by one instead).
-    while (m_bank != BankLayout::QuoteBank && !m_lines.empty() && !m_lines.back().fromFile &&
-           (m_lines.back().text < 0 || m_texts[std::size_t(m_lines.back().text)].isEmpty()))
-        m_lines.pop_back();
+    if (m_bank != BankLayout::QuoteBank)
+        m_text.dropAddedEmptyLines();
 }
 
 BankDocument::Lines BankDocument::takeLines(int first, int count) {
-    if (!editable())
-        throw Failure(m_problem);
-    first = std::clamp(first, 0, lineCount());
-    count = std::clamp(count, 0, lineCount() - first);
-    const auto from = m_lines.begin() + first;
-    Lines taken(from, from + count);
-    m_lines.erase(from, from + count);
-    return taken;
+    mustBeEditable();
+    return m_text.takeLines(first, count);
 }
 
 void BankDocument::insertLines(int at, const Lines& lines) {
-    if (!editable())
-        throw Failure(m_problem);
-    at = std::clamp(at, 0, lineCount());
-    m_lines.insert(m_lines.begin() + at, lines.begin(), lines.end());
+    mustBeEditable();
+    m_text.insertLines(at, lines);
 }
 
 BankDocument::Lines BankDocument::newLines(const QStringList& texts) {
-    Lines out;
-    for (const QString& text : texts) {
+    for (const QString& text : texts)
         if (auto reason = lineRefusal(text))
             throw Failure(*reason);
-        out.push_back(Line{0, 0, 0, static_cast<qint32>(m_texts.size()), false});
-        m_texts.push_back(text);
-    }
-    return out;
+    return m_text.newLines(texts);
 }
 
 int BankDocument::recordOf(int k) const {
     return k == 0 ? 0 : (k - 1) / recordLines(m_bank) + 1;
-}
-
-bool BankDocument::changed(const Line& line) const {
-    return !line.fromFile || line.text >= 0;
 }
 
 QByteArray BankDocument::bytes() const {
@@ -240,23 +266,25 @@ QByteArray BankDocument::bytes() const {
     // than in the file.
     std::vector<bool> fresh(std::size_t(recordOf(count) + 1), false);
     for (int k = 0; k < count; ++k)
-        if (changed(m_lines[std::size_t(k)]))
+        if (m_text.at(k).changed())
             fresh[std::size_t(recordOf(k))] = true;
+    const QByteArray& file = m_text.bytes();
     QByteArray out;
-    out.reserve(m_bytes.size() + m_tail.size());
+    out.reserve(file.size() + m_text.tail().size());
     for (int k = 0; k < count; ++k) {
-        const Line& line = m_lines[std::size_t(k)];
+        const BankText::Line& line = m_text.at(k);
         if (fresh[std::size_t(recordOf(k))]) {
-            out += encodeWindows1252(this->line(k)).value_or(QByteArray());
+            out += encodeWindows1252(m_text.line(k)).value_or(QByteArray());
             out += CrLf;
         } else {
-            out.append(m_bytes.constData() + line.start, line.next - line.start);
+            const quint32 next = m_text.next(line);
+            out.append(file.constData() + line.start, next - line.start);
             // The file's last line, without an end, now followed by others.
-            if (line.next == line.end && k + 1 < count)
+            if (next == line.end && k + 1 < count)
                 out += CrLf;
         }
     }
-    out += m_tail;
+    out += m_text.tail();
     return out;
 }
 
@@ -347,84 +375,18 @@ QStringList ContestDocument::save() {
 
 DiskFile ContestDocument::writeFile(const QString& path, const QByteArray& bytes,
                                     const DiskFile& expected) {
-    const QString name = QFileInfo(path).fileName();
-    const auto fail = [&](const QString& why) {
-        throw Failure(QStringLiteral("Não foi possível gravar %1: %2").arg(name, why));
-    };
-    // A pipe, a device or a folder put in the bank's place is left alone.
-    if (const FileKind kind = fileKind(path);
-        kind != FileKind::Regular && kind != FileKind::Missing)
-        fail(notAFile(path));
-    // A link keeps pointing to the bank: the file it points to is the one written.
-    const QFileInfo info(QFileInfo(path).isSymLink() ? QFileInfo(path).canonicalFilePath() : path);
-    if (!QDir().mkpath(info.absolutePath()))
-        fail(QStringLiteral("a pasta não pode ser criada"));
-
-    // A temporary file of its own in the same folder, so that the rename is atomic.
-    QByteArray tempName = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + name +
-                                            QStringLiteral(".XXXXXX"));
-    const int fd = ::mkstemp(tempName.data());
-    if (fd < 0)
-        fail(systemError());
-    struct Temp {
-        int fd;
-        const char* name;
-        bool placed = false;
-        ~Temp() {
-            if (fd >= 0)
-                ::close(fd);
-            if (!placed)
-                ::unlink(name);
-        }
-    } temp{fd, tempName.constData()};
-    // The new file gets the old one's permissions (mkstemp makes it private).
-    struct stat old {};
-    ::fchmod(fd,
-             ::stat(QFile::encodeName(path).constData(), &old) == 0 ? old.st_mode & 07777 : 0644);
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            fail(systemError());
-        done += n;
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        temp.fd = -1;
-        fail(systemError());
-    }
-    temp.fd = -1;
+    const QFileInfo target = writableTarget(path);
+    // Until it is committed the new file is no file of the folder's: a failure (or a throw of
+    // the hook) leaves the old one whole and nothing behind.
+    QSaveFile file(target.absoluteFilePath());
+    writeNewFile(file, path, bytes);
     if (m_beforeReplace)
         m_beforeReplace(path);
-    // The last look before the old file goes: another program's change is never written over
-    // unasked.
-    if (const QString file = info.absoluteFilePath(); !expected.stillAt(file)) {
-        const FileKind now = fileKind(file);
-        const bool changed =
-            now == FileKind::Missing || (now == FileKind::Regular && QFileInfo(file).isReadable());
-        fail(changed ? QStringLiteral("outro programa o alterou depois que foi aberto aqui")
-                     : notAFile(path));
-    }
-
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    if (info.exists()) {
-        // The previous file stays as NAME.bak: a second name for it, or a copy where the file
-        // system has no second names.
-        const QByteArray backup = target + ".bak";
-        if (::unlink(backup.constData()) != 0 && errno != ENOENT)
-            fail(systemError());
-        if (::link(target.constData(), backup.constData()) != 0 &&
-            !QFile::copy(info.absoluteFilePath(), QFile::decodeName(backup)))
-            fail(QStringLiteral("a cópia %1.bak não pode ser feita").arg(name));
-    }
-    if (::rename(tempName.constData(), target.constData()) != 0)
-        fail(systemError());
-    temp.placed = true;
-    // The rename itself lasts only once the folder is synced.
-    if (const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY);
-        folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    // Another program's change is never written over unasked.
+    checkUnchanged(target, path, expected);
+    keepBackup(target, path);
+    if (!file.commit())
+        refuse(path, file.errorString());
+    syncFolder(target.absolutePath());
     return DiskFile::of(bytes);
 }

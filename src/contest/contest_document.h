@@ -9,7 +9,6 @@
 #include <array>
 #include <functional>
 #include <optional>
-#include <vector>
 
 // Why a text cannot be a bank line: a character Windows-1252 has no byte for, or a line end or
 // a NUL, which would move or end every record after it. Nothing when it can.
@@ -53,15 +52,7 @@ public:
         Refused, // the program would not load it: it is shown, never written
     };
 
-    // A line of the bank: where it lies in the opened bytes, or a text of its own.
-    struct Line {
-        quint32 start = 0; // its text in the bytes: start to end
-        quint32 end = 0;
-        quint32 next = 0; // after its line end
-        qint32 text = -1; // its own text in m_texts, when changed or new
-        bool fromFile = false;
-    };
-    using Lines = std::vector<Line>;
+    using Lines = BankText::Lines;
 
     BankDocument() = default;
     // A bank of these bytes, as the program reads them.
@@ -75,11 +66,11 @@ public:
     QString problem() const { return m_problem; }
     bool editable() const { return m_state != State::Refused; }
 
-    int lineCount() const { return static_cast<int>(m_lines.size()); }
+    int lineCount() const { return m_text.size(); }
     // Line k whole (not cut as the phases cut it), "" past the end.
-    QString line(int k) const;
+    QString line(int k) const { return m_text.line(k); }
     // Lines first to first + count, "" past the end.
-    QStringList lines(int first, int count) const;
+    QStringList lines(int first, int count) const { return m_text.lines(first, count); }
 
     // Sets line k, adding empty lines up to it. Throws a Failure with lineRefusal's reason, or
     // when the bank is refused. Setting a line back to what the file holds makes it unchanged
@@ -103,17 +94,14 @@ public:
 
 private:
     int recordOf(int k) const;
-    bool changed(const Line& line) const;
+    void mustBeEditable() const;
 
     int m_bank = 0;
     State m_state = State::Missing;
     QString m_problem;
-    QByteArray m_bytes; // the opened text, up to a NUL
-    QByteArray m_tail;  // from the NUL on, which the program never reads
+    BankText m_text; // the opened bytes and the lines changed since
     QByteArray m_onDisk;
     DiskFile m_disk;
-    Lines m_lines;
-    std::vector<QString> m_texts;
 };
 
 // A contest folder's four banks as the editor holds them.

@@ -5,14 +5,19 @@
 #include "contest/bank_layout.h"
 #include "contest/banks.h"
 #include "contest/contest_document.h"
+#include "contest/file_bytes.h"
 #include "contest/windows1252.h"
-#include "file_bytes.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace BankLayout;
 
@@ -71,6 +76,28 @@ QByteArray oddBank() {
     return QByteArray("heading  \n") + "Q1 text \r\n" + "A1\r" + "B1\n" + "C1\r\n" + "D1\r\n" +
            "1 \r\n" + QByteArray(5000, 'x') + "\r\n" + "A2\r\nB2\r\nC2\r\nD2\r\n4\r\n" + "Q3\n\r" +
            "B3";
+}
+
+// The bytes of every file in the folder but `except`, as this process sees them: those with a
+// name, and those it holds open without one (made with O_TMPFILE, which /proc shows as
+// "FOLDER/#INODE (deleted)").
+QList<QByteArray> filesIn(const QString& folder, const QString& except) {
+    const QString root = QFileInfo(folder).canonicalFilePath() + u'/';
+    QList<QByteArray> out;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (name != except)
+            out << readAll(root + name);
+    const QDir open(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd :
+         open.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t n =
+            ::readlink(QFile::encodeName(open.filePath(fd)).constData(), target, sizeof target);
+        const QString name = QFile::decodeName(QByteArray(target, n > 0 ? n : 0));
+        if (name.startsWith(root + u'#') && name.endsWith(QLatin1String(" (deleted)")))
+            out << readAll(open.filePath(fd));
+    }
+    return out;
 }
 
 } // namespace
@@ -470,13 +497,14 @@ private slots:
         ContestDocument contest;
         contest.open(dir.path());
         contest.bank(QuoteBank).setLine(quoteLine(1), QStringLiteral("Nova citação"));
-        QStringList seen;
+        QList<QByteArray> beside;
         contest.setBeforeReplace([&](const QString& path) {
-            seen = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            beside = filesIn(dir.path(), fileName(QuoteBank));
             throw Failure(QStringLiteral("sem espaço: ") + QFileInfo(path).fileName());
         });
         QVERIFY_THROWS_EXCEPTION(Failure, contest.save());
-        QCOMPARE(seen.size(), 2); // the temporary file was written beside the bank
+        // The new file was written beside the bank, so that putting it in place is a rename.
+        QCOMPARE(beside, QList<QByteArray>{crlfBytes({"h", "Nova citação", "Tolvask"})});
         QCOMPARE(readAll(contest.path(QuoteBank)), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{fileName(QuoteBank)});
@@ -486,6 +514,65 @@ private slots:
         QCOMPARE(contest.save(), QStringList{fileName(QuoteBank)});
         QCOMPARE(readAll(contest.path(QuoteBank) + QStringLiteral(".bak")), old);
         QCOMPARE(readAll(contest.path(QuoteBank)), crlfBytes({"h", "Nova citação", "Tolvask"}));
+    }
+
+    // A bank written again keeps who may read and write it; a new one is readable by all.
+    void keepsTheFileMode_data() {
+        QTest::addColumn<int>("before"); // -1: no file yet
+        QTest::addColumn<int>("after");
+        QTest::newRow("private") << 0600 << 0600;
+        QTest::newRow("the group reads") << 0640 << 0640;
+        QTest::newRow("the group writes") << 0664 << 0664;
+        QTest::newRow("new") << -1 << 0644;
+    }
+    void keepsTheFileMode() {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName(QuoteBank));
+        if (before >= 0) {
+            writeAll(path, crlfBytes({"h", "Citação", "Tolvask"}));
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(before)), 0);
+        }
+        ContestDocument contest;
+        contest.open(dir.path());
+        contest.bank(QuoteBank).setLine(quoteLine(1), QStringLiteral("Outra"));
+        QCOMPARE(contest.save(), QStringList{fileName(QuoteBank)});
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+        QCOMPARE(int(status.st_mode & 07777), after);
+    }
+
+    // A write that the system cuts short (here a file size limit, as a full disk would) fails
+    // the save with the system's words; the old file stays whole, and nothing else is left.
+    void failedWriteKeepsTheOldFile() {
+        QTemporaryDir dir;
+        const QByteArray old = crlfBytes({"h", "Citação", "Tolvask"});
+        const QString path = dir.filePath(fileName(QuoteBank));
+        writeAll(path, old);
+        ContestDocument contest;
+        contest.open(dir.path());
+        contest.bank(QuoteBank).setLine(quoteLine(1), QString(64 * 1024, u'x'));
+        struct rlimit was {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &was), 0);
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = was;
+        small.rlim_cur = 4096;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString message;
+        try {
+            contest.save();
+        } catch (const Failure& failure) {
+            message = failure.message();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &was);
+        std::signal(SIGXFSZ, handler);
+        QCOMPARE(message, QStringLiteral("Não foi possível gravar bqfase3.txt: ") +
+                              QString::fromLocal8Bit(std::strerror(EFBIG)));
+        QCOMPARE(readAll(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{fileName(QuoteBank)});
+        QVERIFY(contest.needsSave());
     }
 
     // Quotes taken out and put back keep their bytes.

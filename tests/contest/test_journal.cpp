@@ -1,9 +1,9 @@
 // The contest's journal on its own, without a window: what is taken up after a crash, from
 // whole, torn, damaged and strange files, and a state folder that cannot be written.
+#include "contest/file_bytes.h"
 #include "contest/journal.h"
 #include "contest/journal_format.h"
 #include "contest/journal_location.h"
-#include "file_bytes.h"
 
 #include <QDir>
 #include <QFileInfo>

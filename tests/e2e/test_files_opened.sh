@@ -87,6 +87,9 @@ for name in $opened; do
     zendrilo) ;; # the program itself: its own path, read from /proc/self/exe
     zendrilo-sound.so) ;; # its sound module, loaded once the window is up
     zendrilo-buzzers.so) ;; # its game controllers' module, loaded once the window is up
+    haswell/zendrilo-sound.so | haswell/zendrilo-buzzers.so) # QLibrary first looks for a build
+      # for this processor, which is not there
+      ! grep "\"$folder/$name\"" "$trace" | grep -vq ENOENT || fail "a module was loaded from $name" ;;
     qt.conf | qt6.conf) ! grep "\"$folder/$name\"" "$trace" | grep -vq ENOENT ||
       fail "Qt found $name in the contest folder" ;;
     *)

@@ -1,12 +1,12 @@
 // The contest editor driven through its widgets, as an author drives it.
-#include "../contest/file_bytes.h"
 #include "app/font_substitutions.h"
 #include "base/failure.h"
 #include "contest/bank_check.h"
 #include "contest/bank_layout.h"
 #include "contest/banks.h"
+#include "contest/file_bytes.h"
 #include "contest/question_round.h"
-#include "editor_window.h"
+#include "editor/editor_window.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -186,7 +186,7 @@ bool throughFiles() {
 void checkFilePath(const uint8_t* data, size_t size, const Lines& expected) {
     const QString& path = writeBank(data, size);
     try {
-        compare("readBankFile", readBankFile(path), expected);
+        compare("the bank file's lines", BankText(readBankBytes(path)).lines(), expected);
 
         // The phases' reading: whole lines cut to the item length, "" past the end.
         Banks banks;
@@ -204,7 +204,7 @@ void checkFilePath(const uint8_t* data, size_t size, const Lines& expected) {
                 mismatch("Banks::line", banks.line(1, k), item, k);
         }
     } catch (const Failure& failure) {
-        std::fprintf(stderr, "readBankFile failed: %s\n", qPrintable(failure.message()));
+        std::fprintf(stderr, "readBankBytes failed: %s\n", qPrintable(failure.message()));
         std::abort();
     }
 }
@@ -223,12 +223,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!same(text, decoded))
         mismatch("decodeWindows1252", text, decoded, 0);
 
-    // splitLines stops at a NUL by itself, and is also handed the text cut there, as
-    // readBankFile cuts it.
-    compare("splitLines", splitLines(text), expected);
+    // The bank text stops at a NUL by itself, and is also handed the bytes cut there, as
+    // readBankBytes cuts them.
+    compare("BankText::lines", BankText(bytes).lines(), expected);
     const qsizetype nul = bytes.indexOf('\0');
-    compare("splitLines after the NUL cut",
-            splitLines(decodeWindows1252(nul < 0 ? bytes : bytes.left(nul))), expected);
+    compare("BankText::lines after the NUL cut",
+            BankText(nul < 0 ? bytes : bytes.left(nul)).lines(), expected);
 
     // The lines the banks keep: the bytes with an index of their line ends.
     const BankText bank(bytes);
