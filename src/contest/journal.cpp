@@ -185,15 +185,15 @@ void Journal::Writer::push(Pending* pending) {
     bell.notify_one();
 }
 
-bool Journal::waitUntilWritten(int msecs) {
+bool Journal::waitUntilWritten(int msecs, bool hurry) {
     Writer& w = *m_writer;
     std::unique_lock lock(w.mutex);
     const quint64 target = w.appended.load(std::memory_order_acquire);
-    ++w.hurried;
+    w.hurried += hurry;
     w.gather.notify_all();
     w.written.wait_for(lock, std::chrono::milliseconds(msecs),
                        [&] { return w.done >= target || w.failed; });
-    --w.hurried;
+    w.hurried -= hurry;
     return w.done >= target && !w.failed;
 }
 

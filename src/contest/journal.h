@@ -53,8 +53,9 @@ public:
     void endNormally() { append(JournalKind::NormalEnd, QByteArray()); }
 
     // Waits up to `msecs` for every record appended so far to be on disk; false when that
-    // did not happen in time or the journal cannot keep a copy.
-    bool waitUntilWritten(int msecs);
+    // did not happen in time or the journal cannot keep a copy. With `hurry` the worker writes
+    // at once instead of gathering first.
+    bool waitUntilWritten(int msecs, bool hurry = true);
 
     QString path() const;
     // Safe from any thread.
