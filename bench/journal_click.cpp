@@ -72,6 +72,12 @@ double worst(const std::vector<double>& v) {
     return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
 }
 
+// Beside the worst, which is one click and mostly the machine's.
+double p99(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::size_t(0.99 * double(v.size() - 1))];
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -99,9 +105,12 @@ int main(int argc, char* argv[]) {
     std::printf(
         "host's click to its repainted window, %zu clicks each (tile, team, answer), ms%s\n",
         on.ms.size(), neither ? ", journal off in both (the bench's own ratio)" : "");
-    std::printf("  journal off: median %.3f, worst %.3f\n", median(off.ms), worst(off.ms));
-    std::printf("  journal on:  median %.3f, worst %.3f\n", median(on.ms), worst(on.ms));
-    std::printf("  ratio: median %.3f, worst %.3f (goal <= 1.1: %s)\n", ratioMedian, ratioWorst,
+    std::printf("  journal off: median %.3f, p99 %.3f, worst %.3f\n", median(off.ms), p99(off.ms),
+                worst(off.ms));
+    std::printf("  journal on:  median %.3f, p99 %.3f, worst %.3f\n", median(on.ms), p99(on.ms),
+                worst(on.ms));
+    std::printf("  ratio: median %.3f, p99 %.3f, worst %.3f (goal <= 1.1, median and worst: %s)\n",
+                ratioMedian, p99(on.ms) / p99(off.ms), ratioWorst,
                 ratioMedian <= 1.1 && ratioWorst <= 1.1 ? "met" : "MISSED");
     return 0;
 }
