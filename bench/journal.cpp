@@ -116,7 +116,8 @@ void timeToDisk(const QString& folder, int appends) {
             const QByteArray s = state(n, 4096);
             clock.start();
             journal.append(JournalKind::Step, s);
-            if (!journal.waitUntilWritten(10000)) {
+            // As the window leaves it: the worker gathers first.
+            if (!journal.waitUntilWritten(10000, false)) {
                 std::printf("  the journal failed: %s\n", qPrintable(journal.failure()));
                 return;
             }

@@ -3,7 +3,10 @@
 // every step to a state folder of its own, and their clicks alternate, so that both meet the
 // same load of the machine.
 //
-//   bench_journal_click [clicks]
+//   bench_journal_click [clicks] [--neither]
+//
+// --neither runs the same with the journal off in both: the ratio the side-by-side itself gives
+// on this machine, against which the journal's ratio is read.
 #include "app/contest_journal.h"
 #include "app/main_window.h"
 #include "support/fixture.h"
@@ -13,6 +16,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -68,15 +72,27 @@ double worst(const std::vector<double>& v) {
     return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
 }
 
+// Beside the worst, which is one click and mostly the machine's.
+double p99(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::size_t(0.99 * double(v.size() - 1))];
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    const int clicks = argc > 1 ? std::max(4, atoi(argv[1])) : 200;
+    const QStringList args = QCoreApplication::arguments();
+    const bool neither = args.contains(QStringLiteral("--neither"));
+    const int clicks = args.size() > 1 && args[1] != QStringLiteral("--neither")
+                           ? std::max(4, args[1].toInt())
+                           : 200;
     QTemporaryDir state;
-    Program on(state.filePath(QStringLiteral("zendrilo/bench.journal"))), off({});
+    Program on(neither ? QString() : state.filePath(QStringLiteral("zendrilo/bench.journal"))),
+        off({});
     for (int i = 0; i < clicks; ++i) {
-        for (Program* p : {&on, &off}) {
+        // Each goes first every other time.
+        for (Program* p : i % 2 ? std::array{&off, &on} : std::array{&on, &off}) {
             if (p->f.page() == QLatin1String("pergunta"))
                 p->f.click(QStringLiteral("Label18"));
             p->timeClick(p->nextTile());
@@ -86,11 +102,15 @@ int main(int argc, char* argv[]) {
     }
     const double ratioMedian = median(on.ms) / median(off.ms);
     const double ratioWorst = worst(on.ms) / worst(off.ms);
-    std::printf("host's click to its repainted window, %zu clicks each (tile, team, answer), ms\n",
-                on.ms.size());
-    std::printf("  journal off: median %.3f, worst %.3f\n", median(off.ms), worst(off.ms));
-    std::printf("  journal on:  median %.3f, worst %.3f\n", median(on.ms), worst(on.ms));
-    std::printf("  ratio: median %.3f, worst %.3f (goal <= 1.1: %s)\n", ratioMedian, ratioWorst,
+    std::printf(
+        "host's click to its repainted window, %zu clicks each (tile, team, answer), ms%s\n",
+        on.ms.size(), neither ? ", journal off in both (the bench's own ratio)" : "");
+    std::printf("  journal off: median %.3f, p99 %.3f, worst %.3f\n", median(off.ms), p99(off.ms),
+                worst(off.ms));
+    std::printf("  journal on:  median %.3f, p99 %.3f, worst %.3f\n", median(on.ms), p99(on.ms),
+                worst(on.ms));
+    std::printf("  ratio: median %.3f, p99 %.3f, worst %.3f (goal <= 1.1, median and worst: %s)\n",
+                ratioMedian, p99(on.ms) / p99(off.ms), ratioWorst,
                 ratioMedian <= 1.1 && ratioWorst <= 1.1 ? "met" : "MISSED");
     return 0;
 }

@@ -111,6 +111,6 @@ XDG_STATE_HOME=$work/state "$build/bench/bench_startup" --runs "$runs" --picture
   --program "reference + 1 label=$build/bench/bench_minimal_window --label" | tee "$work/startup.log"
 
 echo "== goals: start-up, memory and response, beside their references"
-grep -E '^  (start-up|memory|\(for the record)' "$work/startup.log"
+grep -E '^  (start-up|memory|journal|\(for the record)' "$work/startup.log"
 grep -E '^  (every median|the slowest)' "$work/response.log"
 grep -E '^  grab_only|^  board_tile' "$work/response.log" | sed 's/^/  (ms: median p99 slowest ratio, CPU first, rest) /'

@@ -258,6 +258,17 @@ int main(int argc, char* argv[]) {
     for (std::size_t k = 2; k < programs.size(); ++k) {
         if (programs[k].name.find("reference") != std::string::npos)
             continue;
+        // A journal is read after the first frame: against the empty window, and what it adds
+        // over the same program without one.
+        if (!programs[k].journal.empty()) {
+            const double frame = median(programs[k].frameMs);
+            std::printf("  journal: %s first frame %.1f ms = %.2f x %s (goal <= 1.15): %s; "
+                        "%+.1f ms over %s (%.2f x it)\n",
+                        programs[k].name.c_str(), frame, frame / refFrame, ref.name.c_str(),
+                        verdict(frame / refFrame <= 1.15), frame - sampleFrame, sample.name.c_str(),
+                        frame / sampleFrame);
+            continue;
+        }
         const double growth = median(programs[k].frameMs) - sampleFrame;
         std::printf("  scale: %s first frame %+.1f ms over %s (%.2f x it; goal <= +150 ms): %s\n",
                     programs[k].name.c_str(), growth, sample.name.c_str(),

@@ -141,7 +141,9 @@ void ContestJournal::append(JournalKind kind) {
     // A step that shows its own page (a tile opening its question, an undo) has written it.
     if (kind == JournalKind::Page && contest.page() == m_writtenPage)
         return;
-    m_journal->append(kind, Contest::stateBytes(contest.state()));
+    // The state is a value whose texts are shared, so a copy costs little; its bytes are made on
+    // the journal's thread.
+    m_journal->append(kind, [state = contest.state()] { return Contest::stateBytes(state); });
     m_writtenPage = contest.page();
 }
 

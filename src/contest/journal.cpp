@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -79,7 +80,8 @@ struct Journal::Writer {
     struct Pending {
         JournalKind kind;
         QByteArray state;
-        Pending* next; // the one appended before it
+        StateMaker make; // when set, makes `state` on the worker
+        Pending* next;   // the one appended before it
     };
 
     Writer(const QString& path, const Options& options, Journal* owner)
@@ -90,6 +92,7 @@ struct Journal::Writer {
     bool writeFresh();
     bool writeBatch(const std::vector<Pending>& batch);
     void fail(const QString& what, const QString& reason);
+    void push(Pending* pending);
 
     const QString path;
     const Options options;
@@ -105,6 +108,9 @@ struct Journal::Writer {
     std::atomic<bool> broken{false};
 
     std::mutex mutex;
+    std::condition_variable gather;
+    // Someone waits for the records to be on disk: the worker does not gather.
+    int hurried = 0;
     std::condition_variable written;
     std::condition_variable finished;
     quint64 done = 0;
@@ -141,6 +147,7 @@ Journal::~Journal() {
     w.bell.fetch_add(1);
     w.bell.notify_one();
     std::unique_lock lock(w.mutex);
+    w.gather.notify_all();
     w.owner = nullptr;
     if (w.finished.wait_for(lock, std::chrono::milliseconds(w.options.closeWaitMs),
                             [&] { return w.over; })) {
@@ -154,30 +161,39 @@ Journal::~Journal() {
 }
 
 void Journal::append(JournalKind kind, const QByteArray& state) {
-    Writer& w = *m_writer;
-    if (w.broken.load(std::memory_order_acquire))
-        return;
-    auto* pending = new Writer::Pending{kind, state, w.inbox.load(std::memory_order_relaxed)};
-    while (!w.inbox.compare_exchange_weak(pending->next, pending, std::memory_order_release,
-                                          std::memory_order_relaxed)) {
-    }
-    w.appended.fetch_add(1, std::memory_order_release);
-    if (w.queued.fetch_add(1, std::memory_order_relaxed) >= std::max(w.options.maxQueued, 1)) {
-        w.fail(
-            w.path,
-            QStringLiteral("the disk has not taken the last %1 records").arg(w.options.maxQueued));
-        return;
-    }
-    w.bell.fetch_add(1, std::memory_order_release);
-    w.bell.notify_one();
+    if (!m_writer->broken.load(std::memory_order_acquire))
+        m_writer->push(new Writer::Pending{kind, state, {}, nullptr});
 }
 
-bool Journal::waitUntilWritten(int msecs) {
+void Journal::append(JournalKind kind, StateMaker makeState) {
+    if (!m_writer->broken.load(std::memory_order_acquire))
+        m_writer->push(new Writer::Pending{kind, {}, std::move(makeState), nullptr});
+}
+
+void Journal::Writer::push(Pending* pending) {
+    pending->next = inbox.load(std::memory_order_relaxed);
+    while (!inbox.compare_exchange_weak(pending->next, pending, std::memory_order_release,
+                                        std::memory_order_relaxed)) {
+    }
+    appended.fetch_add(1, std::memory_order_release);
+    if (queued.fetch_add(1, std::memory_order_relaxed) >= std::max(options.maxQueued, 1)) {
+        fail(path,
+             QStringLiteral("the disk has not taken the last %1 records").arg(options.maxQueued));
+        return;
+    }
+    bell.fetch_add(1, std::memory_order_release);
+    bell.notify_one();
+}
+
+bool Journal::waitUntilWritten(int msecs, bool hurry) {
     Writer& w = *m_writer;
     std::unique_lock lock(w.mutex);
     const quint64 target = w.appended.load(std::memory_order_acquire);
+    w.hurried += hurry;
+    w.gather.notify_all();
     w.written.wait_for(lock, std::chrono::milliseconds(msecs),
                        [&] { return w.done >= target || w.failed; });
+    w.hurried -= hurry;
     return w.done >= target && !w.failed;
 }
 
@@ -237,13 +253,18 @@ void Journal::Writer::run(const QByteArray& givenFingerprint, const JournalHisto
     std::vector<Pending> batch;
     for (;;) {
         const unsigned rung = bell.load(std::memory_order_acquire);
-        Pending* newest = inbox.exchange(nullptr, std::memory_order_acquire);
-        if (!newest) {
+        if (!inbox.load(std::memory_order_acquire)) {
             if (stopping)
                 break;
             bell.wait(rung, std::memory_order_acquire);
             continue;
         }
+        if (options.gatherMs > 0) {
+            std::unique_lock lock(mutex);
+            gather.wait_for(lock, std::chrono::milliseconds(options.gatherMs),
+                            [&] { return stopping || hurried > 0; });
+        }
+        Pending* newest = inbox.exchange(nullptr, std::memory_order_acquire);
         // Oldest first.
         for (Pending* p = newest; p;) {
             Pending* next = p->next;
@@ -253,8 +274,12 @@ void Journal::Writer::run(const QByteArray& givenFingerprint, const JournalHisto
         }
         std::reverse(batch.begin(), batch.end());
         queued.fetch_sub(int(batch.size()), std::memory_order_relaxed);
-        if (working && !broken)
+        if (working && !broken) {
+            for (Pending& pending : batch)
+                if (pending.make)
+                    pending.state = std::exchange(pending.make, nullptr)();
             working = writeBatch(batch);
+        }
         {
             std::lock_guard lock(mutex);
             done += batch.size();

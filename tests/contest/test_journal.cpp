@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -48,24 +49,41 @@ QString shown(const JournalHistory& history) {
     return parts.join(u' ');
 }
 
+// How the states reach the journal: as bytes, or as makers that its own thread runs.
+enum class Handed { AsBytes, AsMakers };
+
+// Makers that ran on the caller's thread instead of the journal's.
+std::atomic<int> madeByTheCaller{0};
+
 // Plays a script into a journal: "s3" a step to state 3, "u" and "r" an undo and a redo that
 // leave the kept state as it is, "u3"/"r3" ones that give state 3, "p3" a page change to
 // state 3, "e" the normal end.
-void play(Journal& journal, const QString& script) {
+void play(Journal& journal, const QString& script, Handed handed = Handed::AsBytes) {
+    const auto append = [&](JournalKind kind, const QByteArray& s) {
+        if (handed == Handed::AsBytes) {
+            journal.append(kind, s);
+            return;
+        }
+        journal.append(kind, [s, caller = std::this_thread::get_id()] {
+            if (std::this_thread::get_id() == caller)
+                ++madeByTheCaller;
+            return s;
+        });
+    };
     for (const QString& token : script.split(u' ', Qt::SkipEmptyParts)) {
         const QByteArray s = token.size() > 1 ? state(token.mid(1).toInt()) : QByteArray();
         switch (token[0].unicode()) {
         case 's':
-            journal.append(JournalKind::Step, s);
+            append(JournalKind::Step, s);
             break;
         case 'u':
-            journal.append(JournalKind::Undo, s);
+            append(JournalKind::Undo, s);
             break;
         case 'r':
-            journal.append(JournalKind::Redo, s);
+            append(JournalKind::Redo, s);
             break;
         case 'p':
-            journal.append(JournalKind::Page, s);
+            append(JournalKind::Page, s);
             break;
         case 'e':
             journal.endNormally();
@@ -75,11 +93,31 @@ void play(Journal& journal, const QString& script) {
 }
 
 void writeJournal(const QString& path, const QString& script,
-                  const QByteArray& fingerprint = Fingerprint) {
+                  const QByteArray& fingerprint = Fingerprint, Handed handed = Handed::AsBytes) {
     Journal journal(path, fingerprint);
-    play(journal, script);
+    play(journal, script, handed);
     QVERIFY(journal.waitUntilWritten(10000));
     QVERIFY2(!journal.failed(), qPrintable(journal.failure()));
+}
+
+// Writes the row's script and reads it back: the whole states, the one on show, the end.
+void checkWriteAndReadBack(Handed handed) {
+    QFETCH(QString, script);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("c.journal"));
+    writeJournal(path, script, Fingerprint, handed);
+    const JournalReading reading = readJournal(path);
+    QVERIFY(reading.found);
+    QCOMPARE(reading.problem, QString());
+    QCOMPARE(reading.fingerprint, Fingerprint);
+    QTEST(shown(reading.history), "history");
+    QTEST(reading.endedNormally, "ended");
+    QCOMPARE(reading.records, int(script.split(u' ', Qt::SkipEmptyParts).size()));
+    // Whole states, byte for byte.
+    if (!reading.history.isEmpty()) {
+        const QString last = shown(reading.history).section(u'[', 1).section(u']', 0, 0);
+        QCOMPARE(reading.history.currentState(), state(last.toInt()));
+    }
 }
 
 // Where each record starts in a journal's bytes, and the header's end.
@@ -371,23 +409,13 @@ private slots:
         QTest::newRow("a step after the end") << "p0 s1 e s2"
                                               << "0 1 [2]" << false;
     }
-    void writeAndReadBack() {
-        QFETCH(QString, script);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("c.journal"));
-        writeJournal(path, script);
-        const JournalReading reading = readJournal(path);
-        QVERIFY(reading.found);
-        QCOMPARE(reading.problem, QString());
-        QCOMPARE(reading.fingerprint, Fingerprint);
-        QTEST(shown(reading.history), "history");
-        QTEST(reading.endedNormally, "ended");
-        QCOMPARE(reading.records, int(script.split(u' ', Qt::SkipEmptyParts).size()));
-        // Whole states, byte for byte.
-        if (!reading.history.isEmpty()) {
-            const QString last = shown(reading.history).section(u'[', 1).section(u']', 0, 0);
-            QCOMPARE(reading.history.currentState(), state(last.toInt()));
-        }
+    void writeAndReadBack() { checkWriteAndReadBack(Handed::AsBytes); }
+    // The same with states made by the journal's own thread, as the window hands them over.
+    void madeByTheJournal_data() { writeAndReadBack_data(); }
+    void madeByTheJournal() {
+        madeByTheCaller = 0;
+        checkWriteAndReadBack(Handed::AsMakers);
+        QCOMPARE(madeByTheCaller.load(), 0);
     }
 
     // A power cut in the middle of the last record, at every byte: the record before it is
