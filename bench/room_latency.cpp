@@ -47,6 +47,7 @@ namespace {
 int Rate = 44100;
 int FragmentFrames = 441;
 constexpr int Threshold = 328; // 1 % of full scale: the cue has begun
+constexpr double SlackMs = 10;
 
 std::int64_t steadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -286,11 +287,14 @@ void measure(Series& series, const Recorder& recorder) {
             ++series.notHeard;
             continue;
         }
+        // The timeline places a sample to within a few milliseconds: a cue mixed at once may show
+        // a little before its click, and is looked for from SlackMs before it.
+        const std::int64_t slack = std::int64_t(Rate * SlackMs / 1000);
         bool quiet = true;
-        for (std::int64_t i = at - Rate / 20; i < at && quiet; ++i)
+        for (std::int64_t i = at - Rate / 20; i < at - slack && quiet; ++i)
             quiet = std::abs(s[size_t(i)]) < Threshold;
         std::int64_t onset = -1;
-        for (std::int64_t i = at; i < at + Rate / 2 && onset < 0; ++i)
+        for (std::int64_t i = at - slack; i < at + Rate / 2 && onset < 0; ++i)
             if (std::abs(s[size_t(i)]) >= Threshold)
                 onset = i;
         if (!quiet || onset < 0) {
