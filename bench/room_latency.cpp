@@ -10,7 +10,7 @@
 // fragment bounds the timeline's start from above, and the least of those bounds is taken.
 //
 //   bench_room_latency --program DIR/zendrilo [--runs=N] [--sink=NAME] [--rate=HZ]
-//                      [--fragment=MS]
+//                      [--fragment=MS] [--keeper=MS]
 //
 // The program runs from its own folder, with the contest there (the sample one: acerto.wav for
 // the quote reveal, erro.wav for a wrong answer through the 10 ms sound timer). Needs $DISPLAY
@@ -47,6 +47,7 @@ namespace {
 int Rate = 44100;
 int FragmentFrames = 441;
 constexpr int Threshold = 328; // 1 % of full scale: the cue has begun
+constexpr double SlackMs = 10;
 
 std::int64_t steadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -74,14 +75,24 @@ pa_simple* connect(pa_stream_direction_t direction, const std::string& device,
     return s;
 }
 
-// The silence that keeps the sink running, at the server's default buffering (it asks for no
-// latency, so the sink's own pace is what the program and paplay set).
+// The silence that keeps the sink running. It asks for a short latency of its own (--keeper, in
+// ms), which the sink then keeps however the other streams ask or whether they are corked: a
+// sink whose latency changes as a stream is corked and uncorked mixes ahead by more at some
+// times than at others, and the recording's timeline would move with it. 0: the server's
+// default buffering, where the sink's pace is what the program and paplay set.
+pa_buffer_attr keeperAttributes(double ms) {
+    pa_buffer_attr attr{};
+    attr.maxlength = attr.prebuf = attr.minreq = attr.fragsize = std::uint32_t(-1);
+    attr.tlength = std::uint32_t(Rate * ms / 1000) * 2;
+    return attr;
+}
 class Keeper {
 public:
-    explicit Keeper(const std::string& sink)
-        : m_stream(connect(PA_STREAM_PLAYBACK, sink, nullptr, "keeper")) {
+    Keeper(const std::string& sink, double ms)
+        : m_attr(keeperAttributes(ms)),
+          m_stream(connect(PA_STREAM_PLAYBACK, sink, ms > 0 ? &m_attr : nullptr, "keeper")) {
         m_thread = std::thread([this] {
-            std::vector<std::int16_t> silence(Rate / 50);
+            std::vector<std::int16_t> silence(Rate / 200);
             while (!m_stop)
                 if (pa_simple_write(m_stream, silence.data(), silence.size() * 2, nullptr) < 0)
                     break;
@@ -94,6 +105,7 @@ public:
     }
 
 private:
+    pa_buffer_attr m_attr;
     pa_simple* m_stream;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
@@ -275,11 +287,14 @@ void measure(Series& series, const Recorder& recorder) {
             ++series.notHeard;
             continue;
         }
+        // The timeline places a sample to within a few milliseconds: a cue mixed at once may show
+        // a little before its click, and is looked for from SlackMs before it.
+        const std::int64_t slack = std::int64_t(Rate * SlackMs / 1000);
         bool quiet = true;
-        for (std::int64_t i = at - Rate / 20; i < at && quiet; ++i)
+        for (std::int64_t i = at - Rate / 20; i < at - slack && quiet; ++i)
             quiet = std::abs(s[size_t(i)]) < Threshold;
         std::int64_t onset = -1;
-        for (std::int64_t i = at; i < at + Rate / 2 && onset < 0; ++i)
+        for (std::int64_t i = at - slack; i < at + Rate / 2 && onset < 0; ++i)
             if (std::abs(s[size_t(i)]) >= Threshold)
                 onset = i;
         if (!quiet || onset < 0) {
@@ -323,7 +338,7 @@ void goal(const char* what, double value, double limit) {
 int main(int argc, char* argv[]) {
     std::string program, sink = "nullsink";
     int runs = 100;
-    double fragmentMs = 10;
+    double fragmentMs = 10, keeperMs = 20;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--program" && i + 1 < argc)
@@ -336,9 +351,11 @@ int main(int argc, char* argv[]) {
             Rate = std::stoi(arg.substr(7));
         else if (arg.rfind("--fragment=", 0) == 0)
             fragmentMs = std::stod(arg.substr(11));
+        else if (arg.rfind("--keeper=", 0) == 0)
+            keeperMs = std::stod(arg.substr(9));
         else
             die("usage: bench_room_latency --program DIR/zendrilo [--runs=N] [--sink=NAME] "
-                "[--rate=HZ] [--fragment=MS]");
+                "[--rate=HZ] [--fragment=MS] [--keeper=MS]");
     }
     if (program.empty())
         die("--program is needed");
@@ -348,7 +365,7 @@ int main(int argc, char* argv[]) {
     if (!display)
         die("no X display");
 
-    Keeper keeper(sink);
+    Keeper keeper(sink, keeperMs);
     Recorder recorder(sink + ".monitor");
     sleepMs(1000); // the first fragments of a new recording come late and in bursts
 

@@ -97,7 +97,15 @@ start_server() { # pulseaudio | pipewire, in a fresh runtime folder
 cpu_ticks() { # PID...: their user and system time together, in clock ticks
   for p in "$@"; do cut -d' ' -f14,15 "/proc/$p/stat" 2>/dev/null; done | awk '{ t += $1 + $2 } END { print t + 0 }'
 }
+# Each start of the program finds no journal of the one before (which the bench ends with a
+# SIGTERM), so that it begins on its intro page.
+fresh_state() {
+  export XDG_STATE_HOME=$work/state
+  rm -rf "$XDG_STATE_HOME"
+  mkdir -p "$XDG_STATE_HOME"
+}
 idle_cost() { # FOLDER: the program there, on its intro page for $idle seconds
+  fresh_state
   ( cd "$1" && exec ./zendrilo ) >/dev/null 2>&1 &
   local program=$! ms=$((1000 / $(getconf CLK_TCK)))
   sleep 5 # its window up, its idle steps done, the sound device open
@@ -127,6 +135,7 @@ for server in $servers; do
     cp "$root"/content/{bqfase1.txt,bqfase2.txt,bqfase3.txt,bqfase4.txt,erro.wav,acerto.wav,letra.wav} "$dir/"
     echo "== $server (sink at ${rate:-?} Hz), sound module $module ($(md5sum <"$module" | cut -c1-8))"
     [ "$idle" = 0 ] || idle_cost "$dir"
+    fresh_state
     [ "$runs" = 0 ] || "$build/bench/bench_room_latency" --program "$dir/zendrilo" --runs="$runs" \
       --rate="${rate:-44100}"
   done

@@ -1,22 +1,19 @@
 #!/usr/bin/env bash
-# Not part of the suite: today's sound device breaks some cues up on a machine whose every core
-# is busy (docs/performance.md), and this measures it. Run it as the end-to-end tests run:
+# Not part of the suite: whether the cues break up on a machine whose every core is busy
+# (docs/performance.md has the figures). Run it as the end-to-end tests run:
 #   bench/sound_busy_cores.sh build/default/zendrilo   (under Xvfb, with a null sink)
-# With every core kept busy (one spinning process per core, at the program's own priority),
-# every cue is heard whole and unbroken: 20 quote reveals 0.7 s apart, each a 0.4 s tone, must
-# sound as 20 runs of 0.4 s each, with no gap of silence inside any of them. The sound device's
-# buffer is short so that a cue starts soon after the click; a machine too busy to refill it in
-# time would break the cue into pieces, which the room hears as clicks and holes.
+# With every core kept busy (stress-ng, one CPU worker per core this run may use, at the
+# program's own priority), every cue is heard whole and unbroken: 20 quote reveals 0.7 s apart,
+# each a 0.4 s tone, must sound as 20 runs of 0.4 s each, with no gap of silence inside any of
+# them. A machine too busy to refill the sound server's stream in time would break a cue into
+# pieces, which the room hears as clicks and holes.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 source "$(dirname "$0")/../tests/e2e/sound_lib.sh"
-need yes
+need stress-ng
 
-spinners=
+stress-ng --cpu "$(nproc)" --quiet &
+spinners=$!
 trap 'kill $E2E_RECORDER $E2E_BELL_LISTENER $spinners 2>/dev/null' EXIT
-for _ in $(seq "$(nproc)"); do
-  yes >/dev/null &
-  spinners+=" $!"
-done
 
 warm_up
 tone "$E2E_WORK/acerto.wav" 0.4 1000 -r 44100 -c 1 -b 16

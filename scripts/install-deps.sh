@@ -33,6 +33,8 @@ packages=(
   # counts, heap profiles
   libbenchmark-dev
   hyperfine valgrind heaptrack linux-perf
+  # benchmarks: every core kept busy while the cues play (bench/sound_busy_cores.sh)
+  stress-ng
   # last, see above
   pulseaudio
 )

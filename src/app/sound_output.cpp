@@ -12,31 +12,46 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <functional>
+#include <pulse/pulseaudio.h>
 #include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// The device's parameters, in one place. The device is opened with no changes allowed, so SDL
-// converts to whatever the server takes: the cues are made once in this format and stay valid
-// however often the device is opened again.
+// The cues' format, in one place: the server's stream and SDL's device both take it, so the
+// cues are made once in it and stay valid however often either is opened again (SDL's device is
+// opened with no changes allowed and converts to whatever its driver takes).
 constexpr int DeviceRate = 44100;
 constexpr SDL_AudioFormat DeviceFormat = AUDIO_S16SYS;
 constexpr int DeviceChannels = 2;
-// The device's buffer: 1024 frames, 23 ms at 44.1 kHz. It sets both how late a cue is heard
-// and how well it holds up on a busy machine: SDL's PulseAudio driver asks the server for a
-// stream one buffer long (its target length), so a cue waits for the next callback and then
-// behind at most that buffer, and a refill that comes late has no more than that to spare.
-// Measured on PulseAudio through the real window (bench/room_latency.sh: from the click to the
-// sink's first sound, median) and with every core busy (bench/sound_busy_cores.sh):
-// 1024 frames 25 ms, 1 to 6 cues in 20 broken; 512 frames 13 ms, 7 in 20 broken, 1.4 times the
-// idle CPU; 256 frames 5 ms, every cue broken into pieces, 2.4 times the idle CPU. Shorter is
-// not safe with this driver.
+constexpr size_t FrameBytes = SDL_AUDIO_BITSIZE(DeviceFormat) / 8 * DeviceChannels;
+
+// The sound server's stream (PulseAudio, or PipeWire's PulseAudio service). A cue does not wait
+// behind what the stream holds: the stream is corked, emptied and written at the point the
+// server plays from, then uncorked, which has the server mix again from the sample it plays now
+// (bench/room_latency.sh measures it). So the stream's length is a reserve alone: the server
+// holds up to StreamFrames (186 ms) of the cue ahead, and a machine too busy to run the program
+// for less than that does not break the cue up. The server asks for more a request at a time;
+// 1024 frames keeps PipeWire's period at its least, as it is for any other client.
+constexpr uint32_t RequestFrames = 1024;
+constexpr uint32_t StreamFrames = 8 * RequestFrames;
+constexpr size_t StreamBytes = StreamFrames * FrameBytes;
+// A cue is followed by this much silence before the stream is corked again: corking drops what
+// the server has mixed but not yet played, and that must be silence, not the cue's end.
+constexpr size_t TailBytes = StreamBytes;
+// How long a server has to answer a connection and make the stream; one that does not is taken
+// for one that is not there, and tried again.
+constexpr auto ConnectWait = std::chrono::seconds(2);
+
+// SDL's device, where no such server answers (plain ALSA): its buffer, 1024 frames, 23 ms at
+// 44.1 kHz, is both the wait before a cue is heard and the reserve against a late refill, as
+// SDL's drivers tie the two; shorter broke cues up on a busy machine.
 constexpr int DeviceFrames = 1024;
 
-// How often the open device is looked at for a server that went away, and how often a device
-// is tried again while no server answers (a cue asked for tries at once).
+// How often SDL's open device is looked at for a server that went away (the server's stream
+// says so itself), and how often the server and the device are tried again while neither
+// answers (a cue asked for tries at once).
 constexpr auto WatchEvery = 100ms;
 constexpr auto RetryEvery = 500ms;
 // How often the decoder looks at the files it knows, so that a file changed during the show
@@ -113,7 +128,6 @@ std::shared_ptr<std::vector<unsigned char>> convert(int channels, int rate, qint
     if (!stream)
         return nullptr;
     auto samples = std::make_shared<std::vector<unsigned char>>();
-    constexpr int FrameBytes = SDL_AUDIO_BITSIZE(DeviceFormat) / 8 * DeviceChannels;
     // The length announced, so that the samples are not moved as they grow.
     samples->reserve(size_t(double(announced) * DeviceRate / rate + 64) * FrameBytes);
     const auto take = [&] {
@@ -158,9 +172,30 @@ std::shared_ptr<std::vector<unsigned char>> convertFile(const QString& path) {
 } // namespace
 
 struct SdlSoundOutput::Device {
+    Device();
+    ~Device();
     void run();
-    bool open();
-    void close();
+    // Whether the server's stream is ready to play, or why not: no server there (or it refused),
+    // or one that did not answer in time.
+    enum class Opened { Yes, Refused, Silent };
+    Opened openServer();
+    void closeServer();
+    bool serverLost() const;
+    bool openSdl();
+    void closeSdl();
+    void wake();
+    template <class Done> bool waitFor(const Done& done, std::chrono::milliseconds timeout);
+
+    // Under the loop's lock.
+    bool streamReady() const;
+    void beginCue();
+    void feed(size_t bytes, pa_seek_mode_t seek);
+    void cork(bool corked);
+    static void contextChanged(pa_context* context, void* self);
+    static void streamChanged(pa_stream* stream, void* self);
+    static void streamWants(pa_stream* stream, size_t bytes, void* self);
+    static void streamDrained(pa_stream* stream, int success, void* self);
+
     static void fill(void* self, unsigned char* stream, int length);
 
     std::atomic<bool> m_quit{false};
@@ -170,21 +205,47 @@ struct SdlSoundOutput::Device {
     bool m_sdlAudio = false;
     bool m_toldNoServer = false;
     std::atomic<bool> m_open{false};
+    std::atomic<bool> m_onServer{false}; // open on the server's stream, not SDL's device
     std::atomic<int> m_opens{0};
     std::mutex m_deviceLock;
     std::condition_variable m_deviceWake;
     bool m_retryNow = false;
 
-    // What the device plays, under m_mixLock: the device's callback and play() hold it only to
-    // take or swap a pointer.
+    // The server's connection and stream, run by libpulse's own thread; what follows is under
+    // its lock. The states are copied for the device's thread to wait on.
+    pa_threaded_mainloop* m_loop = nullptr;
+    pa_context* m_context = nullptr;
+    pa_stream* m_stream = nullptr;
+    std::atomic<int> m_contextState{PA_CONTEXT_UNCONNECTED};
+    std::atomic<int> m_streamState{PA_STREAM_UNCONNECTED};
+    bool m_corked = true;
+    size_t m_tailLeft = 0;
+    pa_operation* m_drain = nullptr;
+    std::atomic<bool> m_sounding{false}; // a cue on the server's stream is still to be heard
+
+    // What is played, under m_mixLock: the server's thread, SDL's callback and play() hold it
+    // only to copy samples or swap a pointer. Below the loop's lock where both are taken.
     std::mutex m_mixLock;
     std::shared_ptr<const std::vector<unsigned char>> m_playing;
     size_t m_position = 0;
     bool m_cueWaiting = false;
     qint64 m_cueAsked = 0;
-    bool m_cueAskedClosed = false; // asked for while the device was not open
+    bool m_cueAskedClosed = false; // asked for while nothing was open
     std::atomic<qint64> m_cueStart{0};
 };
+
+SdlSoundOutput::Device::Device() : m_loop(pa_threaded_mainloop_new()) {
+    if (m_loop)
+        pa_threaded_mainloop_start(m_loop);
+}
+
+SdlSoundOutput::Device::~Device() {
+    closeServer();
+    if (m_loop) {
+        pa_threaded_mainloop_stop(m_loop);
+        pa_threaded_mainloop_free(m_loop);
+    }
+}
 
 SdlSoundOutput::SdlSoundOutput() : m_dev(new Device) {
     m_decoderThread = SDL_CreateThread(
@@ -209,10 +270,7 @@ void SdlSoundOutput::start() {
 SdlSoundOutput::~SdlSoundOutput() {
     m_quit = true;
     m_dev->m_quit = true;
-    {
-        std::lock_guard lock(m_dev->m_deviceLock);
-        m_dev->m_deviceWake.notify_all();
-    }
+    m_dev->wake();
     {
         std::lock_guard lock(m_lock);
         m_work.notify_all();
@@ -220,13 +278,10 @@ SdlSoundOutput::~SdlSoundOutput() {
     }
     if (m_decoderThread)
         SDL_WaitThread(m_decoderThread, nullptr);
-    // A server that accepted the connection and then stopped answering holds the device's
+    // A server that accepted SDL's connection and then stopped answering holds the device's
     // thread in SDL for as long as it likes: the program does not wait for it to end, and
     // leaves it the device (and what it plays) to the end of the process.
-    {
-        std::lock_guard lock(m_dev->m_mixLock);
-        m_dev->m_playing.reset();
-    }
+    stop();
     const auto end = std::chrono::steady_clock::now() + QuitWait;
     while (m_deviceThread && !m_dev->m_done && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(5ms);
@@ -241,42 +296,285 @@ SdlSoundOutput::~SdlSoundOutput() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-// The device's thread: opens the device, watches it, and opens it again after the server
-// went away, or until a server answers.
+void SdlSoundOutput::Device::wake() {
+    std::lock_guard lock(m_deviceLock);
+    m_deviceWake.notify_all();
+}
+
+template <class Done>
+bool SdlSoundOutput::Device::waitFor(const Done& done, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_deviceLock);
+    m_deviceWake.wait_for(lock, timeout, [&] { return m_quit || done(); });
+    return done();
+}
+
+// The device's thread: opens the server's stream (or, where no server answers, SDL's device),
+// watches it, and opens it again after the server went away, or until a server answers.
 void SdlSoundOutput::Device::run() {
     // The program handles its own signals; SDL must not swallow a SIGTERM.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Zendrilo");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Sound cues");
+    // SDL stands in where the server does not: its own PulseAudio driver would find none either,
+    // and would hang on one that does not answer.
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "alsa");
     quietAlsa();
     while (!m_quit) {
         if (!m_open) {
-            if (open()) {
+            const Opened opened = openServer();
+            const bool open = opened == Opened::Yes || (opened == Opened::Refused && openSdl());
+            if (open) {
                 m_toldNoServer = false;
                 ++m_opens;
                 m_open = true;
-            } else if (!m_toldNoServer) {
+                if (m_onServer) {
+                    // A cue asked for while nothing was open sounds now, unless it is too late.
+                    pa_threaded_mainloop_lock(m_loop);
+                    bool waiting = false;
+                    std::shared_ptr<const std::vector<unsigned char>> late;
+                    {
+                        std::lock_guard lock(m_mixLock);
+                        waiting = m_playing && m_cueWaiting && m_cueAskedClosed;
+                        if (waiting && steadyNs() - m_cueAsked > CueTooLateNs) {
+                            late.swap(m_playing);
+                            m_cueWaiting = waiting = false;
+                        }
+                    }
+                    if (waiting)
+                        beginCue();
+                    pa_threaded_mainloop_unlock(m_loop);
+                }
+            } else if (!m_toldNoServer && !m_quit) {
                 std::fputs(NoServer, stderr);
                 m_toldNoServer = true;
             }
-        } else if (SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED) {
-            // SDL marks a device whose server went away (or failed a write) as disconnected:
-            // a new server, or the same one restarted, gets a new stream at once.
+        } else if (m_onServer ? serverLost()
+                              : SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED) {
+            // A server that went away (SDL marks its device disconnected): a new server, or the
+            // same one restarted, gets a new stream at once.
             m_open = false;
-            close();
+            closeServer();
+            closeSdl();
             continue;
         }
         std::unique_lock lock(m_deviceLock);
-        m_deviceWake.wait_for(lock, m_open ? WatchEvery : RetryEvery,
-                              [this] { return m_quit || m_retryNow; });
+        m_deviceWake.wait_for(
+            lock,
+            !m_open      ? RetryEvery
+            : m_onServer ? 1000ms
+                         : WatchEvery,
+            [this] { return m_quit || m_retryNow || (m_onServer && serverLost()); });
         m_retryNow = false;
     }
     m_open = false;
-    close();
+    closeServer();
+    closeSdl();
     m_done = true;
 }
 
-bool SdlSoundOutput::Device::open() {
+SdlSoundOutput::Device::Opened SdlSoundOutput::Device::openServer() {
+    if (!m_loop)
+        return Opened::Refused;
+    pa_threaded_mainloop_lock(m_loop);
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Zendrilo");
+    m_context =
+        pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_loop), "Zendrilo", properties);
+    pa_proplist_free(properties);
+    m_contextState = PA_CONTEXT_UNCONNECTED;
+    m_streamState = PA_STREAM_UNCONNECTED;
+    bool started = false;
+    if (m_context) {
+        pa_context_set_state_callback(m_context, &Device::contextChanged, this);
+        started = pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+    }
+    pa_threaded_mainloop_unlock(m_loop);
+    const auto failed = [this] { closeServer(); };
+    if (!started) {
+        failed();
+        return Opened::Refused;
+    }
+    const auto contextSettled = [this] {
+        const auto state = pa_context_state_t(m_contextState.load());
+        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+    };
+    if (!waitFor(contextSettled, ConnectWait) || m_contextState != PA_CONTEXT_READY) {
+        const bool answered = contextSettled();
+        failed();
+        return answered ? Opened::Refused : Opened::Silent;
+    }
+
+    pa_threaded_mainloop_lock(m_loop);
+    const pa_sample_spec spec{PA_SAMPLE_S16NE, uint32_t(DeviceRate), uint8_t(DeviceChannels)};
+    m_stream = pa_stream_new(m_context, "Sound cues", &spec, nullptr);
+    bool connected = false;
+    if (m_stream) {
+        pa_stream_set_state_callback(m_stream, &Device::streamChanged, this);
+        pa_stream_set_write_callback(m_stream, &Device::streamWants, this);
+        pa_buffer_attr attributes{};
+        attributes.maxlength = uint32_t(-1);
+        attributes.tlength = uint32_t(StreamBytes);
+        attributes.prebuf = uint32_t(RequestFrames * FrameBytes);
+        attributes.minreq = uint32_t(RequestFrames * FrameBytes);
+        attributes.fragsize = uint32_t(-1);
+        m_corked = true;
+        connected = pa_stream_connect_playback(
+                        m_stream, nullptr, &attributes,
+                        pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_EARLY_REQUESTS),
+                        nullptr, nullptr) >= 0;
+    }
+    pa_threaded_mainloop_unlock(m_loop);
+    if (!connected) {
+        failed();
+        return Opened::Refused;
+    }
+    const auto streamSettled = [this] {
+        const auto state = pa_stream_state_t(m_streamState.load());
+        return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state) || serverLost();
+    };
+    if (!waitFor(streamSettled, ConnectWait) || m_streamState != PA_STREAM_READY) {
+        const bool answered = streamSettled();
+        failed();
+        return answered ? Opened::Refused : Opened::Silent;
+    }
+    m_onServer = true;
+    return Opened::Yes;
+}
+
+void SdlSoundOutput::Device::closeServer() {
+    m_onServer = false;
+    if (!m_loop)
+        return;
+    pa_threaded_mainloop_lock(m_loop);
+    if (m_drain) {
+        pa_operation_cancel(m_drain);
+        pa_operation_unref(m_drain);
+        m_drain = nullptr;
+    }
+    if (m_stream) {
+        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+        pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+        pa_stream_disconnect(m_stream);
+        pa_stream_unref(m_stream);
+        m_stream = nullptr;
+    }
+    if (m_context) {
+        pa_context_set_state_callback(m_context, nullptr, nullptr);
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+        m_context = nullptr;
+    }
+    m_corked = true;
+    m_sounding = false;
+    pa_threaded_mainloop_unlock(m_loop);
+}
+
+bool SdlSoundOutput::Device::serverLost() const {
+    return !PA_CONTEXT_IS_GOOD(pa_context_state_t(m_contextState.load())) ||
+           !PA_STREAM_IS_GOOD(pa_stream_state_t(m_streamState.load()));
+}
+
+void SdlSoundOutput::Device::contextChanged(pa_context* context, void* self) {
+    auto* device = static_cast<Device*>(self);
+    device->m_contextState = pa_context_get_state(context);
+    device->wake();
+}
+
+void SdlSoundOutput::Device::streamChanged(pa_stream* stream, void* self) {
+    auto* device = static_cast<Device*>(self);
+    device->m_streamState = pa_stream_get_state(stream);
+    device->wake();
+}
+
+bool SdlSoundOutput::Device::streamReady() const {
+    return m_stream && pa_stream_get_state(m_stream) == PA_STREAM_READY;
+}
+
+void SdlSoundOutput::Device::cork(bool corked) {
+    if (m_corked == corked)
+        return;
+    if (pa_operation* operation = pa_stream_cork(m_stream, corked ? 1 : 0, nullptr, nullptr))
+        pa_operation_unref(operation);
+    m_corked = corked;
+}
+
+// Cuts off what the stream holds and starts the cue now playing (none: silence). Corked, the
+// stream gives back to the server what it had mixed of it and not yet played; emptied, it is
+// written from the sample the server plays now; uncorked, the server mixes it in at once.
+void SdlSoundOutput::Device::beginCue() {
+    if (m_drain) {
+        pa_operation_cancel(m_drain);
+        pa_operation_unref(m_drain);
+        m_drain = nullptr;
+    }
+    cork(true);
+    if (pa_operation* operation = pa_stream_flush(m_stream, nullptr, nullptr))
+        pa_operation_unref(operation);
+    bool cue = false;
+    {
+        std::lock_guard lock(m_mixLock);
+        cue = m_playing && m_position < m_playing->size();
+    }
+    m_sounding = cue;
+    if (!cue)
+        return;
+    m_tailLeft = TailBytes;
+    feed(StreamBytes, PA_SEEK_RELATIVE_ON_READ);
+    cork(false);
+}
+
+// Writes up to bytes of the cue, then of the silence after it; once all is written, the stream
+// is drained and then corked.
+void SdlSoundOutput::Device::feed(size_t bytes, pa_seek_mode_t seek) {
+    bool cueWritten = true;
+    {
+        std::lock_guard lock(m_mixLock);
+        while (bytes > 0 && m_playing && m_position < m_playing->size()) {
+            const size_t n = std::min(bytes, m_playing->size() - m_position);
+            if (pa_stream_write(m_stream, m_playing->data() + m_position, n, nullptr, 0, seek) < 0)
+                return;
+            seek = PA_SEEK_RELATIVE;
+            m_position += n;
+            bytes -= n;
+            if (m_cueWaiting) {
+                m_cueWaiting = false;
+                m_cueStart = steadyNs();
+            }
+        }
+        cueWritten = !m_playing || m_position >= m_playing->size();
+    }
+    static const std::vector<unsigned char> silence(RequestFrames * FrameBytes);
+    while (bytes > 0 && m_tailLeft > 0) {
+        const size_t n = std::min({bytes, m_tailLeft, silence.size()});
+        if (pa_stream_write(m_stream, silence.data(), n, nullptr, 0, seek) < 0)
+            return;
+        seek = PA_SEEK_RELATIVE;
+        m_tailLeft -= n;
+        bytes -= n;
+    }
+    if (cueWritten && m_tailLeft == 0 && m_sounding && !m_corked && !m_drain)
+        m_drain = pa_stream_drain(m_stream, &Device::streamDrained, this);
+}
+
+void SdlSoundOutput::Device::streamWants(pa_stream*, size_t bytes, void* self) {
+    auto* device = static_cast<Device*>(self);
+    if (device->m_sounding)
+        device->feed(bytes, PA_SEEK_RELATIVE);
+}
+
+// The cue and its silence played: the stream is corked, so that the server has nothing to do
+// for it until the next cue.
+void SdlSoundOutput::Device::streamDrained(pa_stream*, int, void* self) {
+    auto* device = static_cast<Device*>(self);
+    if (device->m_drain) {
+        pa_operation_unref(device->m_drain);
+        device->m_drain = nullptr;
+    }
+    device->cork(true);
+    device->m_sounding = false;
+}
+
+bool SdlSoundOutput::Device::openSdl() {
     // The driver is chosen again at each attempt: the server may be another one by now.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
@@ -291,14 +589,14 @@ bool SdlSoundOutput::Device::open() {
     SDL_AudioSpec have{};
     m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (m_device == 0) {
-        close();
+        closeSdl();
         return false;
     }
     SDL_PauseAudioDevice(m_device, 0);
     return true;
 }
 
-void SdlSoundOutput::Device::close() {
+void SdlSoundOutput::Device::closeSdl() {
     if (m_device != 0)
         SDL_CloseAudioDevice(m_device);
     m_device = 0;
@@ -451,15 +749,23 @@ void SdlSoundOutput::play(const QString& path) {
 }
 
 void SdlSoundOutput::startCue(std::shared_ptr<const Samples> cue) {
+    Device& dev = *m_dev;
+    if (dev.m_loop)
+        pa_threaded_mainloop_lock(dev.m_loop);
+    const bool onServer = dev.streamReady();
     {
-        std::lock_guard lock(m_dev->m_mixLock);
-        m_dev->m_playing.swap(cue);
-        m_dev->m_position = 0;
-        m_dev->m_cueWaiting = true;
-        m_dev->m_cueAsked = steadyNs();
-        m_dev->m_cueAskedClosed = !m_dev->m_open;
+        std::lock_guard lock(dev.m_mixLock);
+        dev.m_playing.swap(cue);
+        dev.m_position = 0;
+        dev.m_cueWaiting = dev.m_playing != nullptr;
+        dev.m_cueAsked = steadyNs();
+        dev.m_cueAskedClosed = !onServer && !(dev.m_open && !dev.m_onServer);
     }
-    // cue now holds the sound cut off, released here rather than on the audio thread.
+    if (onServer)
+        dev.beginCue();
+    if (dev.m_loop)
+        pa_threaded_mainloop_unlock(dev.m_loop);
+    // cue now holds the sound cut off, released here rather than on a sound thread.
 }
 
 void SdlSoundOutput::preload(const QStringList& paths) {
@@ -497,6 +803,8 @@ void SdlSoundOutput::Device::fill(void* self, unsigned char* stream, int length)
 bool SdlSoundOutput::isPlaying() const {
     if (!m_dev->m_open)
         return false;
+    if (m_dev->m_onServer)
+        return m_dev->m_sounding;
     std::lock_guard lock(m_dev->m_mixLock);
     return m_dev->m_playing && m_dev->m_position < m_dev->m_playing->size();
 }
@@ -510,10 +818,5 @@ int SdlSoundOutput::deviceOpens() const {
 }
 
 void SdlSoundOutput::stop() {
-    std::shared_ptr<const Samples> cut;
-    std::lock_guard lock(m_dev->m_mixLock);
-    m_dev->m_playing.swap(cut);
-    m_dev->m_position = 0;
-    m_dev->m_cueWaiting = false;
-    // The samples cut off are released after the lock, off the audio thread.
+    startCue(nullptr);
 }

@@ -11,15 +11,18 @@
 #include <mutex>
 #include <vector>
 
-// The cues on the desktop's sound server through SDL's audio device, decoded by libsndfile.
-// Every play() looks at the file as it is then (what it is, its size and modification time);
-// a file that changed is decoded again on a thread of its own, and a file that cannot be played
-// gives the default sound: the desktop's bell, through the same device. One cue sounds at a
-// time: a new one cuts off the one still playing.
+// The cues on the desktop's sound server (PulseAudio, or PipeWire's PulseAudio service) through a
+// stream of the program's own, decoded by libsndfile; where no such server answers, through SDL's
+// audio device (plain ALSA). Every play() looks at the file as it is then (what it is, its size
+// and modification time); a file that changed is decoded again on a thread of its own, and a
+// file that cannot be played gives the default sound: the desktop's bell, through the same
+// stream. One cue sounds at a time: a new one cuts off the one still playing, and is heard as
+// soon as the server can mix it, never behind what the stream held. Between cues the stream is
+// corked, so that the idle program costs the server nothing.
 //
-// The window's thread never waits for the sound server: the device is opened, watched and
-// opened again on a thread of its own (start()), after a server that went away or one that was
-// not there at first; meanwhile the cues are silent.
+// The window's thread never waits for the sound server: the stream is made, watched and made
+// again on a thread of its own (start()), after a server that went away or one that was not
+// there at first; meanwhile the cues are silent.
 class SdlSoundOutput : public SoundOutput {
 public:
     SdlSoundOutput();
@@ -34,16 +37,16 @@ public:
     // Decodes the files ahead, so that the first cue has nothing to decode.
     void preload(const QStringList& paths);
 
-    // Whether the sound device is open (after waiting up to timeoutMs for it).
+    // Whether the server's stream (or SDL's device) is open, after waiting up to timeoutMs.
     bool waitUntilOpen(int timeoutMs);
     // Whether every decoding asked for is done (after waiting up to timeoutMs).
     bool waitUntilDecoded(int timeoutMs);
     // Whether a cue is being heard now.
     bool isPlaying() const;
-    // When the sound server was handed the first buffer of the last cue played (steady clock,
-    // nanoseconds), 0 until then.
+    // When the first samples of the last cue played were handed to the sound server (steady
+    // clock, nanoseconds), 0 until then.
     qint64 lastCueStart() const;
-    // How many times the device was opened.
+    // How many times the stream (or the device) was opened.
     int deviceOpens() const;
 
 private:
@@ -56,8 +59,9 @@ private:
         bool queued = false;                    // a newer version is being decoded
     };
 
-    // The device and what it plays: its own thread and SDL's audio thread use it, and it is
-    // left to them when a server that stopped answering holds them past the program's end.
+    // The stream or device and what it plays: its own thread, libpulse's and SDL's audio thread
+    // use it, and it is left to them when a server that stopped answering holds SDL past the
+    // program's end.
     struct Device;
     void runDecoder();
     void decode(const QString& path);

@@ -1,14 +1,17 @@
 // The program's sound output on the real sound server (scripts/test.sh starts one with a
-// null sink): a new sound cuts off the one still playing, a default sound for a file that
-// cannot be played, and a click never waits for a file that claims to be huge. What is heard is
-// checked by recording the sink in tests/e2e/.
+// null sink): a new sound cuts off the one still playing, a cue is heard to its end and the one
+// it cuts off stops as it starts (the sink's monitor recorded), a default sound for a file that
+// cannot be played, and a click never waits for a file that claims to be huge. What the real
+// window plays is checked by recording the sink in tests/e2e/.
 #include "app/sound_output.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <climits>
 #include <cmath>
 #include <ctime>
 
@@ -69,6 +72,107 @@ void writeLyingWave(const QString& path, int tag, int bits, int rate, int channe
     QVERIFY(file.resize(head.size() + dataBytes));
 }
 
+constexpr int RecordRate = 44100;
+
+// A wave file of a pure tone: 16-bit mono at 44.1 kHz, full length at half scale.
+void writeTone(const QString& path, double hz, double seconds) {
+    const auto u16 = [](QByteArray& b, quint16 v) {
+        b.append(reinterpret_cast<const char*>(&v), 2);
+    };
+    const auto u32 = [](QByteArray& b, quint32 v) {
+        b.append(reinterpret_cast<const char*>(&v), 4);
+    };
+    QByteArray samples;
+    for (int i = 0; i < int(seconds * RecordRate); ++i)
+        u16(samples, quint16(qint16(16384 * std::sin(2 * M_PI * hz * i / RecordRate))));
+    QByteArray wave = "RIFF";
+    u32(wave, quint32(36 + samples.size()));
+    wave += "WAVEfmt ";
+    u32(wave, 16);
+    u16(wave, 1);
+    u16(wave, 1);
+    u32(wave, RecordRate);
+    u32(wave, RecordRate * 2);
+    u16(wave, 2);
+    u16(wave, 16);
+    wave += "data";
+    u32(wave, quint32(samples.size()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(wave + samples);
+}
+
+// The sink's monitor, recorded by parec as it plays (the sink the tests' server plays into).
+class MonitorRecording {
+public:
+    MonitorRecording() {
+        const QString sink = qEnvironmentVariable("PULSE_SINK");
+        m_parec.start(QStringLiteral("parec"),
+                      {QStringLiteral("-d"),
+                       sink.isEmpty() ? QStringLiteral("@DEFAULT_MONITOR@")
+                                      : sink + QStringLiteral(".monitor"),
+                       QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                       QStringLiteral("--rate=%1").arg(RecordRate), QStringLiteral("--channels=1"),
+                       QStringLiteral("--latency-msec=10")});
+    }
+    ~MonitorRecording() {
+        m_parec.kill();
+        m_parec.waitForFinished();
+    }
+    bool started() { return m_parec.waitForStarted(); }
+    // The samples recorded so far.
+    const QByteArray& bytes() {
+        m_parec.waitForReadyRead(0);
+        m_bytes += m_parec.readAllStandardOutput();
+        return m_bytes;
+    }
+
+private:
+    QProcess m_parec;
+    QByteArray m_bytes;
+};
+
+// What a stretch of recording sounds like, 10 ms at a time: its pitch in Hz (from the zero
+// crossings), or 0 where any millisecond of it is silent (a cue's first or last moments).
+QList<int> pitches(const QByteArray& bytes, qsizetype from) {
+    const auto* samples = reinterpret_cast<const qint16*>(bytes.constData());
+    const qsizetype count = bytes.size() / 2;
+    constexpr int Window = RecordRate / 100, Millisecond = RecordRate / 1000;
+    QList<int> out;
+    for (qsizetype at = from; at + Window <= count; at += Window) {
+        int quietest = INT_MAX, crossings = 0;
+        for (qsizetype ms = at; ms + Millisecond <= at + Window; ms += Millisecond) {
+            int loudest = 0;
+            for (qsizetype i = ms; i < ms + Millisecond; ++i)
+                loudest = std::max(loudest, std::abs(int(samples[i])));
+            quietest = std::min(quietest, loudest);
+        }
+        for (qsizetype i = at + 1; i < at + Window; ++i)
+            if ((samples[i - 1] < 0) != (samples[i] < 0))
+                ++crossings;
+        out << (quietest < 1000 ? 0 : crossings * 50);
+    }
+    return out;
+}
+
+bool isPitch(int heard, int hz) {
+    return std::abs(heard - hz) <= hz / 10;
+}
+
+// The number of windows of the pitch given (within 10 %: the server may resample).
+int windowsOf(const QList<int>& heard, int hz) {
+    return int(std::count_if(heard.begin(), heard.end(), [&](int h) { return isPitch(h, hz); }));
+}
+
+// Where the pitch given is first heard for 30 ms on end (a window where one sound gives way to
+// another may count for either), or -1.
+int onsetOf(const QList<int>& heard, int hz) {
+    for (qsizetype i = 0; i + 2 < heard.size(); ++i)
+        if (isPitch(heard[i], hz) && isPitch(heard[i + 1], hz) && isPitch(heard[i + 2], hz))
+            return int(i);
+    return -1;
+}
+
 } // namespace
 
 class TestSoundOutput : public QObject {
@@ -94,6 +198,79 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!output.isPlaying(), 3000);
         QTest::qWait(300);
         QVERIFY(!output.isPlaying());
+    }
+
+    void cueHeardAsPlayed_data() {
+        QTest::addColumn<int>("cutAfterMs"); // 0: the first cue plays alone
+        QTest::newRow("a cue alone, heard to its end") << 0;
+        QTest::newRow("a cue cut off by the next") << 150;
+    }
+    // A 0.4 s tone of 1000 Hz, and, when it is cut off, a 0.3 s tone of 1500 Hz: the sink plays
+    // the cue to its very end (10 ms windows; a stream stopped between cues must not take the
+    // end with it), and the one cut off stops as the new one starts, rather than play on while
+    // the new one waits behind what was queued of it.
+    void cueHeardAsPlayed() {
+        QFETCH(int, cutAfterMs);
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("first.wav"));
+        const QString second = dir.filePath(QStringLiteral("second.wav"));
+        writeTone(first, 1000, 0.4);
+        writeTone(second, 1500, 0.3);
+        SdlSoundOutput output;
+        output.start();
+        QVERIFY(output.waitUntilOpen(5000));
+        output.preload({first, second});
+        QVERIFY(output.waitUntilDecoded(5000));
+        MonitorRecording recording;
+        QVERIFY(recording.started());
+        // A new recording may miss its first moments: the second tone is played until it is heard,
+        // and the cues measured come after the recording has it all and the silence after it.
+        const auto warm = [&] {
+            const QList<int> heard = pitches(recording.bytes(), 0);
+            int last = -1;
+            for (qsizetype i = 0; i < heard.size(); ++i)
+                if (heard[i] > 0)
+                    last = int(i);
+            return windowsOf(heard, 1500) > 0 && heard.size() - last > 10;
+        };
+        for (int i = 0; i < 20 && !warm(); ++i) {
+            if (windowsOf(pitches(recording.bytes(), 0), 1500) == 0)
+                output.play(second);
+            QTest::qWait(500);
+        }
+        QVERIFY2(warm(), "the recording hears nothing");
+        const qsizetype from = recording.bytes().size() / 2;
+
+        QElapsedTimer sinceFirst;
+        output.play(first);
+        sinceFirst.start();
+        qint64 cutAt = 0;
+        if (cutAfterMs > 0) {
+            QTest::qWait(cutAfterMs);
+            cutAt = sinceFirst.elapsed();
+            output.play(second);
+        }
+        QTest::qWait(1200);
+        const QList<int> heard = pitches(recording.bytes(), from);
+        const int firstAt = onsetOf(heard, 1000), secondAt = onsetOf(heard, 1500);
+        const int firstWindows = windowsOf(heard, 1000), secondWindows = windowsOf(heard, 1500);
+        QStringList shown;
+        for (int hz : heard)
+            shown << QString::number(hz);
+        const QByteArray what = shown.join(QLatin1Char(' ')).toLatin1();
+        QVERIFY2(firstAt >= 0, what.constData());
+        if (cutAfterMs == 0) {
+            QVERIFY2(firstWindows >= 39, what.constData()); // of 40
+            QCOMPARE(onsetOf(heard, 1500), -1);
+            return;
+        }
+        // Of 30: the window where the first gives way to the second counts for neither.
+        QVERIFY2(secondWindows >= 28 && secondAt > firstAt, what.constData());
+        // Nothing of the first after the second began, and the first lasted as long as the host
+        // let it (and a little more for the sink to take the second): not the reserve it had
+        // queued.
+        QVERIFY2(windowsOf(heard.mid(secondAt), 1000) == 0, what.constData());
+        QVERIFY2(secondAt - firstAt <= cutAt / 10 + 6, what.constData());
     }
 
     // A file that cannot be played is heard as the default sound through the same device.
