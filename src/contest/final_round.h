@@ -35,6 +35,8 @@ public:
     void reveal();
     bool answersShown() const { return m_s.answersShown; }
     bool betsOpen() const { return m_s.betsOpen; }
+    // The slot's bet as it was when last applied ("0" before).
+    QString appliedBet(int slot) const { return m_s.bets.at(slot - 1); }
 
     // A bet button: adds (sign +1) or takes away (sign -1) the bet as its box holds it now.
     void applyBet(int slot, int sign, const QString& bet);
