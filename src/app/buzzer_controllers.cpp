@@ -1,5 +1,7 @@
 #include "app/buzzer_controllers.h"
 
+#include "contest/scores.h"
+
 #include <QMetaObject>
 #include <SDL.h>
 #include <algorithm>
@@ -8,7 +10,7 @@
 
 namespace {
 
-constexpr int Teams = 4;
+constexpr int Teams = Scores::Teams;
 constexpr int HandsetButtons = 5;
 
 // A four-handset buzzer device: five buttons per handset, no stick.

@@ -30,8 +30,7 @@ public:
     // The index of the state on show, -1 when there is none.
     int current() const { return m_current; }
     QByteArray currentState() const;
-    // How many steps an undo can take back from the state on show, and a redo bring again.
-    int undoSteps() const { return m_current < 0 ? 0 : m_current; }
+    // How many steps a redo can bring again from the state on show.
     int redoSteps() const { return int(m_states.size()) - 1 - m_current; }
     int keptSteps() const { return m_kept; }
 
