@@ -222,7 +222,7 @@ private slots:
         f.click(ids::OpenInspection);
         QCOMPARE(f.page(), ids::Inspection);
         auto* view = f.widget<zw::PlainTextEdit>(ids::bankView(1));
-        QCOMPARE(view->lineCount(), 97);
+        QCOMPARE(view->blockCount(), 97);
         QCOMPARE(view->line(6), f.window().banks().line(1, 6));
         QTextCursor cursor(view->document()->findBlockByNumber(6));
         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
@@ -247,14 +247,14 @@ private slots:
         f.click(ids::IntroArtwork);
         f.click(ids::OpenInspection);
         auto* view = f.widget<zw::PlainTextEdit>(ids::bankView(3));
-        QVERIFY(view->lineCount() < lines.size());
+        QVERIFY(view->blockCount() < lines.size());
         QCOMPARE(f.window().banks().lineCount(3), lines.size());
         QCOMPARE(f.window().banks().line(3, lines.size() - 2), lines.at(lines.size() - 2));
         QTextCursor cursor(view->document()->findBlockByNumber(1));
         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         cursor.insertText(QStringLiteral("Editada"));
         QCOMPARE(f.window().banks().line(3, 1), QStringLiteral("Editada"));
-        QTRY_COMPARE(view->lineCount(), lines.size());
+        QTRY_COMPARE(view->blockCount(), lines.size());
         QCOMPARE(view->line(lines.size() - 1), lines.last());
         QCOMPARE(f.window().banks().line(3, 1), QStringLiteral("Editada"));
         QCOMPARE(f.window().banks().line(3, 2 * InspectionPage::FirstLines + 1),
