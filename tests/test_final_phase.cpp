@@ -73,7 +73,7 @@ private slots:
             "forma simpática para o rapaz da mesa do lado, o ",
             "que deixa Quelmo furioso.",
         };
-        QCOMPARE(memo->lineCount(), 8);
+        QCOMPARE(memo->blockCount(), 8);
         for (int k = 0; k < 8; ++k)
             QCOMPARE(memo->line(k), lines[k]);
         // Typing into the scenario changes nothing.
