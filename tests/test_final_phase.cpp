@@ -68,7 +68,7 @@ private slots:
                      .toHex(),
                  QByteArray("2661c7ee460b358e3560fd8db0e4043b70798d699d85367e57a94fad28a1ac07"));
         QCOMPARE(memo->toPlainText(), lines.join(u'\n'));
-        QCOMPARE(memo->lineCount(), 8);
+        QCOMPARE(memo->blockCount(), 8);
         for (int k = 0; k < 8; ++k)
             QCOMPARE(memo->line(k), lines[k]);
         // Typing into the scenario changes nothing.

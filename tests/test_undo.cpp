@@ -351,7 +351,7 @@ private slots:
         QTest::keyClicks(view, QStringLiteral("z"));
         QCOMPARE(view->line(6), line.chopped(3) + QStringLiteral("z"));
         QCOMPARE(f.window().banks().line(1, 6), view->line(6));
-        QCOMPARE(f.window().banks().lineCount(1), view->lineCount());
+        QCOMPARE(f.window().banks().lineCount(1), view->blockCount());
         QVERIFY(f.failures.isEmpty());
     }
 };

@@ -147,10 +147,6 @@ PlainTextEdit::PlainTextEdit(QWidget* parent, const QString& name) : QPlainTextE
             });
 }
 
-int PlainTextEdit::lineCount() const {
-    return document()->blockCount();
-}
-
 QString PlainTextEdit::line(int k) const {
     if (k < 0)
         return {};

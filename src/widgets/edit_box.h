@@ -53,8 +53,7 @@ public:
 
     PlainTextEdit(QWidget* parent, const QString& name);
 
-    int lineCount() const;
-    // Line k, or the empty string when the box has no such line.
+    // Line k (block k), or the empty string when the box has no such line.
     QString line(int k) const;
 
     // Drops the undo history. A hidden box whose store of characters has outgrown its text
