@@ -189,7 +189,7 @@ struct SdlSoundOutput::Device {
     // Under the loop's lock.
     bool streamReady() const;
     void beginCue();
-    void feed(size_t bytes, pa_seek_mode_t seek);
+    void feed(size_t bytes, pa_seek_mode_t seek, int64_t offset = 0);
     void cork(bool corked);
     static void contextChanged(pa_context* context, void* self);
     static void streamChanged(pa_stream* stream, void* self);
@@ -418,10 +418,11 @@ SdlSoundOutput::Device::Opened SdlSoundOutput::Device::openServer() {
         attributes.minreq = uint32_t(RequestFrames * FrameBytes);
         attributes.fragsize = uint32_t(-1);
         m_corked = true;
-        connected = pa_stream_connect_playback(
-                        m_stream, nullptr, &attributes,
-                        pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_EARLY_REQUESTS),
-                        nullptr, nullptr) >= 0;
+        connected = pa_stream_connect_playback(m_stream, nullptr, &attributes,
+                                               pa_stream_flags_t(PA_STREAM_START_CORKED |
+                                                                 PA_STREAM_EARLY_REQUESTS |
+                                                                 PA_STREAM_AUTO_TIMING_UPDATE),
+                                               nullptr, nullptr) >= 0;
     }
     pa_threaded_mainloop_unlock(m_loop);
     if (!connected) {
@@ -519,21 +520,29 @@ void SdlSoundOutput::Device::beginCue() {
     if (!cue)
         return;
     m_tailLeft = TailBytes;
-    feed(StreamBytes, PA_SEEK_RELATIVE_ON_READ);
+    // The server has already mixed ahead of what it plays now, up to the sink's latency: the cue
+    // written from the sample it plays now would lose that much of its start, so it is written
+    // after what the sink holds, the gap silence.
+    int64_t ahead = 0;
+    if (const pa_timing_info* timing = pa_stream_get_timing_info(m_stream))
+        ahead = int64_t(timing->sink_usec * DeviceRate / 1'000'000) * int64_t(FrameBytes);
+    feed(StreamBytes, PA_SEEK_RELATIVE_ON_READ, ahead);
     cork(false);
 }
 
 // Writes up to bytes of the cue, then of the silence after it; once all is written, the stream
 // is drained and then corked.
-void SdlSoundOutput::Device::feed(size_t bytes, pa_seek_mode_t seek) {
+void SdlSoundOutput::Device::feed(size_t bytes, pa_seek_mode_t seek, int64_t offset) {
     bool cueWritten = true;
     {
         std::lock_guard lock(m_mixLock);
         while (bytes > 0 && m_playing && m_position < m_playing->size()) {
             const size_t n = std::min(bytes, m_playing->size() - m_position);
-            if (pa_stream_write(m_stream, m_playing->data() + m_position, n, nullptr, 0, seek) < 0)
+            if (pa_stream_write(m_stream, m_playing->data() + m_position, n, nullptr, offset,
+                                seek) < 0)
                 return;
             seek = PA_SEEK_RELATIVE;
+            offset = 0;
             m_position += n;
             bytes -= n;
             if (m_cueWaiting) {
