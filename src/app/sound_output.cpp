@@ -37,6 +37,9 @@ constexpr size_t FrameBytes = SDL_AUDIO_BITSIZE(DeviceFormat) / 8 * DeviceChanne
 constexpr uint32_t RequestFrames = 1024;
 constexpr uint32_t StreamFrames = 8 * RequestFrames;
 constexpr size_t StreamBytes = StreamFrames * FrameBytes;
+// The most of what a sink holds that a cue starts after: a sink on its own latency (a stream
+// playing, PipeWire or PulseAudio) holds less; an idle one says seconds.
+constexpr pa_usec_t MixedAheadFrames = RequestFrames;
 // A cue is followed by this much silence before the stream is corked again: corking drops what
 // the server has mixed but not yet played, and that must be silence, not the cue's end.
 constexpr size_t TailBytes = StreamBytes;
@@ -520,12 +523,16 @@ void SdlSoundOutput::Device::beginCue() {
     if (!cue)
         return;
     m_tailLeft = TailBytes;
-    // The server has already mixed ahead of what it plays now, up to the sink's latency: the cue
-    // written from the sample it plays now would lose that much of its start, so it is written
-    // after what the sink holds, the gap silence.
+    // The server has already mixed ahead of what it plays now and cannot take all of it back:
+    // the cue written from the sample it plays now would lose that much of its start, so it is
+    // written after what the sink holds, the gap silence. An idle sink says it holds far more
+    // (seconds) than it keeps when a stream plays on it, and takes that back as the cue starts:
+    // no more than MixedAheadFrames is waited for.
     int64_t ahead = 0;
     if (const pa_timing_info* timing = pa_stream_get_timing_info(m_stream))
-        ahead = int64_t(timing->sink_usec * DeviceRate / 1'000'000) * int64_t(FrameBytes);
+        ahead = int64_t(std::min<pa_usec_t>(timing->sink_usec * DeviceRate / 1'000'000,
+                                            MixedAheadFrames)) *
+                int64_t(FrameBytes);
     feed(StreamBytes, PA_SEEK_RELATIVE_ON_READ, ahead);
     cork(false);
 }
