@@ -37,6 +37,9 @@ constexpr size_t FrameBytes = SDL_AUDIO_BITSIZE(DeviceFormat) / 8 * DeviceChanne
 constexpr uint32_t RequestFrames = 1024;
 constexpr uint32_t StreamFrames = 8 * RequestFrames;
 constexpr size_t StreamBytes = StreamFrames * FrameBytes;
+// The most of what a sink holds that a cue starts after: a sink on its own latency (a stream
+// playing, PipeWire or PulseAudio) holds less; an idle one says seconds.
+constexpr pa_usec_t MixedAheadFrames = RequestFrames;
 // A cue is followed by this much silence before the stream is corked again: corking drops what
 // the server has mixed but not yet played, and that must be silence, not the cue's end.
 constexpr size_t TailBytes = StreamBytes;
@@ -189,7 +192,7 @@ struct SdlSoundOutput::Device {
     // Under the loop's lock.
     bool streamReady() const;
     void beginCue();
-    void feed(size_t bytes, pa_seek_mode_t seek);
+    void feed(size_t bytes, pa_seek_mode_t seek, int64_t offset = 0);
     void cork(bool corked);
     static void contextChanged(pa_context* context, void* self);
     static void streamChanged(pa_stream* stream, void* self);
@@ -418,10 +421,11 @@ SdlSoundOutput::Device::Opened SdlSoundOutput::Device::openServer() {
         attributes.minreq = uint32_t(RequestFrames * FrameBytes);
         attributes.fragsize = uint32_t(-1);
         m_corked = true;
-        connected = pa_stream_connect_playback(
-                        m_stream, nullptr, &attributes,
-                        pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_EARLY_REQUESTS),
-                        nullptr, nullptr) >= 0;
+        connected = pa_stream_connect_playback(m_stream, nullptr, &attributes,
+                                               pa_stream_flags_t(PA_STREAM_START_CORKED |
+                                                                 PA_STREAM_EARLY_REQUESTS |
+                                                                 PA_STREAM_AUTO_TIMING_UPDATE),
+                                               nullptr, nullptr) >= 0;
     }
     pa_threaded_mainloop_unlock(m_loop);
     if (!connected) {
@@ -519,21 +523,33 @@ void SdlSoundOutput::Device::beginCue() {
     if (!cue)
         return;
     m_tailLeft = TailBytes;
-    feed(StreamBytes, PA_SEEK_RELATIVE_ON_READ);
+    // The server has already mixed ahead of what it plays now and cannot take all of it back:
+    // the cue written from the sample it plays now would lose that much of its start, so it is
+    // written after what the sink holds, the gap silence. An idle sink says it holds far more
+    // (seconds) than it keeps when a stream plays on it, and takes that back as the cue starts:
+    // no more than MixedAheadFrames is waited for.
+    int64_t ahead = 0;
+    if (const pa_timing_info* timing = pa_stream_get_timing_info(m_stream))
+        ahead = int64_t(std::min<pa_usec_t>(timing->sink_usec * DeviceRate / 1'000'000,
+                                            MixedAheadFrames)) *
+                int64_t(FrameBytes);
+    feed(StreamBytes, PA_SEEK_RELATIVE_ON_READ, ahead);
     cork(false);
 }
 
 // Writes up to bytes of the cue, then of the silence after it; once all is written, the stream
 // is drained and then corked.
-void SdlSoundOutput::Device::feed(size_t bytes, pa_seek_mode_t seek) {
+void SdlSoundOutput::Device::feed(size_t bytes, pa_seek_mode_t seek, int64_t offset) {
     bool cueWritten = true;
     {
         std::lock_guard lock(m_mixLock);
         while (bytes > 0 && m_playing && m_position < m_playing->size()) {
             const size_t n = std::min(bytes, m_playing->size() - m_position);
-            if (pa_stream_write(m_stream, m_playing->data() + m_position, n, nullptr, 0, seek) < 0)
+            if (pa_stream_write(m_stream, m_playing->data() + m_position, n, nullptr, offset,
+                                seek) < 0)
                 return;
             seek = PA_SEEK_RELATIVE;
+            offset = 0;
             m_position += n;
             bytes -= n;
             if (m_cueWaiting) {

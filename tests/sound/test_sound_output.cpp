@@ -74,8 +74,9 @@ void writeLyingWave(const QString& path, int tag, int bits, int rate, int channe
 
 constexpr int RecordRate = 44100;
 
-// A wave file of a pure tone: 16-bit mono at 44.1 kHz, full length at half scale.
-void writeTone(const QString& path, double hz, double seconds) {
+// A wave file of tones one after another, each {Hz, seconds}: 16-bit mono at 44.1 kHz, at half
+// scale, the phase carried on from one to the next.
+void writeTones(const QString& path, const QList<std::pair<double, double>>& tones) {
     const auto u16 = [](QByteArray& b, quint16 v) {
         b.append(reinterpret_cast<const char*>(&v), 2);
     };
@@ -83,8 +84,12 @@ void writeTone(const QString& path, double hz, double seconds) {
         b.append(reinterpret_cast<const char*>(&v), 4);
     };
     QByteArray samples;
-    for (int i = 0; i < int(seconds * RecordRate); ++i)
-        u16(samples, quint16(qint16(16384 * std::sin(2 * M_PI * hz * i / RecordRate))));
+    double phase = 0;
+    for (const auto& [hz, seconds] : tones)
+        for (int i = 0; i < int(std::lround(seconds * RecordRate)); ++i) {
+            u16(samples, quint16(qint16(16384 * std::sin(phase))));
+            phase += 2 * M_PI * hz / RecordRate;
+        }
     QByteArray wave = "RIFF";
     u32(wave, quint32(36 + samples.size()));
     wave += "WAVEfmt ";
@@ -100,6 +105,10 @@ void writeTone(const QString& path, double hz, double seconds) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(wave + samples);
+}
+
+void writeTone(const QString& path, double hz, double seconds) {
+    writeTones(path, {{hz, seconds}});
 }
 
 // The sink's monitor, recorded by parec as it plays (the sink the tests' server plays into).
@@ -173,6 +182,44 @@ int onsetOf(const QList<int>& heard, int hz) {
     return -1;
 }
 
+// A cue as the recording has it, to the sample: where its sound begins and ends (louder than
+// the silence around it), and how long the marker tone at each end lasts (a pitch well above
+// the cue's own, told by the gaps between its zero crossings).
+struct HeardCue {
+    double lengthMs = 0, startMarkerMs = 0, endMarkerMs = 0;
+};
+HeardCue heardCue(const QByteArray& bytes, qsizetype from, double markerHz, double bodyHz) {
+    const auto* samples = reinterpret_cast<const qint16*>(bytes.constData());
+    const qsizetype count = bytes.size() / 2;
+    constexpr int Loud = 1000;
+    qsizetype begin = from;
+    while (begin < count && std::abs(int(samples[begin])) < Loud)
+        ++begin;
+    qsizetype end = count - 1;
+    while (end > begin && std::abs(int(samples[end])) < Loud)
+        --end;
+    HeardCue heard;
+    if (begin >= end)
+        return heard;
+    QList<qsizetype> crossings{begin};
+    for (qsizetype i = begin + 1; i <= end; ++i)
+        if ((samples[i - 1] < 0) != (samples[i] < 0))
+            crossings << i;
+    crossings << end;
+    // Half a period of each pitch, in samples: a gap nearer the cue's own ends the marker.
+    const double gap = RecordRate / 2.0 * (1 / markerHz + 1 / bodyHz) / 2;
+    qsizetype markerEnd = begin, markerBegin = end;
+    for (qsizetype i = 1; i < crossings.size() && crossings[i] - crossings[i - 1] < gap; ++i)
+        markerEnd = crossings[i];
+    for (qsizetype i = crossings.size() - 2; i >= 0 && crossings[i + 1] - crossings[i] < gap; --i)
+        markerBegin = crossings[i];
+    const auto ms = [](qsizetype samples) { return double(samples) * 1000 / RecordRate; };
+    heard.lengthMs = ms(end + 1 - begin);
+    heard.startMarkerMs = ms(markerEnd - begin);
+    heard.endMarkerMs = ms(end + 1 - markerBegin);
+    return heard;
+}
+
 } // namespace
 
 class TestSoundOutput : public QObject {
@@ -205,16 +252,17 @@ private slots:
         QTest::newRow("a cue alone, heard to its end") << 0;
         QTest::newRow("a cue cut off by the next") << 150;
     }
-    // A 0.4 s tone of 1000 Hz, and, when it is cut off, a 0.3 s tone of 1500 Hz: the sink plays
-    // the cue to its very end (10 ms windows; a stream stopped between cues must not take the
-    // end with it), and the one cut off stops as the new one starts, rather than play on while
-    // the new one waits behind what was queued of it.
+    // A 0.4 s cue of 1000 Hz with 10 ms of 3000 Hz at each end, and, when it is cut off, a 0.3 s
+    // tone of 1500 Hz: the sink plays the cue whole, from its very first sample (a stream started
+    // where the server has already mixed ahead loses its first moments) to its very end (a stream
+    // stopped between cues must not take the end with it), and the one cut off stops as the new
+    // one starts, rather than play on while the new one waits behind what was queued of it.
     void cueHeardAsPlayed() {
         QFETCH(int, cutAfterMs);
         QTemporaryDir dir;
         const QString first = dir.filePath(QStringLiteral("first.wav"));
         const QString second = dir.filePath(QStringLiteral("second.wav"));
-        writeTone(first, 1000, 0.4);
+        writeTones(first, {{3000, 0.01}, {1000, 0.38}, {3000, 0.01}});
         writeTone(second, 1500, 0.3);
         SdlSoundOutput output;
         output.start();
@@ -259,9 +307,21 @@ private slots:
             shown << QString::number(hz);
         const QByteArray what = shown.join(QLatin1Char(' ')).toLatin1();
         QVERIFY2(firstAt >= 0, what.constData());
+        // Within 2 ms at each end (a sample or two of a marker may be quieter than the silence's
+        // threshold).
+        const HeardCue cue = heardCue(recording.bytes(), from, 3000, 1000);
+        const QByteArray measured = QStringLiteral("heard %1 ms; markers %2 ms and %3 ms")
+                                        .arg(cue.lengthMs, 0, 'f', 1)
+                                        .arg(cue.startMarkerMs, 0, 'f', 1)
+                                        .arg(cue.endMarkerMs, 0, 'f', 1)
+                                        .toLatin1();
+        qInfo("%s", measured.constData());
+        QVERIFY2(std::abs(cue.startMarkerMs - 10) <= 2, measured.constData());
         if (cutAfterMs == 0) {
-            QVERIFY2(firstWindows >= 39, what.constData()); // of 40
+            QVERIFY2(firstWindows >= 37, what.constData()); // of 40, 2 of them the markers
             QCOMPARE(onsetOf(heard, 1500), -1);
+            QVERIFY2(std::abs(cue.endMarkerMs - 10) <= 2, measured.constData());
+            QVERIFY2(std::abs(cue.lengthMs - 400) <= 2.5, measured.constData());
             return;
         }
         // Of 30: the window where the first gives way to the second counts for neither.
