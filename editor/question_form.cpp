@@ -196,7 +196,7 @@ void QuestionForm::refresh() {
         m_answers[std::size_t(a)]->setProblems(fieldChecks(problems, bank, answerLine(m_n, a)));
     }
     // A key the board cannot match checks no radio button.
-    const QString key = record[QuestionLines - 1];
+    const QString& key = record[QuestionLines - 1];
     m_rightGroup->setExclusive(false);
     for (int a = 0; a < Answers; ++a)
         m_rights[std::size_t(a)]->setChecked(key == keyOf(a));

@@ -91,7 +91,8 @@ private slots:
         QTest::addColumn<HostAction>("step");
         QTest::addColumn<QString>("told"); // what a screen reader hears after "Desfeito: "
 
-        const auto row = [](const char* name, HostAction setUp, HostAction step, const char* told) {
+        const auto row = [](const char* name, const HostAction& setUp, const HostAction& step,
+                            const char* told) {
             QTest::newRow(name) << setUp << step << QString::fromUtf8(told);
         };
         const HostAction tarvoOnQuestionOne = [](Fixture& f) {

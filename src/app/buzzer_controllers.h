@@ -10,7 +10,7 @@
 #include <vector>
 
 struct SDL_Thread;
-struct _SDL_Joystick;
+struct _SDL_Joystick; // NOLINT(bugprone-reserved-identifier): SDL names its joystick so
 
 // The teams' buzzers as game controllers, through SDL's joystick API on a thread of its own:
 // the first four controllers plugged in are teams 1 to 4, and any button of one is its team's

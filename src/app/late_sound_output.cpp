@@ -45,7 +45,7 @@ QStringList LateSoundOutput::modulePlaces() {
 }
 
 QString LateSoundOutput::untrusted(const QString& module) {
-    if (const QString problem = ownedSafely(module); !problem.isEmpty())
+    if (QString problem = ownedSafely(module); !problem.isEmpty())
         return problem;
     return ownedSafely(QFileInfo(module).absolutePath());
 }

@@ -100,7 +100,7 @@ QString themeBell() {
     for (const char* name :
          {"sounds/freedesktop/stereo/bell.oga", "sounds/freedesktop/stereo/bell.ogg",
           "sounds/freedesktop/stereo/bell.wav"}) {
-        const QString path =
+        QString path =
             QStandardPaths::locate(QStandardPaths::GenericDataLocation, QLatin1String(name));
         if (!path.isEmpty())
             return path;

@@ -62,7 +62,7 @@ QImage largeArtworkAt(const QString& resourcePath, const QImage& large, const QS
     if (const QImage* found = scaled.object(key))
         return *found;
     auto* image = new QImage(large.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    const QImage result = *image;
+    QImage result = *image;
     scaled.insert(key, image, qMax<qsizetype>(1, image->sizeInBytes() / 1024));
     return result;
 }

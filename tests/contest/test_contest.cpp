@@ -70,8 +70,8 @@ private slots:
         QTest::addColumn<bool>("fails");
 
         const Action none = [](Contest&) {};
-        const auto row = [](const char* name, Action setUp, Action step, const char* named,
-                            bool fails = false) {
+        const auto row = [](const char* name, const Action& setUp, const Action& step,
+                            const char* named, bool fails = false) {
             QTest::newRow(name) << setUp << step << QString::fromUtf8(named) << fails;
         };
         row(
@@ -413,7 +413,7 @@ private slots:
                 return [n](Contest& c) { c.choosePuzzle(n); };
             }
             case 14: {
-                const QString letter = letters.at(below(int(letters.size())));
+                const QString& letter = letters.at(below(int(letters.size())));
                 return [letter](Contest& c) { guess(c, letter); };
             }
             case 15:
@@ -423,7 +423,7 @@ private slots:
             case 17: {
                 const int slot = 1 + below(4);
                 const int sign = below(2) ? 1 : -1;
-                const QString bet = texts.at(below(int(texts.size())));
+                const QString& bet = texts.at(below(int(texts.size())));
                 return [slot, sign, bet](Contest& c) { c.applyBet(slot, sign, bet); };
             }
             default: {

@@ -151,7 +151,7 @@ HeapParts heapParts() {
     HeapParts parts;
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
     const struct mallinfo2 info = mallinfo2();
-    parts.inUse = qint64(info.uordblks + info.hblkhd);
+    parts.inUse = qint64(info.uordblks) + qint64(info.hblkhd);
     parts.free = qint64(info.fordblks);
 #endif
     return parts;

@@ -17,7 +17,7 @@
 
 // Writes the lines into the folder as the bank's file, CR LF; its path.
 inline QString writeBank(const QTemporaryDir& dir, int bank, const QStringList& lines) {
-    const QString path = dir.filePath(QStringLiteral("bank%1").arg(bank));
+    QString path = dir.filePath(QStringLiteral("bank%1").arg(bank));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write the bank");
