@@ -66,10 +66,10 @@ void sleepMs(double ms) {
 
 pa_simple* connect(pa_stream_direction_t direction, const std::string& device,
                    const pa_buffer_attr* attr, const char* name) {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, std::uint32_t(Rate), 1};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, std::uint32_t(Rate), 1};
     int error = 0;
     pa_simple* s = pa_simple_new(nullptr, "bench_room_latency", direction, device.c_str(), name,
-                                 &spec, nullptr, attr, &error);
+                                 &format, nullptr, attr, &error);
     if (!s)
         die(std::string("no stream on ") + device + ": " + pa_strerror(error));
     return s;

@@ -408,8 +408,8 @@ SdlSoundOutput::Device::Opened SdlSoundOutput::Device::openServer() {
     }
 
     pa_threaded_mainloop_lock(m_loop);
-    const pa_sample_spec spec{PA_SAMPLE_S16NE, uint32_t(DeviceRate), uint8_t(DeviceChannels)};
-    m_stream = pa_stream_new(m_context, "Sound cues", &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_S16NE, uint32_t(DeviceRate), uint8_t(DeviceChannels)};
+    m_stream = pa_stream_new(m_context, "Sound cues", &format, nullptr);
     bool connected = false;
     if (m_stream) {
         pa_stream_set_state_callback(m_stream, &Device::streamChanged, this);
