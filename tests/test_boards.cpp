@@ -116,7 +116,7 @@ private slots:
             return;
         }
         QCOMPARE(f.text(name), caption);
-        QCOMPARE(w->font().family(), QStringLiteral("Lemondrop"));
+        QCOMPARE(faceOf(w->font()), faceOf(QStringLiteral("Lemondrop")));
         QCOMPARE(w->font().pixelSize(), pixels);
         QVERIFY(!w->autoFillBackground());
         if (pixels != 32) // the title has its own fixed size

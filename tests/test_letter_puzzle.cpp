@@ -159,10 +159,10 @@ private slots:
         const QFont cellFont = p.cell(2, 7)->font();
         QCOMPARE(cellFont.pixelSize(), 48);
         QVERIFY(cellFont.bold());
-        QCOMPARE(cellFont.family(), QStringLiteral("Arial"));
+        QCOMPARE(faceOf(cellFont), faceOf(QStringLiteral("Arial")));
         QVERIFY(p.cell(2, 7)->alignment() == Qt::AlignCenter);
         QCOMPARE(p.perg3pcap->font().pixelSize(), 21);
-        QCOMPARE(p.perg3pcap->font().family(), QStringLiteral("Lemondrop"));
+        QCOMPARE(faceOf(p.perg3pcap->font()), faceOf(QStringLiteral("Lemondrop")));
         QVERIFY(p.perg3pcap->wordWrap());
         QCOMPARE(p.essatem->text(), QStringLiteral("."));
         QCOMPARE(p.essatem->maxLength(), 1);

@@ -105,7 +105,7 @@ private slots:
         else
             QCOMPARE(w->size(), w->sizeHint());
         if (!face.isEmpty()) {
-            QCOMPARE(w->font().family(), face);
+            QCOMPARE(faceOf(w->font()), faceOf(face));
             QCOMPARE(w->font().pixelSize(), pixels);
             QVERIFY(!w->autoFillBackground());
         }

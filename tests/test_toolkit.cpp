@@ -1,6 +1,7 @@
 #include "support/fixture.h"
 #include "widgets/click_detector.h"
 #include "widgets/failure_report.h"
+#include "widgets/fonts.h"
 #include "widgets/jpeg.h"
 #include "widgets/label.h"
 #include "widgets/page_book.h"
@@ -9,8 +10,12 @@
 
 #include <QBuffer>
 #include <QDirIterator>
+#include <QFile>
+#include <QFontInfo>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -22,6 +27,26 @@ QByteArray smallJpeg() {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 90);
     return bytes;
+}
+
+// A line of the contest's text drawn in the font, black on white.
+QImage drawn(const QFont& font) {
+    QImage image(560, 48, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Pontuação: Quenda 30, Ç É ã õ ú — 0123456789"));
+    return image;
+}
+
+QString failureOf(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const Failure& failure) {
+        return failure.message();
+    }
+    return {};
 }
 
 } // namespace
@@ -96,6 +121,65 @@ private slots:
     void damagedJpegIsAFailure() {
         QFETCH(QByteArray, bytes);
         QVERIFY_THROWS_EXCEPTION(Failure, zw::decodeJpeg(bytes));
+    }
+
+    // Pictures decoded ahead on another thread are the ones a decode on the window's thread
+    // gives; the last asked for first waits for the others.
+    void picturesDecodedAhead() {
+        const QStringList paths = {
+            QStringLiteral(":/assets/wtarvo.jpg"), QStringLiteral(":/assets/wquenda.jpg"),
+            QStringLiteral(":/assets/wmelko.jpg"), QStringLiteral(":/assets/woxbrin.jpg")};
+        zw::decodeEmbeddedPicturesAhead(paths);
+        zw::decodeEmbeddedPicturesAhead(paths.mid(1)); // each is decoded once
+        for (auto path = paths.crbegin(); path != paths.crend(); ++path) {
+            QFile file(*path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QImage picture = zw::embeddedPicture(*path);
+            QCOMPARE(picture.size(), QSize(761, 337));
+            QCOMPARE(picture, zw::decodeJpeg(file.readAll()));
+        }
+    }
+
+    // A picture that cannot be decoded ahead fails, each time it is asked for, as one decoded
+    // when asked for does.
+    void pictureDecodedAheadFails() {
+        const QString ahead = QStringLiteral(":/assets/none.jpg");
+        const QString asked = QStringLiteral(":/assets/nothing.jpg");
+        zw::decodeEmbeddedPicturesAhead({ahead});
+        for (int time = 1; time <= 2; ++time) {
+            QCOMPARE(failureOf([&] { zw::embeddedPicture(ahead); }),
+                     QStringLiteral("Picture :/assets/none.jpg is missing"));
+            QCOMPARE(failureOf([&] { zw::embeddedPicture(asked); }),
+                     QStringLiteral("Picture :/assets/nothing.jpg is missing"));
+        }
+    }
+
+    // The kit's fonts are drawn in the very face, style and size a font of the family asked for
+    // is drawn in, with the program's substitutes, installed or not.
+    void pixelFontDrawsTheFaceAskedFor_data() {
+        QTest::addColumn<QString>("family");
+        for (const char* family : {"Lemondrop", "Impact", "Arial", "Times New Roman",
+                                   "MS Sans Serif", "DejaVu Sans", "Nenhuma Fonte Assim"})
+            QTest::newRow(family) << QString::fromLatin1(family);
+    }
+    void pixelFontDrawsTheFaceAskedFor() {
+        QFETCH(QString, family);
+        Fixture f;
+        for (const QFont::Weight weight : {QFont::Normal, QFont::Bold}) {
+            for (const int pixels : {11, 27, 48}) {
+                const QFont font = zw::pixelFont(family, pixels, weight);
+                QFont asked(family);
+                asked.setPixelSize(pixels);
+                asked.setWeight(weight);
+                const QFontInfo shown(font);
+                const QFontInfo expected(asked);
+                QCOMPARE(shown.family(), expected.family());
+                QCOMPARE(shown.styleName(), expected.styleName());
+                QCOMPARE(shown.pixelSize(), pixels);
+                QCOMPARE(shown.weight(), expected.weight());
+                QCOMPARE(drawn(font), drawn(asked));
+            }
+        }
     }
 
     // Every picture the window shows decodes, at the size the window gives it.

@@ -65,6 +65,8 @@ int main(int argc, char* argv[]) {
         std::fputs("Zendrilo: no display to open the window on (DISPLAY is not set).\n", stderr);
         return 1;
     }
+    // The opening artwork is decoded while the application connects to the display.
+    MainWindow::prepareFirstFrame();
     qtHandler = qInstallMessageHandler(startUpMessage);
     QApplication app(argc, argv);
     qInstallMessageHandler(qtHandler);

@@ -17,6 +17,7 @@
 #include "widgets/accessibility.h"
 #include "widgets/failure_report.h"
 #include "widgets/fonts.h"
+#include "widgets/jpeg.h"
 #include "widgets/label.h"
 #include "widgets/page_book.h"
 #include "widgets/picture.h"
@@ -266,6 +267,13 @@ void MainWindow::afterFirstFrame(std::function<void()> work) {
     m_idleSteps.push_front(std::move(work));
     if (idle && m_idleStarted)
         QTimer::singleShot(0, this, &MainWindow::runIdleStep);
+}
+
+void MainWindow::prepareFirstFrame() {
+    QStringList onShow = {IntroPage::artworkPath()};
+    for (int slot = 1; slot <= Scores::Teams; ++slot)
+        onShow << ScorePanel::teamPicturePath(slot);
+    zw::decodeEmbeddedPicturesAhead(onShow);
 }
 
 void MainWindow::buildAllPages() {

@@ -53,6 +53,9 @@ public:
     ScoreEditor& scoreEditor();
     zw::PageBook& pages() { return *m_book; }
 
+    // What the first frame shows and can be made before the application exists, started on
+    // another thread: its pictures decoded.
+    static void prepareFirstFrame();
     // Start-up builds what the first frame shows: the window, the page on show and the score
     // panel. The other pages are built, and the fonts they draw warmed up, in idle time after
     // the first frame; this does all that is left of it now.

@@ -7,6 +7,8 @@ class IntroPage : public zw::Page {
     Q_OBJECT
 public:
     explicit IntroPage(QWidget* parent);
+    // The embedded picture the page shows.
+    static QString artworkPath();
 
 signals:
     void toMenu();

@@ -15,12 +15,15 @@ namespace {
 constexpr int BlinkInterval = 250; // ms
 }
 
+QString ScorePanel::teamPicturePath(int slot) {
+    return QStringLiteral(":/assets/team%1.jpg").arg(slot);
+}
+
 ScorePanel::ScorePanel(QWidget* parent, const Scores& scores) : QFrame(parent), m_scores(scores) {
     setObjectName(ids::ScorePanel);
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
 
-    static const char* const teamPictures[] = {"team1", "team2", "team3", "team4"};
     for (int slot = 1; slot <= Scores::Teams; ++slot) {
         const int left = 30 + 192 * (slot - 1);
         auto* frame = new zw::Shape(this, ids::teamFrame(slot));
@@ -29,8 +32,7 @@ ScorePanel::ScorePanel(QWidget* parent, const Scores& scores) : QFrame(parent), 
         zw::setDecorative(frame); // its picture is read as selected
 
         auto* picture = new zw::Picture(this, ids::teamPicture(slot));
-        picture->loadEmbedded(
-            QStringLiteral(":/assets/%1.jpg").arg(QLatin1String(teamPictures[slot - 1])));
+        picture->loadEmbedded(teamPicturePath(slot));
         picture->setGeometry(left + 2, 8, 153, 89);
         picture->setAccessibleName(Scores::teamName(slot));
         connect(picture, &zw::Picture::clicked, this,

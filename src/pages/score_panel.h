@@ -19,6 +19,8 @@ class ScorePanel : public QFrame {
     Q_OBJECT
 public:
     ScorePanel(QWidget* parent, const Scores& scores);
+    // The embedded picture of a team's slot (1 to 4).
+    static QString teamPicturePath(int slot);
     // The team (1 to 4) that buzzed first while a click on its picture would pay it: its frame
     // blinks red until 0 stops it.
     void showFirst(int team);

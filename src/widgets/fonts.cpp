@@ -1,7 +1,9 @@
 #include "widgets/fonts.h"
 
 #include <QAbstractButton>
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,8 +14,38 @@
 
 namespace zw {
 
+namespace {
+
+// The family that Qt's font matching ends at for family: the family itself where it is
+// installed, else the first installed family of its substitutes (QFont::substitutes), else the
+// family as asked. A font of that family draws the very face a font of the family asked for
+// draws; it spares Qt, at the first text of each such font, asking fontconfig for the fallback
+// families of a family it does not have and of the one it took instead, which sorts every font
+// on the machine twice (about a tenth of the program's start-up). Qt's fallback fonts for
+// characters the face lacks are still there, asked for when such a character comes.
+QString installedFamily(const QString& family) {
+    const QStringList substitutes = QFont::substitutes(family);
+    static QHash<QString, QString> chosen;
+    const QString key = family + QLatin1Char('\n') + substitutes.join(QLatin1Char('\n'));
+    if (const auto it = chosen.constFind(key); it != chosen.constEnd())
+        return *it;
+    QString installed = family;
+    if (QFontDatabase::styles(family).isEmpty()) {
+        const auto found =
+            std::find_if(substitutes.begin(), substitutes.end(), [](const QString& substitute) {
+                return !QFontDatabase::styles(substitute).isEmpty();
+            });
+        if (found != substitutes.end())
+            installed = *found;
+    }
+    chosen.insert(key, installed);
+    return installed;
+}
+
+} // namespace
+
 QFont pixelFont(const QString& family, int pixelHeight, QFont::Weight weight) {
-    QFont font(family);
+    QFont font(installedFamily(family));
     font.setPixelSize(pixelHeight);
     font.setWeight(weight);
     return font;

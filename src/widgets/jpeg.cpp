@@ -8,6 +8,12 @@
 #include <QSysInfo>
 #include <csetjmp>
 #include <cstdio>
+#include <exception>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -129,15 +135,74 @@ QSize jpegSize(const QByteArray& bytes) {
     return size;
 }
 
+namespace {
+
+// The embedded pictures decoded or being decoded, each once. The pictures are part of the
+// program and every one is kept by a widget for the whole run, so keeping them here as well
+// costs nothing but a reference. The program's end waits for a thread still decoding.
+struct DecodedPictures {
+    std::mutex mutex;
+    QHash<QString, std::shared_future<QImage>> pictures;
+    std::vector<std::thread> decoders;
+
+    DecodedPictures() = default;
+    DecodedPictures(const DecodedPictures&) = delete;
+    DecodedPictures& operator=(const DecodedPictures&) = delete;
+    ~DecodedPictures() {
+        for (std::thread& decoder : decoders)
+            decoder.join();
+    }
+};
+
+DecodedPictures& decodedPictures() {
+    static DecodedPictures decoded;
+    return decoded;
+}
+
+QImage decodeEmbedded(const QString& resourcePath) {
+    return decodeJpeg(resourceBytes(resourcePath));
+}
+
+} // namespace
+
+void decodeEmbeddedPicturesAhead(const QStringList& resourcePaths) {
+    DecodedPictures& decoded = decodedPictures();
+    std::vector<std::pair<QString, std::promise<QImage>>> work;
+    const std::lock_guard lock(decoded.mutex);
+    for (const QString& path : resourcePaths) {
+        if (decoded.pictures.contains(path))
+            continue;
+        std::promise<QImage> picture;
+        decoded.pictures.insert(path, picture.get_future().share());
+        work.emplace_back(path, std::move(picture));
+    }
+    if (work.empty())
+        return;
+    decoded.decoders.emplace_back([work = std::move(work)]() mutable {
+        for (auto& [path, picture] : work) {
+            try {
+                picture.set_value(decodeEmbedded(path));
+            } catch (...) {
+                picture.set_exception(std::current_exception());
+            }
+        }
+    });
+}
+
 QImage embeddedPicture(const QString& resourcePath) {
-    // The pictures are part of the program and every one is kept by a widget for the whole
-    // run, so keeping them here as well costs nothing but a reference.
-    static QHash<QString, QImage> decoded;
-    if (const auto it = decoded.constFind(resourcePath); it != decoded.constEnd())
-        return *it;
-    QImage image = decodeJpeg(resourceBytes(resourcePath));
-    decoded.insert(resourcePath, image);
-    return image;
+    std::shared_future<QImage> picture;
+    {
+        DecodedPictures& decoded = decodedPictures();
+        const std::lock_guard lock(decoded.mutex);
+        auto it = decoded.pictures.find(resourcePath);
+        if (it == decoded.pictures.end())
+            it = decoded.pictures.insert(
+                resourcePath,
+                std::async(std::launch::deferred, decodeEmbedded, resourcePath).share());
+        picture = *it;
+    }
+    // Decoded here the first time, outside the lock; or waited for.
+    return picture.get();
 }
 
 QSize embeddedPictureSize(const QString& resourcePath) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <QStringList>
 
 namespace zw {
 
@@ -15,6 +16,10 @@ QSize jpegSize(const QByteArray& bytes);
 // Decodes an embedded picture (":/assets/name.jpg") the first time it is asked for; later calls
 // share that one decoded picture.
 QImage embeddedPicture(const QString& resourcePath);
+// Starts decoding embedded pictures, in order, on a thread of their own, for later calls of
+// embeddedPicture() (which wait for a picture not decoded yet). Safe to call before the
+// application exists.
+void decodeEmbeddedPicturesAhead(const QStringList& resourcePaths);
 // The size of an embedded picture, without decoding it.
 QSize embeddedPictureSize(const QString& resourcePath);
 

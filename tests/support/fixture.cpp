@@ -11,6 +11,7 @@
 #include "widgets/page_book.h"
 
 #include <QFile>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QStringEncoder>
 #include <QTest>
@@ -23,6 +24,14 @@ QByteArray bankBytes(const QStringList& lines) {
         bytes += "\r\n";
     }
     return bytes;
+}
+
+QString faceOf(const QFont& font) {
+    return QFontInfo(font).family();
+}
+
+QString faceOf(const QString& family) {
+    return faceOf(QFont(family));
 }
 
 Fixture::Fixture() {

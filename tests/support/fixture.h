@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QFont>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
@@ -13,6 +14,11 @@
 class QWidget;
 class MainWindow;
 class ScoreEditor;
+
+// The face a font is drawn in (the family Qt's font matching ends at), and the face a font of
+// the family, as the program names it, is drawn in.
+QString faceOf(const QFont& font);
+QString faceOf(const QString& family);
 
 // Bank text as the contest's authors write it: Windows-1252, CR LF.
 QByteArray bankBytes(const QStringList& lines);
