@@ -6,6 +6,7 @@
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -53,6 +54,8 @@ protected:
 private:
     void painted() {
         stamp("frame");
+        if (qgetenv("ZENDRILO_FRAME_MARK") == "exit")
+            std::_Exit(0); // a profiler's count ends here
         std::fprintf(stderr, "frame-peak %lld\n", peakKiB());
         std::fflush(stderr);
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
