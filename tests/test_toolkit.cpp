@@ -29,14 +29,15 @@ QByteArray smallJpeg() {
     return bytes;
 }
 
-// A line of the contest's text drawn in the font, black on white.
+// A line of the contest's text drawn in the font, black on white; its last characters are in
+// none of the stand-in faces but DejaVu Sans, so that Qt's fallback fonts are drawn as well.
 QImage drawn(const QFont& font) {
-    QImage image(560, 48, QImage::Format_RGB32);
+    QImage image(720, 56, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setFont(font);
     painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Pontuação: Quenda 30, Ç É ã õ ú — 0123456789"));
+                     QStringLiteral("Pontuação: Quenda 30, Ç É ã õ ú — 0123456789 ♪ ★ ✓"));
     return image;
 }
 

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <algorithm>
+#include <mutex>
 
 namespace zw {
 
@@ -25,7 +26,9 @@ namespace {
 // characters the face lacks are still there, asked for when such a character comes.
 QString installedFamily(const QString& family) {
     const QStringList substitutes = QFont::substitutes(family);
+    static std::mutex mutex;
     static QHash<QString, QString> chosen;
+    const std::lock_guard lock(mutex);
     const QString key = family + QLatin1Char('\n') + substitutes.join(QLatin1Char('\n'));
     if (const auto it = chosen.constFind(key); it != chosen.constEnd())
         return *it;
