@@ -6,12 +6,13 @@
 #include <QHash>
 #include <QResource>
 #include <QSysInfo>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <exception>
-#include <future>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -137,12 +138,20 @@ QSize jpegSize(const QByteArray& bytes) {
 
 namespace {
 
+// One embedded picture: decoded, failed, or still being decoded.
+struct DecodedPicture {
+    bool done = false;
+    QImage image;
+    std::exception_ptr failure;
+};
+
 // The embedded pictures decoded or being decoded, each once. The pictures are part of the
 // program and every one is kept by a widget for the whole run, so keeping them here as well
 // costs nothing but a reference. The program's end waits for a thread still decoding.
 struct DecodedPictures {
     std::mutex mutex;
-    QHash<QString, std::shared_future<QImage>> pictures;
+    std::condition_variable decoded;
+    std::unordered_map<QString, DecodedPicture> pictures; // its elements stay where they are
     std::vector<std::thread> decoders;
 
     DecodedPictures() = default;
@@ -152,57 +161,60 @@ struct DecodedPictures {
         for (std::thread& decoder : decoders)
             decoder.join();
     }
+
+    // Decodes the picture (outside the lock) and tells whoever waits for it.
+    void decode(const QString& resourcePath, DecodedPicture& picture) {
+        QImage image;
+        std::exception_ptr failure;
+        try {
+            image = decodeJpeg(resourceBytes(resourcePath));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        picture.image = image;
+        picture.failure = failure;
+        picture.done = true;
+        decoded.notify_all();
+    }
 };
 
 DecodedPictures& decodedPictures() {
-    static DecodedPictures decoded;
-    return decoded;
-}
-
-QImage decodeEmbedded(const QString& resourcePath) {
-    return decodeJpeg(resourceBytes(resourcePath));
+    static DecodedPictures pictures;
+    return pictures;
 }
 
 } // namespace
 
 void decodeEmbeddedPicturesAhead(const QStringList& resourcePaths) {
-    DecodedPictures& decoded = decodedPictures();
-    std::vector<std::pair<QString, std::promise<QImage>>> work;
-    const std::lock_guard lock(decoded.mutex);
-    for (const QString& path : resourcePaths) {
-        if (decoded.pictures.contains(path))
-            continue;
-        std::promise<QImage> picture;
-        decoded.pictures.insert(path, picture.get_future().share());
-        work.emplace_back(path, std::move(picture));
-    }
-    if (work.empty())
-        return;
-    decoded.decoders.emplace_back([work = std::move(work)]() mutable {
-        for (auto& [path, picture] : work) {
-            try {
-                picture.set_value(decodeEmbedded(path));
-            } catch (...) {
-                picture.set_exception(std::current_exception());
-            }
-        }
-    });
+    DecodedPictures& pictures = decodedPictures();
+    std::vector<std::pair<QString, DecodedPicture*>> work;
+    const std::lock_guard lock(pictures.mutex);
+    for (const QString& path : resourcePaths)
+        if (const auto [it, added] = pictures.pictures.try_emplace(path); added)
+            work.emplace_back(path, &it->second);
+    if (!work.empty())
+        pictures.decoders.emplace_back([&pictures, work = std::move(work)] {
+            for (const auto& [path, picture] : work)
+                pictures.decode(path, *picture);
+        });
 }
 
 QImage embeddedPicture(const QString& resourcePath) {
-    std::shared_future<QImage> picture;
-    {
-        DecodedPictures& decoded = decodedPictures();
-        const std::lock_guard lock(decoded.mutex);
-        auto it = decoded.pictures.find(resourcePath);
-        if (it == decoded.pictures.end())
-            it = decoded.pictures.insert(
-                resourcePath,
-                std::async(std::launch::deferred, decodeEmbedded, resourcePath).share());
-        picture = *it;
+    DecodedPictures& pictures = decodedPictures();
+    std::unique_lock lock(pictures.mutex);
+    const auto [it, added] = pictures.pictures.try_emplace(resourcePath);
+    DecodedPicture& picture = it->second;
+    if (added) {
+        // Asked for the first time: decoded here.
+        lock.unlock();
+        pictures.decode(resourcePath, picture);
+        lock.lock();
     }
-    // Decoded here the first time, outside the lock; or waited for.
-    return picture.get();
+    pictures.decoded.wait(lock, [&picture] { return picture.done; });
+    if (picture.failure)
+        std::rethrow_exception(picture.failure);
+    return picture.image;
 }
 
 QSize embeddedPictureSize(const QString& resourcePath) {
