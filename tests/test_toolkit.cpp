@@ -1,3 +1,4 @@
+#include "app/font_substitutions.h"
 #include "support/fixture.h"
 #include "widgets/click_detector.h"
 #include "widgets/failure_report.h"
@@ -165,7 +166,7 @@ private slots:
     }
     void pixelFontDrawsTheFaceAskedFor() {
         QFETCH(QString, family);
-        Fixture f;
+        installFontSubstitutions();
         for (const QFont::Weight weight : {QFont::Normal, QFont::Bold}) {
             for (const int pixels : {11, 27, 48}) {
                 const QFont font = zw::pixelFont(family, pixels, weight);

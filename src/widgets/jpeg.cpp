@@ -3,7 +3,6 @@
 #include "widgets/failure_report.h"
 
 #include <QFile>
-#include <QHash>
 #include <QResource>
 #include <QSysInfo>
 #include <condition_variable>
