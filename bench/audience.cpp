@@ -5,9 +5,9 @@
 #include "audience_screens.h"
 #include "support/fixture.h"
 
-#include "app/audience_screen.h"
 #include "app/main_window.h"
-#include "pages/ids.h"
+#include "views/audience_screen.h"
+#include "views/ids.h"
 
 #include <QApplication>
 #include <QFile>

@@ -8,7 +8,7 @@
 
 #include "app/buzzer_keys.h"
 #include "app/main_window.h"
-#include "pages/ids.h"
+#include "views/ids.h"
 
 #include <QApplication>
 #include <QTest>

@@ -4,7 +4,7 @@
 // window's event loop that looks every 1, 2 or 4 ms, on one of SDL's virtual joysticks.
 //
 //   bench_buzzer_input [--presses N]
-#include "app/buzzer_controllers.h"
+#include "plugins/buzzers/buzzer_controllers.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -102,9 +102,7 @@ int main(int argc, char* argv[]) {
     }
     {
         // Buzzing, but no controller to look at: only a new one is looked for.
-        QObject receiver;
-        BuzzerControllers controllers(
-            BuzzerHooks{&receiver, [](int) {}, [](const QString&) {}, {}});
+        BuzzerControllers controllers({});
         controllers.setBuzzing(true);
         controllers.start();
         spin(200);
@@ -120,12 +118,12 @@ int main(int argc, char* argv[]) {
 
     for (const bool buzzing : {true, false}) {
         QObject receiver;
-        BuzzerHooks hooks;
-        hooks.receiver = &receiver;
-        hooks.buzzed = [&](int) { arrivedAt = nowNs(); };
+        BuzzerControllers controllers({});
+        QObject::connect(&controllers, &BuzzerInput::buzzed, &receiver,
+                         [&](int) { arrivedAt = nowNs(); });
         bool plugged = false;
-        hooks.said = [&](const QString&) { plugged = true; };
-        BuzzerControllers controllers(hooks);
+        QObject::connect(&controllers, &BuzzerInput::said, &receiver,
+                         [&](const QString&) { plugged = true; });
         controllers.setBuzzing(buzzing);
         controllers.start();
         // The joystick plugged in before: its event is still on SDL's queue.

@@ -5,10 +5,10 @@
 //
 // The first two are measured in DIR (a temporary folder beside the build by default: a real
 // disk); the soak may go to a tmpfs (--soak-folder /dev/shm) to spare the disk a gigabyte.
-#include "contest/journal.h"
+#include "journal/journal.h"
 #include "contest/contest.h"
-#include "contest/journal_format.h"
-#include "contest/journal_location.h"
+#include "journal/journal_format.h"
+#include "journal/journal_location.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,8 +7,8 @@
 //
 // --neither runs the same with the journal off in both: the ratio the side-by-side itself gives
 // on this machine, against which the journal's ratio is read.
-#include "app/contest_journal.h"
 #include "app/main_window.h"
+#include "journal/contest_journal.h"
 #include "support/fixture.h"
 
 #include <QApplication>
@@ -36,7 +36,7 @@ struct Program {
         f.writeSampleBanks();
         f.start();
         if (!journalPath.isEmpty()) {
-            journal = std::make_unique<ContestJournal>(f.window(), journalPath);
+            journal = f.window().makeJournal(journalPath);
             journal->start();
         }
         f.click(QStringLiteral("Image16"));

@@ -7,7 +7,7 @@
 
 #include "app/main_window.h"
 #include "contest/letter_puzzle.h"
-#include "pages/ids.h"
+#include "views/ids.h"
 #include "widgets/cell.h"
 #include "widgets/edit_box.h"
 #include "widgets/timer.h"

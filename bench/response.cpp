@@ -7,14 +7,14 @@
 #include "support/fixture.h"
 
 #include "app/main_window.h"
-#include "app/score_editor.h"
 #include "contest/letter_puzzle.h"
 #include "contest/quote_round.h"
-#include "pages/ids.h"
-#include "pages/inspection_page.h"
-#include "pages/puzzle_page.h"
+#include "views/ids.h"
+#include "views/inspection_page.h"
+#include "views/puzzle_page.h"
+#include "views/score_editor.h"
 #include "widgets/edit_box.h"
-#include "widgets/page_book.h"
+#include "widgets/page_stack.h"
 #include "widgets/picture.h"
 
 #include <QApplication>

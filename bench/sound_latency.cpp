@@ -7,8 +7,8 @@
 //
 //   bench_sound_latency [--clicks=N] [--folder=CONTEST]
 #include "app/main_window.h"
-#include "app/sound_output.h"
 #include "contest/cues.h"
+#include "plugins/sound/pulse_sound_output.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,7 +49,7 @@ void summary(const char* what, std::vector<double> ms) {
 }
 
 // Clicks the widget and waits, running the event loop, for its cue's first buffer.
-std::vector<double> cueLatencies(SdlSoundOutput& sound, MainWindow& window, const char* name,
+std::vector<double> cueLatencies(PulseSoundOutput& sound, MainWindow& window, const char* name,
                                  int clicks) {
     std::vector<double> ms;
     for (int i = 0; i < clicks; ++i) {
@@ -115,7 +115,7 @@ int main(int argc, char* argv[]) {
     }
 
     const qint64 created = steadyNs();
-    SdlSoundOutput sound;
+    PulseSoundOutput sound;
     sound.start();
     if (!sound.waitUntilOpen(5000)) {
         std::fputs("bench_sound_latency: no sound server to play to\n", stderr);

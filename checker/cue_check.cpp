@@ -1,7 +1,7 @@
 #include "checker/cue_check.h"
 
+#include "audio/cue.h"
 #include "audio/cue_sound.h"
-#include "contest/cues.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
+#include "banks/bank_check.h"
 #include "checker/cue_check.h"
-#include "contest/bank_check.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

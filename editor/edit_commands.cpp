@@ -1,7 +1,7 @@
 #include "editor/edit_commands.h"
 
+#include "banks/bank_layout.h"
 #include "base/failure.h"
-#include "contest/bank_layout.h"
 #include "editor/quote_list_model.h"
 
 using namespace BankLayout;

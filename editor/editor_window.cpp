@@ -1,7 +1,7 @@
 #include "editor/editor_window.h"
 
+#include "banks/bank_layout.h"
 #include "base/failure.h"
-#include "contest/bank_layout.h"
 #include "editor/edit_commands.h"
 #include "editor/puzzle_form.h"
 #include "editor/question_form.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contest/contest_document.h"
+#include "banks/contest_document.h"
 
 #include <QMainWindow>
 

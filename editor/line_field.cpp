@@ -1,8 +1,8 @@
 #include "editor/line_field.h"
 #include "editor/notices.h"
 
-#include "contest/bank_layout.h"
-#include "contest/contest_document.h"
+#include "banks/bank_layout.h"
+#include "banks/contest_document.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 // zendrilo-editor [FOLDER]: edits the four banks of a contest folder (the current one when
 // none is given and it holds a bank; otherwise the author picks one).
-#include "app/font_substitutions.h"
-#include "contest/bank_layout.h"
+#include "banks/bank_layout.h"
 #include "editor/editor_window.h"
+#include "views/font_substitutions.h"
 
 #include <QApplication>
 #include <QDir>

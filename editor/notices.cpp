@@ -1,7 +1,7 @@
 #include "editor/notices.h"
 
-#include "contest/bank_layout.h"
-#include "contest/contest_document.h"
+#include "banks/bank_layout.h"
+#include "banks/contest_document.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contest/bank_check.h"
+#include "banks/bank_check.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contest/banks.h"
+#include "banks/banks.h"
 #include "contest/cues.h"
 #include "contest/scores.h"
 
@@ -12,23 +12,15 @@ class QWidget;
 // for, and cues nobody hears.
 class PreviewModels {
 public:
-    PreviewModels() : cues(m_silence, QString()) {}
-
     // Bank b holds the lines given from line `first` on, and nothing else.
     void place(int bank, int first, const QStringList& lines);
 
-    // The place for a page, at the size of the program's page book; clicks on it do nothing
+    // The place for a page, at the size of the program's page stack; clicks on it do nothing
     // here, so a preview neither judges nor plays.
     static QWidget* newPageArea(QWidget* parent, const QString& id);
 
     Banks banks;
     Scores scores;
-
-private:
-    struct Silence : SoundOutput {
-        void play(const QString&) override {}
-    } m_silence;
-
-public:
+    // No sound output: nothing is heard.
     Cues cues;
 };

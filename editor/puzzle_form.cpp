@@ -1,12 +1,12 @@
 #include "editor/puzzle_form.h"
 
-#include "contest/bank_check.h"
-#include "contest/bank_layout.h"
-#include "contest/contest_document.h"
+#include "banks/bank_check.h"
+#include "banks/bank_layout.h"
+#include "banks/contest_document.h"
 #include "contest/letter_puzzle.h"
 #include "editor/line_field.h"
 #include "editor/notices.h"
-#include "pages/puzzle_page.h"
+#include "views/puzzle_page.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>

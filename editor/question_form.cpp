@@ -1,12 +1,12 @@
 #include "editor/question_form.h"
 
-#include "contest/bank_check.h"
-#include "contest/bank_layout.h"
-#include "contest/contest_document.h"
+#include "banks/bank_check.h"
+#include "banks/bank_layout.h"
+#include "banks/contest_document.h"
 #include "contest/question_round.h"
 #include "editor/line_field.h"
 #include "editor/notices.h"
-#include "pages/question_page.h"
+#include "views/question_page.h"
 #include "widgets/fonts.h"
 
 #include <QButtonGroup>

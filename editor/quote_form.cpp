@@ -1,8 +1,8 @@
 #include "editor/quote_form.h"
 
-#include "contest/bank_check.h"
-#include "contest/bank_layout.h"
-#include "contest/contest_document.h"
+#include "banks/bank_check.h"
+#include "banks/bank_layout.h"
+#include "banks/contest_document.h"
 #include "editor/line_field.h"
 #include "editor/notices.h"
 #include "editor/quote_list_model.h"

@@ -1,7 +1,7 @@
 #include "editor/quote_list_model.h"
 
-#include "contest/bank_layout.h"
-#include "contest/contest_document.h"
+#include "banks/bank_layout.h"
+#include "banks/contest_document.h"
 
 QuoteListModel::QuoteListModel(QObject* parent, const BankDocument& bank)
     : QAbstractListModel(parent), m_bank(&bank) {

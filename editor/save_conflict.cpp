@@ -1,6 +1,6 @@
 #include "editor/save_conflict.h"
 
-#include "contest/bank_layout.h"
+#include "banks/bank_layout.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -1,11 +1,9 @@
 #include "app/audience_option.h"
 #include "app/buzzer_keys.h"
 #include "app/command_line.h"
-#include "app/contest_journal.h"
-#include "app/font_substitutions.h"
-#include "app/late_buzzers.h"
-#include "app/late_sound_output.h"
 #include "app/main_window.h"
+#include "journal/contest_journal.h"
+#include "views/font_substitutions.h"
 #include "widgets/failure_report.h"
 
 #include <QApplication>
@@ -97,14 +95,8 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    LateSoundOutput sound;
-    MainWindow window(sound, folder);
-    // The teams' buzzers: the keys of a buzzer box on the main window alone, and the game
-    // controllers once the sound device has had its start. Let go before the window and the
-    // sound output.
-    LateBuzzers buzzers;
-    QObject::connect(&window.buzzLock(), &BuzzLock::appliesChanged, &window,
-                     [&buzzers](bool applies) { buzzers.setBuzzing(applies); });
+    MainWindow window(folder);
+    // The keys of a buzzer box, on the main window alone.
     std::unique_ptr<BuzzerKeys> keys;
     if (command.buzzerKeys) {
         keys = std::make_unique<BuzzerKeys>(*command.buzzerKeys,
@@ -123,32 +115,9 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "%s\n", qPrintable(warning));
         window.openAudienceScreen(audience.screen);
     }
-    // The sound output is loaded, its cues decoded and the sound device opened once the window
-    // is up: neither its libraries nor the connection to the sound server take anything from the
-    // start-up. Without it the contest goes on silently, as without a sound server, and the host
-    // is told once where a host looks: in the window's title, which neither covers the contest
-    // nor waits for a click in the middle of a show.
-    // The contest's journal is read, and a contest that did not end normally offered, once the
-    // first frame is up and the sound is on its way.
-    ContestJournal journal(window);
-    window.afterFirstFrame([&journal] { journal.start(); });
-    window.afterFirstFrame([&sound, &window, &buzzers, contest = window.folder()] {
-        const QString failure = sound.start({contest + QStringLiteral("erro.wav"),
-                                             contest + QStringLiteral("acerto.wav"),
-                                             contest + QStringLiteral("letra.wav")});
-        if (!failure.isEmpty()) {
-            std::fprintf(stderr, "Zendrilo: no sound cues: %s\n", qPrintable(failure));
-            addTitleNote(window, QStringLiteral("sem som"));
-        }
-        // SDL's audio is started by now, before its joysticks on another thread.
-        const QStringList teams = {Scores::teamName(1), Scores::teamName(2), Scores::teamName(3),
-                                   Scores::teamName(4)};
-        const QString none = buzzers.start(
-            {&window, [&window](int team) { window.buzz(team); },
-             [](const QString& line) { std::fprintf(stderr, "%s\n", qPrintable(line)); }, teams});
-        if (!none.isEmpty())
-            std::fprintf(stderr, "Zendrilo: no game controllers as buzzers: %s\n",
-                         qPrintable(none));
-    });
+    // The devices' plugins, the journal and the contest offered to resume: once the first
+    // frame is up, so that none of them takes anything from the start-up.
+    const std::unique_ptr<ContestJournal> journal = window.makeJournal();
+    window.startAfterFirstFrame(*journal);
     return app.exec();
 }

@@ -1,25 +1,28 @@
 #include "app/main_window.h"
 
-#include "app/audience_screen.h"
-#include "app/frame_mark.h"
-#include "app/score_editor.h"
-#include "pages/final_page.h"
-#include "pages/ids.h"
-#include "pages/inspection_page.h"
-#include "pages/intro_page.h"
-#include "pages/menu_page.h"
-#include "pages/puzzle_page.h"
-#include "pages/question_board.h"
-#include "pages/question_page.h"
-#include "pages/quote_page.h"
-#include "pages/score_panel.h"
-#include "pages/winner_page.h"
+#include "app/plugin_loader.h"
+#include "app/startup_probe.h"
+#include "journal/contest_journal.h"
+#include "views/audience_screen.h"
+#include "views/final_page.h"
+#include "views/ids.h"
+#include "views/inspection_page.h"
+#include "views/intro_page.h"
+#include "views/menu_page.h"
+#include "views/puzzle_page.h"
+#include "views/question_board.h"
+#include "views/question_page.h"
+#include "views/quote_page.h"
+#include "views/resume_box.h"
+#include "views/score_editor.h"
+#include "views/score_panel.h"
+#include "views/winner_page.h"
 #include "widgets/accessibility.h"
 #include "widgets/failure_report.h"
 #include "widgets/fonts.h"
 #include "widgets/jpeg.h"
 #include "widgets/label.h"
-#include "widgets/page_book.h"
+#include "widgets/page_stack.h"
 #include "widgets/picture.h"
 #include "widgets/window_frame.h"
 
@@ -33,6 +36,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <cstdio>
 
 namespace {
 
@@ -65,17 +69,18 @@ QString bankCharacters() {
 
 } // namespace
 
-MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
-    : m_folder(contestFolder(folder)), m_contest(sound, m_folder),
-      m_buzzLock(m_contest.questions(), m_contest.cues(),
-                 [this](int team) { m_contest.chooseTeam(team); }) {
+MainWindow::MainWindow(SoundOutput& sound, const QString& folder) : MainWindow(folder) {
+    m_contest.cues().setOutput(&sound);
+    m_devicesStarted = true;
+}
+
+MainWindow::MainWindow(const QString& folder) : m_folder(contestFolder(folder)) {
     zw::installAccessibleInterfaces();
     buildWindow();
     buildPages();
-    wirePageBook();
+    wirePageStack();
     wireNavigation();
-    // The buzzers hear of the host's judgement and clicks before the contest acts on them.
-    wireBuzzLock();
+    wireFirstBuzz();
     wireContest();
     wireScorePanel();
 
@@ -83,10 +88,10 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder)
     // it was built showing.
     zw::runGuarded([this] {
         loadBanks();
-        m_book->setCurrentWidget(m_intro);
+        m_contest.showPage(ContestPage::Intro);
     });
 
-    installFrameMark(this);
+    installStartupProbe(this);
     // The keys of undo and redo reach the box with the focus first.
     qApp->installEventFilter(this);
 
@@ -119,51 +124,58 @@ void MainWindow::buildWindow() {
     m_contestArea->setGeometry(0, 0, clientSize.width(), clientSize.height());
     fillBackground(m_contestArea, buttonColour);
 
-    m_book = new zw::PageBook(m_contestArea, ids::PageBook);
-    m_book->setGeometry(1, 1, 790, 406);
-    fillBackground(m_book, Qt::white);
+    m_stack = new zw::PageStack(m_contestArea, ids::PageStack);
+    m_stack->setGeometry(1, 1, 790, 406);
+    fillBackground(m_stack, Qt::white);
 
     m_scorePanel = new ScorePanel(m_contestArea, m_contest.scores());
     m_scorePanel->setGeometry(1, 407, 790, 158);
 }
 
 void MainWindow::buildPages() {
-    m_inspection = new InspectionPage(m_book, m_contest.banks());
-    m_questionPage = new QuestionPage(m_book, m_contest.questions());
-    m_menu = new MenuPage(m_book);
-    m_phaseOne = new QuestionBoard(m_book, BankLayout::PhaseOneBank, m_contest.questions());
-    m_puzzlePage = new PuzzlePage(m_book, m_contest.puzzle());
-    m_quotePage = new QuotePage(m_book, m_contest.quotes());
-    m_phaseTwo = new QuestionBoard(m_book, BankLayout::PhaseTwoBank, m_contest.questions());
-    m_intro = new IntroPage(m_book);
-    m_finalPage = new FinalPage(m_book, m_contest.finalRound());
-    m_winner = new WinnerPage(m_book, m_contest.scores());
+    m_inspection = new InspectionPage(m_stack, m_contest.banks());
+    m_questionPage = new QuestionPage(m_stack, m_contest.questions());
+    m_menu = new MenuPage(m_stack);
+    m_phaseOne = new QuestionBoard(m_stack, BankLayout::PhaseOneBank, m_contest.questions());
+    m_puzzlePage = new PuzzlePage(m_stack, m_contest.puzzle());
+    m_quotePage = new QuotePage(m_stack, m_contest.quotes());
+    m_phaseTwo = new QuestionBoard(m_stack, BankLayout::PhaseTwoBank, m_contest.questions());
+    m_intro = new IntroPage(m_stack);
+    m_finalPage = new FinalPage(m_stack, m_contest.finalRound());
+    m_winner = new WinnerPage(m_stack, m_contest.scores());
 
-    // The stored order of the pages, which ContestPage follows.
-    for (zw::Page* page : std::initializer_list<zw::Page*>{
-             m_questionPage, m_menu, m_phaseOne, m_inspection, m_puzzlePage, m_quotePage,
-             m_phaseTwo, m_intro, m_finalPage, m_winner})
-        m_book->addWidget(page);
+    const std::pair<ContestPage, zw::Page*> pages[] = {
+        {ContestPage::Question, m_questionPage}, {ContestPage::Menu, m_menu},
+        {ContestPage::PhaseOne, m_phaseOne},     {ContestPage::Inspection, m_inspection},
+        {ContestPage::Puzzle, m_puzzlePage},     {ContestPage::Quotes, m_quotePage},
+        {ContestPage::PhaseTwo, m_phaseTwo},     {ContestPage::Intro, m_intro},
+        {ContestPage::Final, m_finalPage},       {ContestPage::Winner, m_winner}};
+    for (const auto& [contestPage, page] : pages) {
+        m_stack->addWidget(page);
+        m_pageOf[std::size_t(contestPage)] = page;
+    }
     // The window is built showing the winner page.
-    m_book->setCurrentWidget(m_winner);
+    m_stack->setCurrentWidget(m_winner);
 }
 
-// The page on show is the contest's page, and a state put back shows its page.
-void MainWindow::wirePageBook() {
-    connect(m_book, &QStackedWidget::currentChanged, this, [this](int index) {
-        m_contest.showPage(ContestPage(index));
-        openBuzzing();
-    });
+// The page on show is the contest's page; a state put back is told to a screen reader.
+void MainWindow::wirePageStack() {
+    connect(&m_contest, &Contest::pageChanged, this,
+            [this](ContestPage page) { m_stack->setCurrentWidget(pageOf(page)); });
     connect(&m_contest, &Contest::restored, this, &MainWindow::showRestored);
+}
+
+QWidget* MainWindow::pageOf(ContestPage page) const {
+    return m_pageOf.at(std::size_t(page));
 }
 
 // The pages' ways to the menu, to a phase, to a question and back.
 void MainWindow::wireNavigation() {
-    const auto toMenu = [this] { m_book->setCurrentWidget(m_menu); };
+    const auto toMenu = [this] { m_contest.showPage(ContestPage::Menu); };
     connect(m_intro, &IntroPage::toMenu, this, toMenu);
     connect(m_menu, &MenuPage::phaseChosen, this, &MainWindow::enterPhase);
     connect(m_menu, &MenuPage::inspectionChosen, this,
-            [this] { m_book->setCurrentWidget(m_inspection); });
+            [this] { m_contest.showPage(ContestPage::Inspection); });
     for (QuestionBoard* board : {m_phaseOne, m_phaseTwo}) {
         connect(board, &QuestionBoard::questionChosen, this, &MainWindow::showQuestion);
         connect(board, &QuestionBoard::backToMenu, this, toMenu);
@@ -176,26 +188,15 @@ void MainWindow::wireNavigation() {
     connect(m_winner, &WinnerPage::backToMenu, this, toMenu);
 }
 
-// The buzz lock hears who is judged right or wrong, who the host chose, and the scan's end; the
-// team first to buzz is marked on the score panel and told to a screen reader.
-void MainWindow::wireBuzzLock() {
-    connect(m_questionPage, &QuestionPage::answerChosen, this, [this](int answer) {
-        m_buzzLock.judged(questions().key() == BankLayout::keyOf(answer));
-    });
-    connect(m_puzzlePage, &PuzzlePage::solveChosen, &m_buzzLock, &BuzzLock::solved);
-    connect(m_scorePanel, &ScorePanel::teamChosen, &m_buzzLock, &BuzzLock::teamClicked);
-    connect(&m_buzzLock, &BuzzLock::firstChanged, this, [this](int team) {
+// The team first to buzz is marked on the score panel and told to a screen reader.
+void MainWindow::wireFirstBuzz() {
+    connect(&m_contest.buzzLock(), &BuzzLock::firstChanged, this, [this](int team) {
         m_scorePanel->showFirst(team);
         if (!team)
             return;
         // Set afresh, so that the same team first on the next question is told again.
         m_announcement->setText(QString());
         m_announcement->setText(BuzzLock::firstText(team));
-    });
-    connect(m_puzzlePage, &PuzzlePage::scanChosen, &m_buzzLock, &BuzzLock::judging);
-    connect(&m_contest.puzzle(), &LetterPuzzle::scanStepped, this, [this] {
-        if (!puzzle().scanning())
-            m_buzzLock.judged(puzzle().letterFound());
     });
 }
 
@@ -207,12 +208,11 @@ void MainWindow::wireContest() {
     connect(m_quotePage, &QuotePage::revealChosen, &m_contest, &Contest::revealAuthor);
     connect(m_quotePage, &QuotePage::teamAwarded, &m_contest, &Contest::awardQuote);
     connect(m_puzzlePage, &PuzzlePage::puzzleChosen, &m_contest, &Contest::choosePuzzle);
-    connect(m_puzzlePage, &PuzzlePage::puzzleChosen, this, &MainWindow::openBuzzing);
     connect(m_puzzlePage, &PuzzlePage::scanChosen, &m_contest, &Contest::startScan);
     connect(m_puzzlePage, &PuzzlePage::solveChosen, &m_contest, &Contest::solvePuzzle);
     connect(m_finalPage, &FinalPage::revealChosen, &m_contest, &Contest::revealFinal);
     connect(m_finalPage, &FinalPage::betApplied, &m_contest, &Contest::applyBet);
-    connect(m_scorePanel, &ScorePanel::teamChosen, &m_contest, &Contest::chooseTeam);
+    connect(m_scorePanel, &ScorePanel::teamChosen, &m_contest, &Contest::clickTeam);
 }
 
 // The score panel's hot spots: the score editor, presentation mode and the winner.
@@ -269,6 +269,54 @@ void MainWindow::afterFirstFrame(std::function<void()> work) {
         QTimer::singleShot(0, this, &MainWindow::runIdleStep);
 }
 
+void MainWindow::startAfterFirstFrame(ContestJournal& journal) {
+    // Each goes before the work already waiting: the devices, then the journal.
+    afterFirstFrame([&journal] { journal.start(); });
+    afterFirstFrame([this] { startDevices(); });
+}
+
+void MainWindow::startDevices() {
+    if (m_devicesStarted)
+        return;
+    m_devicesStarted = true;
+    PluginLoader loader;
+    if (auto* plugin = loader.load<SoundPlugin>(QStringLiteral("zendrilo-sound.so"))) {
+        m_soundOutput = plugin->startSoundOutput(m_folder, [] { QApplication::beep(); });
+        m_contest.cues().setOutput(m_soundOutput.get());
+    } else {
+        std::fprintf(stderr, "Zendrilo: no sound cues: %s\n", qPrintable(loader.error()));
+        zw::addTitleNote(*this, QStringLiteral("sem som"));
+    }
+    // SDL's audio is started by now, before its joysticks on another thread.
+    if (auto* plugin = loader.load<BuzzerPlugin>(QStringLiteral("zendrilo-buzzers.so"))) {
+        std::unique_ptr<BuzzerInput> input = plugin->startBuzzers(
+            {Scores::teamName(1), Scores::teamName(2), Scores::teamName(3), Scores::teamName(4)});
+        connect(input.get(), &BuzzerInput::buzzed, this, &MainWindow::buzz);
+        connect(input.get(), &BuzzerInput::said, this,
+                [](const QString& line) { std::fprintf(stderr, "%s\n", qPrintable(line)); });
+        BuzzLock& lock = m_contest.buzzLock();
+        input->setBuzzing(lock.applies());
+        connect(&lock, &BuzzLock::appliesChanged, input.get(), &BuzzerInput::setBuzzing);
+        m_buzzers.push_back(std::move(input));
+    } else {
+        std::fprintf(stderr, "Zendrilo: no game controllers as buzzers: %s\n",
+                     qPrintable(loader.error()));
+    }
+}
+
+std::unique_ptr<ContestJournal> MainWindow::makeJournal(const QString& path) {
+    auto journal = std::make_unique<ContestJournal>(
+        m_contest, m_folder,
+        [this](const Contest::State& last, bool banksChanged) {
+            return askToResume(this, last, banksChanged);
+        },
+        path);
+    connect(journal.get(), &ContestJournal::cannotKeepCopy, this,
+            [this] { zw::addTitleNote(*this, QStringLiteral("sem cópia de segurança")); });
+    journal->endWhenClosed(this);
+    return journal;
+}
+
 void MainWindow::prepareFirstFrame() {
     QStringList onShow = {IntroPage::artworkPath()};
     for (int slot = 1; slot <= Scores::Teams; ++slot)
@@ -290,7 +338,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         windowHandle()->isExposed()) {
         m_idleStarted = true;
         watched->removeEventFilter(this);
-        // Queued twice: the frame mark, queued by the same expose, stamps the first frame
+        // Queued twice: the start-up probe, queued by the same expose, stamps the first frame
         // before any of this work.
         QTimer::singleShot(0, this,
                            [this] { QTimer::singleShot(0, this, &MainWindow::runIdleStep); });
@@ -339,34 +387,23 @@ void MainWindow::enterPhase(int phase) {
     static constexpr ContestPage pages[] = {ContestPage::PhaseOne, ContestPage::PhaseTwo,
                                             ContestPage::Quotes, ContestPage::Puzzle,
                                             ContestPage::Final};
-    m_book->setCurrentIndex(int(pages[phase - 1]));
+    m_contest.showPage(pages[phase - 1]);
 }
 
 void MainWindow::showQuestion(int bank, int n) {
     m_contest.chooseQuestion(bank, n);
-    m_book->setCurrentIndex(int(m_contest.page()));
 }
 
 void MainWindow::backToBoard() {
     m_contest.leaveQuestion();
     if (m_contest.phase() == Phase::DirectQuestions)
-        m_book->setCurrentWidget(m_phaseOne);
+        m_contest.showPage(ContestPage::PhaseOne);
     else if (m_contest.phase() == Phase::Challenges)
-        m_book->setCurrentWidget(m_phaseTwo);
-}
-
-void MainWindow::openBuzzing() {
-    const ContestPage page = m_contest.page();
-    if (page == ContestPage::Question)
-        m_buzzLock.open(BuzzLock::Round::Question);
-    else if (page == ContestPage::Puzzle && puzzle().puzzleNo() > 0)
-        m_buzzLock.open(BuzzLock::Round::Puzzle);
-    else
-        m_buzzLock.close();
+        m_contest.showPage(ContestPage::PhaseTwo);
 }
 
 void MainWindow::buzz(int team) {
-    zw::runGuarded([&] { m_buzzLock.buzz(team); });
+    zw::runGuarded([&] { m_contest.buzz(team); });
 }
 
 bool MainWindow::undo() {
@@ -385,8 +422,6 @@ bool MainWindow::redo() {
 }
 
 void MainWindow::showRestored(const QString& announcement) {
-    m_book->setCurrentIndex(int(m_contest.page()));
-    openBuzzing();
     // Set afresh, so that the same step taken back twice is told twice.
     m_announcement->setText(QString());
     m_announcement->setText(announcement);
@@ -441,7 +476,7 @@ void MainWindow::announceWinner() {
     // The audience screen open is presentation enough: the host's window need not turn black.
     const bool audienceOpen = m_audience && m_audience->isVisible();
     if (m_winner->announce(zw::isFrameless(this) || audienceOpen))
-        m_book->setCurrentWidget(m_winner);
+        m_contest.showPage(ContestPage::Winner);
 }
 
 void MainWindow::enterPresentation() {

@@ -1,14 +1,16 @@
 #pragma once
 
-#include "contest/buzz_lock.h"
 #include "contest/contest.h"
 #include "widgets/fonts.h"
 
 #include <QWidget>
+#include <array>
 #include <deque>
 #include <functional>
+#include <memory>
 
 class AudienceScreen;
+class ContestJournal;
 class FinalPage;
 class InspectionPage;
 class IntroPage;
@@ -25,7 +27,7 @@ class WinnerPage;
 
 namespace zw {
 class Label;
-class PageBook;
+class PageStack;
 } // namespace zw
 
 // The main window: it owns the contest, shows the page the host's last request calls for over
@@ -34,7 +36,9 @@ class PageBook;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    // folder: where the banks and sounds are; empty for the executable's own folder.
+    // folder: where the banks and sounds are; empty for the executable's own folder. Without a
+    // sound output the cues are silent until startDevices() loads one.
+    explicit MainWindow(const QString& folder = {});
     MainWindow(SoundOutput& sound, const QString& folder = {});
     ~MainWindow() override;
 
@@ -51,7 +55,9 @@ public:
     FinalRound& finalRound() { return m_contest.finalRound(); }
     // Made when first asked for: after the first frame, or when the host opens it.
     ScoreEditor& scoreEditor();
-    zw::PageBook& pages() { return *m_book; }
+    zw::PageStack& pages() { return *m_stack; }
+    // The page shown for a contest page.
+    QWidget* pageOf(ContestPage page) const;
 
     // What the first frame shows and can be made before the application exists, started on
     // another thread: its pictures decoded.
@@ -62,6 +68,19 @@ public:
     void buildAllPages();
     // Runs work once the first frame is on screen, before the rest of what is left to build.
     void afterFirstFrame(std::function<void()> work);
+    // Once the first frame is on screen: the devices started, then the journal read and the
+    // contest offered to resume (when it did not end normally).
+    void startAfterFirstFrame(ContestJournal& journal);
+    // The device plugins, loaded now: the sound output (its cues decoded and the sound device
+    // opened in the background) and the game controllers. Without the sound plugin the contest
+    // goes on silently, as without a sound server, and the host is told once where a host looks:
+    // in the window's title, which neither covers the contest nor waits for a click in the
+    // middle of a show. Once; a window made with a sound output of its own keeps it.
+    void startDevices();
+    // The window's contest kept in a journal (path: its file; empty for the folder's own in the
+    // user's state folder): the box that offers to resume it, the title's note when it cannot be
+    // written, the end written when the window closes.
+    std::unique_ptr<ContestJournal> makeJournal(const QString& path = {});
     bool startUpFinished() const { return m_idleSteps.empty(); }
 
     // The host's undo and redo: a scan still running is finished out of sight and taken back
@@ -69,12 +88,11 @@ public:
     bool undo();
     bool redo();
 
-    // A team's buzzer (1 to 4), a key or a game controller: the first buzz on a question or a
-    // puzzle chooses its team as a click on its picture does.
+    // A team's buzzer (1 to 4), a key or a device, as the contest takes it; a failure is
+    // reported as a click's is.
     void buzz(int team);
     // Whether a buzz may count on the page on show, so that the buzzer keys are taken.
-    bool buzzing() const { return m_buzzLock.applies(); }
-    BuzzLock& buzzLock() { return m_buzzLock; }
+    bool buzzing() const { return m_contest.buzzLock().applies(); }
 
     // Presentation mode: black, frameless, the contest area centred in the window.
     void enterPresentation();
@@ -97,8 +115,6 @@ private:
     bool contestKey(QObject* watched, QEvent* event);
     void showQuestion(int bank, int n);
     void backToBoard();
-    // Buzzing opens afresh on a question or a puzzle coming on show, and closes elsewhere.
-    void openBuzzing();
     void announceWinner();
     void presentationClicked();
     void centreContestArea();
@@ -110,19 +126,25 @@ private:
     void warmUpNextFont();
     void buildWindow();
     void buildPages();
-    void wirePageBook();
+    void wirePageStack();
     void wireNavigation();
-    void wireBuzzLock();
+    void wireFirstBuzz();
     void wireContest();
     void wireScorePanel();
     void queueIdleWork();
 
     QString m_folder;
+    // The devices the plugins bring, let go after the contest: the buzzers first, then the sound
+    // output, whose end may end SDL as a whole.
+    std::unique_ptr<SoundOutput> m_soundOutput;
+    std::vector<std::unique_ptr<BuzzerInput>> m_buzzers;
+    bool m_devicesStarted = false;
     Contest m_contest;
-    BuzzLock m_buzzLock;
 
     QFrame* m_contestArea;
-    zw::PageBook* m_book;
+    zw::PageStack* m_stack;
+    // The page shown for each ContestPage.
+    std::array<QWidget*, 10> m_pageOf{};
     QuestionPage* m_questionPage;
     MenuPage* m_menu;
     QuestionBoard* m_phaseOne;

@@ -5,15 +5,17 @@
 
 #include <utility>
 
-Contest::Contest(SoundOutput& sound, const QString& folder)
-    : m_cues(sound, folder), m_questions(m_banks, m_scores, m_cues),
-      m_quotes(m_banks, m_scores, m_cues), m_puzzle(m_banks, m_scores, m_cues),
-      m_final(m_scores, m_cues) {
+Contest::Contest(SoundOutput* sound)
+    : m_cues(sound), m_questions(m_banks, m_scores, m_cues), m_quotes(m_banks, m_scores, m_cues),
+      m_puzzle(m_banks, m_scores, m_cues), m_final(m_scores, m_cues),
+      m_buzzLock(m_questions, m_cues, [this](int team) { chooseTeam(team); }) {
     // The scan's cells are examined after the click that started it: the guess is kept as a
-    // step once its last cell is.
+    // step once its last cell is, and the buzzers hear it judged.
     connect(&m_puzzle, &LetterPuzzle::scanStepped, this, [this] {
-        if (!m_puzzle.scanning())
-            keepScan();
+        if (m_puzzle.scanning())
+            return;
+        keepScan();
+        m_buzzLock.judged(m_puzzle.letterFound());
     });
 }
 
@@ -36,6 +38,35 @@ void Contest::restore(const State& state) {
     m_quotes.restore(state.quotes);
     m_puzzle.restore(state.puzzle);
     m_final.restore(state.final);
+}
+
+void Contest::showPage(ContestPage page) {
+    m_page = page;
+    showStatePage();
+}
+
+void Contest::showStatePage() {
+    if (m_page == m_shownPage)
+        return;
+    m_shownPage = m_page;
+    openBuzzing();
+    emit pageChanged(m_page);
+}
+
+void Contest::openBuzzing() {
+    if (m_page == ContestPage::Question)
+        m_buzzLock.open(BuzzLock::Round::Question);
+    else if (m_page == ContestPage::Puzzle && m_puzzle.puzzleNo() > 0)
+        m_buzzLock.open(BuzzLock::Round::Puzzle);
+    else
+        m_buzzLock.close();
+}
+
+void Contest::putBack(const State& state, const QString& announcement) {
+    restore(state);
+    showStatePage();
+    openBuzzing();
+    emit restored(announcement);
 }
 
 void Contest::enterPhase(Phase phase) {
@@ -86,7 +117,7 @@ bool Contest::keep(State before, const QString& what) {
     m_undo.push_back({std::move(before), std::move(after), what});
     if (m_undo.size() > std::size_t(KeptSteps))
         m_undo.pop_front();
-    emit historyChanged(JournalKind::Step);
+    emit historyChanged(HistoryChange::Step);
     return true;
 }
 
@@ -116,6 +147,7 @@ void Contest::chooseQuestion(int bank, int n) {
         m_questions.choose(bank, n);
         m_page = ContestPage::Question;
     });
+    showStatePage();
 }
 
 void Contest::chooseTeam(int slot) {
@@ -127,7 +159,18 @@ void Contest::chooseTeam(int slot) {
     step(what, [&] { m_questions.chooseTeam(slot); });
 }
 
+// The buzzers hear of the host's judgement and clicks before the contest acts on them.
+void Contest::clickTeam(int slot) {
+    m_buzzLock.teamClicked(slot);
+    chooseTeam(slot);
+}
+
+void Contest::buzz(int team) {
+    m_buzzLock.buzz(team);
+}
+
 void Contest::judge(int answer) {
+    m_buzzLock.judged(m_questions.key() == BankLayout::keyOf(answer));
     const QString what =
         QStringLiteral("resposta ") + QChar(u'A' + answer) + selectedTeam(QStringLiteral(" de "));
     step(what, [&] { m_questions.judge(answer); });
@@ -154,9 +197,11 @@ void Contest::awardQuote(int slot) {
 
 void Contest::choosePuzzle(int n) {
     step(QStringLiteral("enigma %1").arg(n), [&] { m_puzzle.setUp(n); });
+    openBuzzing();
 }
 
 void Contest::startScan(const QString& guess) {
+    m_buzzLock.judging();
     keepScan();
     m_scan =
         Step{state(), {}, QStringLiteral("letra ") + guess + selectedTeam(QStringLiteral(" de "))};
@@ -164,6 +209,7 @@ void Contest::startScan(const QString& guess) {
 }
 
 void Contest::solvePuzzle() {
+    m_buzzLock.solved();
     step(QStringLiteral("enigma resolvido") + selectedTeam(QStringLiteral(" por ")),
          [&] { m_puzzle.solve(); });
 }
@@ -196,9 +242,8 @@ bool Contest::undo() {
     m_redo.push_back(std::move(m_undo.back()));
     m_undo.pop_back();
     const Step& taken = m_redo.back();
-    restore(taken.before);
-    emit restored(QStringLiteral("Desfeito: ") + taken.what);
-    emit historyChanged(JournalKind::Undo);
+    putBack(taken.before, QStringLiteral("Desfeito: ") + taken.what);
+    emit historyChanged(HistoryChange::Undo);
     return true;
 }
 
@@ -209,13 +254,12 @@ bool Contest::redo() {
     m_undo.push_back(std::move(m_redo.back()));
     m_redo.pop_back();
     const Step& done = m_undo.back();
-    restore(done.after);
-    emit restored(QStringLiteral("Refeito: ") + done.what);
-    emit historyChanged(JournalKind::Redo);
+    putBack(done.after, QStringLiteral("Refeito: ") + done.what);
+    emit historyChanged(HistoryChange::Redo);
     return true;
 }
 
-void Contest::takeUp(const std::vector<State>& states, int current, const QString& announcement) {
+void Contest::resume(const std::vector<State>& states, int current, const QString& announcement) {
     if (current < 0 || current >= int(states.size()))
         return;
     m_scan.reset();
@@ -227,8 +271,7 @@ void Contest::takeUp(const std::vector<State>& states, int current, const QStrin
         m_undo.push_back({states[i - 1], states[i], what});
     for (int i = int(states.size()) - 1; i > current; --i)
         m_redo.push_back({states[i - 1], states[i], what});
-    restore(states[current]);
-    emit restored(announcement);
+    putBack(states[current], announcement);
 }
 
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "contest/banks.h"
+#include "banks/banks.h"
+#include "contest/buzz_lock.h"
 #include "contest/cues.h"
 #include "contest/final_round.h"
-#include "contest/journal_history.h"
 #include "contest/letter_puzzle.h"
 #include "contest/question_round.h"
 #include "contest/quote_round.h"
@@ -20,7 +20,7 @@
 // The phase in progress.
 enum class Phase : qint8 { None, DirectQuestions, Challenges, Quotes, Puzzle, Final };
 
-// The page the host is on, in the window's stored order.
+// The page the host is on. The values are kept in the contest's journal: a new page goes last.
 enum class ContestPage : qint8 {
     Question,
     Menu,
@@ -52,6 +52,9 @@ public:
         bool operator==(const State&) const = default;
     };
 
+    // What happened to the history of steps.
+    enum class HistoryChange { Step, Undo, Redo };
+
     // Steps kept for undo; older ones are forgotten.
     static constexpr int KeptSteps = 200;
 
@@ -61,8 +64,9 @@ public:
     static QByteArray stateBytes(const State& state);
     static std::optional<State> stateFromBytes(const QByteArray& bytes);
 
-    // folder: the contest's folder, ending with the path separator, where the cues are.
-    Contest(SoundOutput& sound, const QString& folder);
+    explicit Contest(SoundOutput& sound) : Contest(&sound) {}
+    // Without a sound output the cues are silent until one is given (cues().setOutput()).
+    explicit Contest(SoundOutput* sound = nullptr);
 
     Banks& banks() { return m_banks; }
     const Banks& banks() const { return m_banks; }
@@ -72,17 +76,22 @@ public:
     QuoteRound& quotes() { return m_quotes; }
     LetterPuzzle& puzzle() { return m_puzzle; }
     FinalRound& finalRound() { return m_final; }
+    // Who buzzed first: told of the host's judging, solving and clicks by the steps below.
+    BuzzLock& buzzLock() { return m_buzzLock; }
+    const BuzzLock& buzzLock() const { return m_buzzLock; }
 
     State state() const;
     // Puts a whole state back, as undo does: no cue, no scan running. Each part says what
-    // changed, and restored() says the page to show.
+    // changed, and pageChanged() the page to show.
     void restore(const State& state);
 
     Phase phase() const { return m_phase; }
     ContestPage page() const { return m_page; }
 
-    // Navigation, no step of its own: what it changes goes with the next step.
-    void showPage(ContestPage page) { m_page = page; }
+    // Navigation, no step of its own: what it changes goes with the next step. The page comes
+    // on show (pageChanged), and buzzing opens afresh on a question or a puzzle and closes
+    // elsewhere.
+    void showPage(ContestPage page);
     // Entering a phase from the menu.
     void enterPhase(Phase phase);
     // Back from the question page to its board.
@@ -93,6 +102,11 @@ public:
     // Choose team N (1 to 4), as a click on its picture does: it is selected, and takes the
     // points while a phase II steal is open.
     void chooseTeam(int slot);
+    // The host clicked team N's picture: that team has the turn, and it is chosen.
+    void clickTeam(int slot);
+    // A team's buzzer (1 to 4), a key or a device: the first buzz on a question or a puzzle
+    // chooses its team as a click on its picture does.
+    void buzz(int team);
     void judge(int answer);
     void revealAnswer();
     void nextQuote();
@@ -118,14 +132,16 @@ public:
     // A contest taken up again from its journal: `states` oldest first, the one at `current`
     // put back whole; those before it are steps to take back, those after it steps to do again.
     // Says `announcement` as undo does.
-    void takeUp(const std::vector<State>& states, int current, const QString& announcement);
+    void resume(const std::vector<State>& states, int current, const QString& announcement);
 
 signals:
+    // The page on show changed: a step, navigation or a state put back.
+    void pageChanged(ContestPage page);
     // A state was put back whole; `announcement` says what for a screen reader ("Desfeito:
     // resposta A de Tarvo").
     void restored(const QString& announcement);
     // The history changed: a step kept (Step), taken back (Undo) or done again (Redo).
-    void historyChanged(JournalKind kind);
+    void historyChanged(Contest::HistoryChange change);
 
 private:
     struct Step {
@@ -141,6 +157,11 @@ private:
     // The guess whose scan runs, kept as a step now.
     void keepScan();
     QString selectedTeam(const QString& prefix) const;
+    // Shows the page the state holds, when it is not the one on show.
+    void showStatePage();
+    void openBuzzing();
+    // A state put back: its page on show, buzzing afresh, and what for a screen reader.
+    void putBack(const State& state, const QString& announcement);
 
     Banks m_banks;
     Scores m_scores;
@@ -151,6 +172,9 @@ private:
     FinalRound m_final;
     Phase m_phase = Phase::None;
     ContestPage m_page = ContestPage::Winner;
+    // The page last said by pageChanged(): the state's page comes on show after its step.
+    ContestPage m_shownPage = ContestPage::Winner;
+    BuzzLock m_buzzLock;
 
     std::deque<Step> m_undo;
     std::deque<Step> m_redo;

@@ -1,29 +1,14 @@
 #include "contest/cues.h"
 
-QString cueFileName(Cue cue) {
-    switch (cue) {
-    case Cue::Wrong:
-        return QStringLiteral("erro.wav");
-    case Cue::Right:
-        return QStringLiteral("acerto.wav");
-    case Cue::Buzz:
-        return QStringLiteral("campainha.wav");
-    case Cue::Letter:
-        break;
-    }
-    return QStringLiteral("letra.wav");
-}
-
-Cues::Cues(SoundOutput& output, const QString& folder)
-    : m_output(output), m_folder(folder), m_timer(new QTimer(this)) {
+Cues::Cues(SoundOutput* output) : m_output(output), m_timer(new QTimer(this)) {
     m_timer->setObjectName(QStringLiteral("soundtimer"));
     m_timer->setInterval(TimerInterval);
     connect(m_timer, &QTimer::timeout, this, &Cues::tick);
 }
 
 void Cues::play(Cue cue) {
-    if (!m_muted)
-        m_output.play(m_folder + cueFileName(cue));
+    if (!m_muted && m_output)
+        m_output->play(cue);
 }
 
 void Cues::request(Cue cue) {

@@ -1,32 +1,23 @@
 #pragma once
 
-#include "contest/sound_output.h"
+#include "contest/devices.h"
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <array>
 #include <optional>
 
-// The contest's sound cues: the three every contest has, and the buzzers' buzz.
-enum class Cue { Wrong, Right, Letter, Buzz };
-
-// The three cues every contest plays; the buzz is heard only with buzzers.
-inline constexpr std::array<Cue, 3> allCues = {Cue::Wrong, Cue::Right, Cue::Letter};
-
-// The cue's file in the contest's folder: "erro.wav", "acerto.wav", "letra.wav",
-// "campainha.wav".
-QString cueFileName(Cue cue);
-
-// The sound cues, files in the contest's folder: the wrong and the right cue are mostly
-// requested and played by the sound timer a moment later; some places play a cue at once.
+// The sound cues: the wrong and the right cue are mostly requested and played by the sound
+// timer a moment later; some places play a cue at once.
 class Cues : public QObject {
     Q_OBJECT
 public:
     static constexpr int TimerInterval = 10; // ms
 
-    // folder ends with the path separator.
-    Cues(SoundOutput& output, const QString& folder);
+    explicit Cues(SoundOutput& output) : Cues(&output) {}
+    // Without an output, silent until one is given.
+    explicit Cues(SoundOutput* output = nullptr);
+    void setOutput(SoundOutput* output) { m_output = output; }
 
     // Plays the cue's file at once.
     void play(Cue cue);
@@ -47,8 +38,7 @@ public:
     bool timerRunning() const { return m_timer->isActive(); }
 
 private:
-    SoundOutput& m_output;
-    QString m_folder;
+    SoundOutput* m_output;
     std::optional<Cue> m_pending;
     bool m_muted = false;
     QTimer* m_timer;

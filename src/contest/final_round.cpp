@@ -1,7 +1,7 @@
 #include "contest/final_round.h"
 
+#include "base/integer_text.h"
 #include "contest/cues.h"
-#include "contest/integer_text.h"
 #include "contest/scores.h"
 
 #include <utility>

@@ -1,8 +1,8 @@
 #include "contest/letter_puzzle.h"
 
+#include "banks/bank_layout.h"
+#include "banks/banks.h"
 #include "base/failure.h"
-#include "contest/bank_layout.h"
-#include "contest/banks.h"
 #include "contest/cues.h"
 #include "contest/scores.h"
 

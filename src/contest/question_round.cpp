@@ -1,6 +1,6 @@
 #include "contest/question_round.h"
 
-#include "contest/banks.h"
+#include "banks/banks.h"
 #include "contest/cues.h"
 #include "contest/scores.h"
 

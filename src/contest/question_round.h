@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contest/bank_layout.h"
+#include "banks/bank_layout.h"
 
 #include <QObject>
 #include <QString>

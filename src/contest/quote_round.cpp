@@ -1,7 +1,7 @@
 #include "contest/quote_round.h"
 
-#include "contest/bank_layout.h"
-#include "contest/banks.h"
+#include "banks/bank_layout.h"
+#include "banks/banks.h"
 #include "contest/cues.h"
 #include "contest/scores.h"
 

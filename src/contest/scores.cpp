@@ -1,7 +1,7 @@
 #include "contest/scores.h"
 
 #include "base/failure.h"
-#include "contest/integer_text.h"
+#include "base/integer_text.h"
 
 #include <limits>
 #include <utility>

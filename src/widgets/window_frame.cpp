@@ -26,4 +26,11 @@ bool isFrameless(const QWidget* window) {
     return flags.testFlag(Qt::FramelessWindowHint);
 }
 
+void addTitleNote(QWidget& window, const QString& note) {
+    const QString title = window.windowTitle();
+    window.setWindowTitle(title.contains(QStringLiteral(" — "))
+                              ? title + QStringLiteral(", ") + note
+                              : title + QStringLiteral(" — ") + note);
+}
+
 } // namespace zw

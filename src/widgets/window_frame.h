@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace zw {
@@ -10,5 +11,9 @@ void removeFrameInPlace(QWidget* window);
 
 // Whether the window has had its frame taken off.
 bool isFrameless(const QWidget* window);
+
+// Adds a note to the window's title, where a host looks without a click ("Zendrilo — sem som";
+// a second one after a comma).
+void addTitleNote(QWidget& window, const QString& note);
 
 } // namespace zw

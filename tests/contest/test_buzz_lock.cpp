@@ -1,6 +1,6 @@
 // Who buzzed first, on the contest's models alone: what the host sees (the red frame, the team
 // shown first, the scores) and hears after each run of buzzes, clicks and judgements.
-#include "contest/buzz_show.h"
+#include "support/buzz_show.h"
 
 #include <QTest>
 

@@ -15,7 +15,7 @@ namespace {
 // A contest on the sample banks; each cue requested is heard at once, as the sound timer would.
 struct Played {
     RecordingSound sound;
-    Contest contest{sound, QString()};
+    Contest contest{sound};
 
     Played() {
         for (int bank = 1; bank <= Banks::Count; ++bank)

@@ -13,7 +13,7 @@ namespace {
 struct Show {
     QTemporaryDir dir;
     RecordingSound sound;
-    Contest contest{sound, QString()};
+    Contest contest{sound};
     QStringList failures;
 
     explicit Show(const QStringList& bank) {

@@ -1,6 +1,6 @@
 // The rounds' rules on the contest's models alone, without a window or a display.
+#include "banks/banks.h"
 #include "base/failure.h"
-#include "contest/banks.h"
 #include "contest/cues.h"
 #include "contest/final_round.h"
 #include "contest/letter_puzzle.h"

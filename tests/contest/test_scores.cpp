@@ -1,8 +1,8 @@
 // The scores' rules and the sound timer on the contest's models alone: the integer text a score
 // is read as, points added to a score as typed, and the cues a request plays.
 #include "base/failure.h"
+#include "base/integer_text.h"
 #include "contest/cues.h"
-#include "contest/integer_text.h"
 #include "contest/scores.h"
 #include "support/recording_sound.h"
 
@@ -110,7 +110,7 @@ private slots:
 
     void soundTimer() {
         RecordingSound sound;
-        Cues cues(sound, QString());
+        Cues cues(sound);
         QVERIFY(!cues.timerRunning());
         cues.request(Cue::Wrong);
         cues.request(Cue::Right);
@@ -127,7 +127,7 @@ private slots:
     // The real timer: two requests within its interval make one sound, the later one's.
     void soundTimerRuns() {
         RecordingSound sound;
-        Cues cues(sound, QString());
+        Cues cues(sound);
         cues.request(Cue::Right);
         cues.request(Cue::Wrong);
         QTRY_COMPARE(sound.played, QStringList{QStringLiteral("erro.wav")});

@@ -16,9 +16,12 @@ module=$(readlink -f "$(dirname "$exe")/zendrilo-sound.so")
 streams() { pactl list sink-inputs | grep -c "application.process.id = \"$E2E_PID\""; }
 # The module the program has mapped, by its path.
 loaded() { awk '$6 ~ /zendrilo-sound\.so$/ {print $6}' "/proc/$E2E_PID/maps" | sort -u; }
-# The places fixed at build time, as the program holds them (beside it comes first).
-places=$(strings -n 8 "$exe" | grep -m1 '^/.*zendrilo-sound\.so\(:.*\)\?$' | tr ':' ' ')
-[ -n "$places" ] || fail "the program holds no fixed place for its module"
+# The places fixed at build time, as the program holds them: the plugins' folders, the build's
+# first (beside the program comes before them all).
+folders=$(strings -n 8 "$exe" | awk -v d="$(dirname "$module")" 'index($0, d) == 1 && !/[[:space:]]/ { print; exit }')
+[ -n "$folders" ] || fail "the program holds no fixed place for its plugins"
+places=
+for folder in ${folders//:/ }; do places+="$folder/zendrilo-sound.so "; done
 grep -qw "$module" <<<"$places" || fail "the build's own module ($module) is not among $places"
 
 warm_up

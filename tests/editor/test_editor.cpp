@@ -1,12 +1,12 @@
 // The contest editor driven through its widgets, as an author drives it.
-#include "app/font_substitutions.h"
+#include "banks/bank_check.h"
+#include "banks/bank_layout.h"
+#include "banks/banks.h"
 #include "base/failure.h"
-#include "contest/bank_check.h"
-#include "contest/bank_layout.h"
-#include "contest/banks.h"
-#include "contest/file_bytes.h"
 #include "contest/question_round.h"
 #include "editor/editor_window.h"
+#include "support/file_bytes.h"
+#include "views/font_substitutions.h"
 
 #include <QAbstractButton>
 #include <QAction>

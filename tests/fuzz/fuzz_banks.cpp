@@ -1,9 +1,9 @@
 // Bank bytes in, lines out: what the loader makes of any bytes must equal a plain reading of
 // the file format done here byte by byte, in memory and (with FUZZ_BANKS_FILES set) through a
 // real file and the banks' item reading.
+#include "banks/banks.h"
 #include "base/failure.h"
-#include "contest/banks.h"
-#include "contest/windows1252.h"
+#include "base/windows1252.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // Score and bet texts: the program's reading of any text as an integer must equal a plain
 // reading of the rule done here, and integerValue must fail exactly when that says invalid.
 #include "base/failure.h"
-#include "contest/integer_text.h"
+#include "base/integer_text.h"
 
 #include <cstdint>
 #include <cstdio>

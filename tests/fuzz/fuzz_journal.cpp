@@ -3,7 +3,7 @@
 // records (the first byte odd): the journal they make is cut or has one byte changed, and the
 // reader must take up exactly what a plain replay, written here, of the records before the
 // damage gives.
-#include "contest/journal_format.h"
+#include "journal/journal_format.h"
 
 #include <algorithm>
 #include <cstdint>

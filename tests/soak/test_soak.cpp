@@ -9,18 +9,18 @@
 // ZENDRILO_SOAK_SEED and ZENDRILO_SOAK_ACTIONS repeat a run exactly.
 
 #include "app/main_window.h"
-#include "app/score_editor.h"
+#include "base/integer_text.h"
 #include "contest/contest.h"
 #include "contest/cues.h"
-#include "contest/integer_text.h"
 #include "contest/letter_puzzle.h"
 #include "contest/scores.h"
-#include "pages/ids.h"
 #include "support/fixture.h"
+#include "views/ids.h"
+#include "views/score_editor.h"
 #include "widgets/buttons.h"
 #include "widgets/edit_box.h"
 #include "widgets/label.h"
-#include "widgets/page_book.h"
+#include "widgets/page_stack.h"
 #include "widgets/picture.h"
 #include "widgets/timer.h"
 

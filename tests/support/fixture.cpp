@@ -1,30 +1,19 @@
 #include "support/fixture.h"
 
-#include "app/font_substitutions.h"
 #include "app/main_window.h"
-#include "app/score_editor.h"
-#include "contest/bank_layout.h"
+#include "banks/bank_layout.h"
 #include "contest/scores.h"
-#include "pages/ids.h"
+#include "views/font_substitutions.h"
+#include "views/ids.h"
+#include "views/score_editor.h"
 #include "widgets/failure_report.h"
 #include "widgets/label.h"
-#include "widgets/page_book.h"
+#include "widgets/page_stack.h"
 
 #include <QFile>
 #include <QFontInfo>
 #include <QLineEdit>
-#include <QStringEncoder>
 #include <QTest>
-
-QByteArray bankBytes(const QStringList& lines) {
-    QByteArray bytes;
-    QStringEncoder encoder("windows-1252");
-    for (const QString& line : lines) {
-        bytes += QByteArray(encoder.encode(line));
-        bytes += "\r\n";
-    }
-    return bytes;
-}
 
 QString faceOf(const QFont& font) {
     return QFontInfo(font).family();
@@ -127,7 +116,10 @@ QString Fixture::page() const {
 }
 
 void Fixture::showPage(const QString& name) {
-    m_window->pages().setCurrentWidget(find(name));
+    QWidget* page = find(name);
+    for (int p = 0; p <= int(ContestPage::Winner); ++p)
+        if (m_window->pageOf(ContestPage(p)) == page)
+            m_window->contest().showPage(ContestPage(p));
 }
 
 QString Fixture::text(const QString& name) const {

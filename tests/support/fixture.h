@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contest/cues.h"
+#include "support/bank_bytes.h"
 #include "support/recording_sound.h"
 
 #include <QByteArray>
@@ -19,9 +20,6 @@ class ScoreEditor;
 // the family, as the program names it, is drawn in.
 QString faceOf(const QFont& font);
 QString faceOf(const QString& family);
-
-// Bank text as the contest's authors write it: Windows-1252, CR LF.
-QByteArray bankBytes(const QStringList& lines);
 
 // The program on a folder of its own, driven as the host drives it.
 class Fixture {

@@ -1,17 +1,21 @@
 #pragma once
 
-#include "contest/sound_output.h"
+#include "contest/devices.h"
 
-#include <QFileInfo>
 #include <QStringList>
 
-// Records what would have been played, in order: each file's name, and its whole path.
+// Records what would have been played, in order: each cue's file name, and its whole path in
+// the folder the output was started on.
 class RecordingSound : public SoundOutput {
 public:
-    void play(const QString& path) override {
-        played << QFileInfo(path).fileName();
-        paths << path;
+    explicit RecordingSound(const QString& folder = {}) : m_folder(folder) {}
+    void play(Cue cue) override {
+        played << cueFileName(cue);
+        paths << m_folder + cueFileName(cue);
     }
     QStringList played;
     QStringList paths;
+
+private:
+    QString m_folder;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contest/banks.h"
+#include "banks/banks.h"
 #include "contest/cues.h"
 #include "contest/final_round.h"
 #include "contest/letter_puzzle.h"
@@ -32,7 +32,7 @@ struct RoundModels {
     Banks banks;
     Scores scores;
     RecordingSound sound;
-    Cues cues{sound, QString()};
+    Cues cues{sound};
     QuestionRound questions{banks, scores, cues};
     QuoteRound quotes{banks, scores, cues};
     LetterPuzzle puzzle{banks, scores, cues};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "audio/cue.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtPlugin>
+#include <functional>
+#include <memory>
+
+// The devices the contest plays on and hears from, each behind one small interface; the program
+// loads their backends as plugins once its window is up (app/plugin_loader.h).
+
+// Where the cues are heard. play() returns at once, plays the cue's file as it is in the
+// contest's folder at that moment, cuts off what is still playing, and plays the default sound
+// when the file cannot be played; it never fails.
+class SoundOutput {
+public:
+    virtual ~SoundOutput() = default;
+    virtual void play(Cue cue) = 0;
+};
+
+// The teams' buzzers of one kind (game controllers, phones): what they do reaches the thread
+// this object lives on, as signals.
+class BuzzerInput : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int Teams = 4;
+
+    using QObject::QObject;
+    // Whether buzzing applies now: the devices are then looked at without pause.
+    virtual void setBuzzing(bool buzzing) = 0;
+
+signals:
+    // Team 1 to 4 pressed, at that moment of the steady clock (nanoseconds).
+    void buzzed(int team, qint64 pressedAtNs);
+    // A line for the host: which device is which team, as it changes.
+    void said(const QString& line);
+};
+
+// A plugin of sound output: the cues of the contest folder (ending with the path separator)
+// decoded ahead, the sound device opened in the background. `bell` is the last resort, called on
+// the caller's thread where not even the default sound reaches a sound server.
+class SoundPlugin {
+public:
+    virtual ~SoundPlugin() = default;
+    virtual std::unique_ptr<SoundOutput> startSoundOutput(const QString& folder,
+                                                          std::function<void()> bell) = 0;
+};
+
+// A plugin of buzzers: takes up its devices in the background; teamNames are those of teams 1
+// to 4, for the host's lines.
+class BuzzerPlugin {
+public:
+    virtual ~BuzzerPlugin() = default;
+    virtual std::unique_ptr<BuzzerInput> startBuzzers(const QStringList& teamNames) = 0;
+};
+
+// The interfaces' ids carry their version: a plugin built for another is refused.
+#define ZENDRILO_SOUND_PLUGIN_IID "io.github.zendrilo.SoundPlugin/1"
+#define ZENDRILO_BUZZER_PLUGIN_IID "io.github.zendrilo.BuzzerPlugin/1"
+Q_DECLARE_INTERFACE(SoundPlugin, ZENDRILO_SOUND_PLUGIN_IID)
+Q_DECLARE_INTERFACE(BuzzerPlugin, ZENDRILO_BUZZER_PLUGIN_IID)

@@ -1,0 +1,248 @@
+#include "journal/journal_format.h"
+
+#include <QFile>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace journal_format {
+
+namespace {
+
+// The Castagnoli polynomial, reflected, eight bytes a step ("slicing by 8"): reading a long
+// journal at start-up is mostly this.
+using CrcTables = std::array<std::array<quint32, 256>, 8>;
+constexpr CrcTables crcTables() {
+    CrcTables t{};
+    for (quint32 n = 0; n < 256; ++n) {
+        quint32 c = n;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? (c >> 1) ^ 0x82F63B78u : c >> 1;
+        t[0][n] = c;
+    }
+    for (std::size_t k = 1; k < 8; ++k)
+        for (std::size_t n = 0; n < 256; ++n)
+            t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
+    return t;
+}
+constexpr CrcTables Crc = crcTables();
+
+quint32 load32(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
+}
+
+quint32 mask(quint32 crc) {
+    return ((crc >> 15) | (crc << 17)) + 0xA282EAD8u;
+}
+
+void putU32(QByteArray& out, quint32 value) {
+    const char bytes[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+    out.append(bytes, 4);
+}
+
+} // namespace
+
+quint32 crc32c(const char* data, qsizetype size, quint32 crc) {
+    crc = ~crc;
+    for (; size >= 8; data += 8, size -= 8) {
+        const quint32 one = load32(data) ^ crc;
+        const quint32 two = load32(data + 4);
+        crc = Crc[7][one & 0xFF] ^ Crc[6][(one >> 8) & 0xFF] ^ Crc[5][(one >> 16) & 0xFF] ^
+              Crc[4][one >> 24] ^ Crc[3][two & 0xFF] ^ Crc[2][(two >> 8) & 0xFF] ^
+              Crc[1][(two >> 16) & 0xFF] ^ Crc[0][two >> 24];
+    }
+    for (; size > 0; ++data, --size)
+        crc = Crc[0][(crc ^ quint8(*data)) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+QByteArray header(const QByteArray& fingerprint, quint32 version) {
+    QByteArray out(Magic, MagicSize);
+    putU32(out, version);
+    putU32(out, quint32(fingerprint.size()));
+    out.append(fingerprint);
+    putU32(out, mask(crc32c(out.constData(), out.size())));
+    return out;
+}
+
+QByteArray record(JournalKind kind, const QByteArray& payload) {
+    QByteArray out;
+    out.reserve(RecordHeaderSize + payload.size());
+    putU32(out, quint32(payload.size()));
+    const char kindByte = char(kind);
+    putU32(out, mask(crc32c(payload.constData(), payload.size(), crc32c(&kindByte, 1))));
+    out.append(kindByte);
+    out.append(payload);
+    return out;
+}
+
+QByteArray records(const JournalHistory& history) {
+    QByteArray out;
+    for (const QByteArray& state : history.states())
+        out.append(record(JournalKind::Step, state));
+    // The steps undone stay after the one on show.
+    for (int k = 0; k < history.redoSteps(); ++k)
+        out.append(record(JournalKind::Undo, {}));
+    return out;
+}
+
+} // namespace journal_format
+
+namespace {
+
+using namespace journal_format;
+
+bool knownKind(quint8 kind) {
+    return kind >= quint8(JournalKind::Step) && kind <= quint8(JournalKind::NormalEnd);
+}
+
+QString line(const QString& name, const QString& what) {
+    return QStringLiteral("Zendrilo: the contest's journal %1 %2").arg(name, what);
+}
+
+} // namespace
+
+JournalReading parseJournal(const QByteArray& bytes, const QString& name, int keptSteps) {
+    JournalReading reading;
+    reading.found = true;
+    reading.history = JournalHistory(keptSteps);
+    const char* const data = bytes.constData();
+    const qsizetype size = bytes.size();
+
+    if (size == 0) {
+        reading.problem = line(name, QStringLiteral("is empty; nothing to take up."));
+        return reading;
+    }
+    const qsizetype fixed = MagicSize + 8;
+    if (size < fixed || std::memcmp(data, Magic, MagicSize) != 0) {
+        reading.problem = line(name, size < fixed && std::memcmp(data, Magic, size) == 0
+                                         ? QStringLiteral("is cut short in its header; "
+                                                          "nothing to take up.")
+                                         : QStringLiteral("is not a journal; nothing taken up."));
+        return reading;
+    }
+    const quint32 version = load32(data + MagicSize);
+    const quint32 fingerprintSize = load32(data + MagicSize + 4);
+    if (fingerprintSize > MaxFingerprint) {
+        reading.problem = line(name, QStringLiteral("has a damaged header; nothing taken up."));
+        return reading;
+    }
+    const qsizetype headerSize = fixed + qsizetype(fingerprintSize) + 4;
+    if (size < headerSize) {
+        reading.problem =
+            line(name, QStringLiteral("is cut short in its header; nothing to take up."));
+        return reading;
+    }
+    if (load32(data + headerSize - 4) != mask(crc32c(data, headerSize - 4))) {
+        reading.problem = line(name, QStringLiteral("has a damaged header; nothing taken up."));
+        return reading;
+    }
+    if (version != Version) {
+        reading.problem =
+            line(name, version > Version ? QStringLiteral("was written by a later Zendrilo "
+                                                          "(format %1); not taken up.")
+                                               .arg(version)
+                                         : QStringLiteral("has an unknown format (%1); not "
+                                                          "taken up.")
+                                               .arg(version));
+        return reading;
+    }
+    reading.fingerprint = bytes.mid(fixed, fingerprintSize);
+
+    bool lastWasEnd = false;
+    qsizetype at = headerSize;
+    while (at < size) {
+        const qsizetype left = size - at;
+        const quint32 length = left >= 4 ? load32(data + at) : 0;
+        if (left >= 4 && length > MaxPayload) {
+            reading.problem = line(name, QStringLiteral("has a damaged record after %1 whole "
+                                                        "ones; the last whole one is taken up.")
+                                             .arg(reading.records));
+            break;
+        }
+        if (left < RecordHeaderSize || left - RecordHeaderSize < qsizetype(length)) {
+            reading.problem = line(name, QStringLiteral("ends in a record cut short; the last "
+                                                        "whole one is taken up."));
+            break;
+        }
+        const char* kindByte = data + at + 8;
+        const quint32 check = mask(crc32c(kindByte + 1, length, crc32c(kindByte, 1)));
+        if (load32(data + at + 4) != check) {
+            reading.problem = line(name, QStringLiteral("has a damaged record after %1 whole "
+                                                        "ones; the last whole one is taken up.")
+                                             .arg(reading.records));
+            break;
+        }
+        const quint8 kind = quint8(*kindByte);
+        if (!knownKind(kind)) {
+            reading.problem = line(name, QStringLiteral("has a record of an unknown kind (%1) "
+                                                        "after %2 whole ones; the last whole "
+                                                        "one is taken up.")
+                                             .arg(kind)
+                                             .arg(reading.records));
+            break;
+        }
+        reading.history.apply(JournalKind(kind), QByteArray(kindByte + 1, qsizetype(length)));
+        lastWasEnd = JournalKind(kind) == JournalKind::NormalEnd;
+        ++reading.records;
+        at += RecordHeaderSize + qsizetype(length);
+    }
+    reading.endedNormally = lastWasEnd && reading.problem.isEmpty();
+    return reading;
+}
+
+JournalReading readJournal(const QString& path, int keptSteps) {
+    JournalReading reading;
+    reading.history = JournalHistory(keptSteps);
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno != ENOENT) {
+            reading.found = true;
+            reading.problem = line(path, QStringLiteral("cannot be read (%1); nothing taken up.")
+                                             .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        }
+        return reading;
+    }
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    reading.found = true;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        reading.problem =
+            line(path, S_ISDIR(info.st_mode)
+                           ? QStringLiteral("is a folder; nothing taken up.")
+                           : QStringLiteral("is not a regular file; nothing taken up."));
+        return reading;
+    }
+    if (info.st_size > MaxFile) {
+        reading.problem = line(
+            path,
+            QStringLiteral("is too large (%1 bytes); nothing taken up.").arg(qint64(info.st_size)));
+        return reading;
+    }
+    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            reading.problem = line(path, QStringLiteral("cannot be read (%1); nothing taken up.")
+                                             .arg(QString::fromLocal8Bit(std::strerror(errno))));
+            return reading;
+        }
+        if (n == 0)
+            break; // cut while being read: what is there is what counts
+        got += n;
+    }
+    bytes.truncate(got);
+    return parseJournal(bytes, path, keptSteps);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "journal/journal_history.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The journal file, after the log formats of LevelDB and SQLite's write-ahead log. Numbers are
+// little-endian.
+//
+//   header: "ZNDJRNL\n" | u32 format | u32 n | n bytes of the banks' fingerprint | u32 check
+//   record: u32 payload length | u32 check | u8 kind | payload
+//
+// A check is the CRC-32C of what it covers (the header before it; a record's kind and payload),
+// masked as LevelDB masks it, so that a journal inside a payload checks as nothing. Records are
+// only ever appended, so whatever a crash or a power cut leaves, the records before the first
+// one that is cut or does not check are whole, and the last of those is the state to take up.
+namespace journal_format {
+
+inline constexpr char Magic[] = "ZNDJRNL\n";
+inline constexpr int MagicSize = 8;
+inline constexpr quint32 Version = 1;
+inline constexpr int RecordHeaderSize = 9;
+// Far beyond a contest's few KiB; a length past these is damage, not a record.
+inline constexpr qsizetype MaxFingerprint = 4096;
+inline constexpr qsizetype MaxPayload = 16 << 20;
+// A file the writer, which compacts, never makes.
+inline constexpr qint64 MaxFile = qint64(256) << 20;
+
+quint32 crc32c(const char* data, qsizetype size, quint32 crc = 0);
+
+QByteArray header(const QByteArray& fingerprint, quint32 version = Version);
+QByteArray record(JournalKind kind, const QByteArray& payload);
+// The records that make the history again (after the header): used to compact and to take up.
+QByteArray records(const JournalHistory& history);
+
+} // namespace journal_format
+
+// What a journal holds, as far as it can be read.
+struct JournalReading {
+    // False when there is no file at all (a first contest in this folder): nothing to say.
+    bool found = false;
+    QByteArray fingerprint;
+    // Rebuilt from every whole record; its current state is the one to take up.
+    JournalHistory history;
+    int records = 0;
+    // The last record is the normal end's mark, and nothing was cut after it.
+    bool endedNormally = false;
+    // At most one line for stderr, empty when all was well; the library prints nothing.
+    QString problem;
+};
+
+// Reads journal bytes. The problem line names `name`.
+JournalReading parseJournal(const QByteArray& bytes, const QString& name,
+                            int keptSteps = JournalHistory::DefaultKeptSteps);
+// Reads the journal at `path`: never blocks on a pipe, never follows into a device or a folder.
+JournalReading readJournal(const QString& path, int keptSteps = JournalHistory::DefaultKeptSteps);

@@ -1,0 +1,132 @@
+// The teams' buzzers in the real main window: a buzz on a question chooses its team as the click
+// on its picture does (the red frame, an undo step), later buzzes are ignored; during the phase II
+// steal the first team's frame blinks red, a screen reader is told, and nothing is paid until the
+// host clicks; on the final page nothing buzzes.
+#include "app/main_window.h"
+#include "support/fixture.h"
+#include "views/audience_screen.h"
+#include "views/ids.h"
+#include "widgets/shape.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+QColor frameColour(Fixture& f, int team) {
+    return f.widget<zw::Shape>(ids::teamFrame(team))->penColor();
+}
+
+QString readName(Fixture& f, const QString& widget) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(f.find(widget));
+    return face ? face->text(QAccessible::Name) : QStringLiteral("<no interface>");
+}
+
+// Red pixels the audience sees in team 2's slot of the score panel: its frame, at the audience
+// screen's scale.
+int redInSlotTwo(AudienceScreen* audience) {
+    const QImage frame = audience->frame();
+    const double scale = frame.width() / 792.0;
+    const QRect slot(int((1 + 30 + 192) * scale), int((407 + 6) * scale), int(157 * scale),
+                     int(93 * scale));
+    int red = 0;
+    for (int y = slot.top(); y <= slot.bottom(); ++y)
+        for (int x = slot.left(); x <= slot.right(); ++x) {
+            const QColor c = frame.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    return red;
+}
+
+const QColor Red(0xFF, 0, 0);
+const QColor White(Qt::white);
+
+} // namespace
+
+class TestBuzzersWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void buzzChoosesTheTeamOnce() {
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        f.click(ids::IntroArtwork);
+        f.click(ids::menuPhase(1));
+        QVERIFY(!f.window().buzzing()); // the board: nothing buzzes
+        f.window().buzz(3);
+        QCOMPARE(frameColour(f, 3), White);
+
+        f.click(ids::tile(1, 1, 1));
+        QVERIFY(f.window().buzzing());
+        f.window().buzz(3);
+        QCOMPARE(frameColour(f, 3), Red);
+        QCOMPARE(f.sound.played.filter(QStringLiteral("campainha.wav")).size(), 1);
+        f.window().buzz(1);
+        QCOMPARE(frameColour(f, 1), White);
+        QCOMPARE(frameColour(f, 3), Red);
+        QCOMPARE(f.sound.played.filter(QStringLiteral("campainha.wav")).size(), 1);
+
+        // The buzz was a step: undo takes the choice back, and the question is open to all.
+        QTest::keyClick(&f.window(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(frameColour(f, 3), White);
+        QCOMPARE(readName(f, ids::Announcement), QStringLiteral("Desfeito: escolha de Melko"));
+        f.window().buzz(1);
+        QCOMPARE(frameColour(f, 1), Red);
+
+        // Team 1 answers wrong (the key is B): the others buzz again, team 1 no more.
+        f.click(ids::answer(0));
+        f.window().buzz(1);
+        QCOMPARE(f.sound.played.filter(QStringLiteral("campainha.wav")).size(), 2);
+        f.window().buzz(2);
+        QCOMPARE(frameColour(f, 2), Red);
+        QCOMPARE(f.sound.played.filter(QStringLiteral("campainha.wav")).size(), 3);
+
+        // Back on the board, then the final: no buzz counts.
+        f.click(ids::QuestionTitle);
+        QVERIFY(!f.window().buzzing());
+        f.window().buzz(4);
+        QCOMPARE(frameColour(f, 4), White);
+        QCOMPARE(f.sound.played.filter(QStringLiteral("campainha.wav")).size(), 3);
+    }
+
+    void stealShowsTheFirstWithoutPaying() {
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        f.click(ids::IntroArtwork);
+        f.click(ids::menuPhase(2));
+        f.click(ids::tile(2, 1, 1));
+        f.window().buzz(1);
+        f.click(ids::answer(0)); // wrong: the steal opens
+        const QStringList scores = {f.score(1), f.score(2), f.score(3), f.score(4)};
+        AudienceScreen* audience = f.window().openAudienceScreen();
+        QVERIFY(QTest::qWaitForWindowExposed(audience));
+        QCoreApplication::processEvents();
+        const int redBefore = redInSlotTwo(audience);
+        f.window().buzz(2);
+        QCOMPARE(frameColour(f, 2), Red);
+        // The room sees it too.
+        QTRY_VERIFY_WITH_TIMEOUT(redInSlotTwo(audience) > redBefore + 200, 1000);
+        QCOMPARE((QStringList{f.score(1), f.score(2), f.score(3), f.score(4)}), scores);
+        QCOMPARE(readName(f, ids::Announcement), QStringLiteral("Quenda primeiro"));
+        QCOMPARE(readName(f, ids::teamPicture(2)), QStringLiteral("Quenda primeiro"));
+        // It blinks: white, then red again.
+        QTRY_COMPARE_WITH_TIMEOUT(frameColour(f, 2), White, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(frameColour(f, 2), Red, 1000);
+        // Team 3's buzz after it changes nothing.
+        f.window().buzz(3);
+        QCOMPARE(frameColour(f, 3), White);
+
+        // The host's click decides: team 2 takes the points, and the blinking stops.
+        f.click(ids::teamPicture(2));
+        QVERIFY(f.score(2) != scores[1]);
+        QCOMPARE(readName(f, ids::teamPicture(2)), QStringLiteral("Quenda, selecionado"));
+        const QColor settled = frameColour(f, 2);
+        QTest::qWait(600);
+        QCOMPARE(frameColour(f, 2), settled);
+    }
+};
+
+QTEST_MAIN(TestBuzzersWindow)
+#include "test_buzzers_window.moc"

@@ -1,0 +1,243 @@
+// The contest's journal through the window: after a contest that did not end normally, the box
+// that asks to take it up, its texts, and what "Retomar" and "Começar de novo" bring back; a
+// window closed normally leaves nothing to ask about; a journal that cannot be kept is told once
+// in the title.
+#include "app/main_window.h"
+#include "journal/contest_journal.h"
+#include "support/fixture.h"
+#include "views/ids.h"
+#include "widgets/picture.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// The host's first steps: the menu, phase I, a question, a team, a wrong answer.
+const QStringList firstSteps = {ids::IntroArtwork, ids::menuPhase(1), ids::tile(1, 1, 1),
+                                ids::teamPicture(1), ids::answer(1)};
+
+// The box as the host saw it, and the button the host chose.
+struct SeenBox {
+    bool shown = false;
+    QString title;
+    QString text;
+    QStringList buttons;
+    QString defaultButton;
+};
+
+// Answers the next box that opens with `key` (Enter) or the button captioned `button`.
+void answerBox(SeenBox& seen, const QString& button) {
+    QTimer::singleShot(0, [&seen, button] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen.shown = true;
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        for (QAbstractButton* b : box->buttons())
+            seen.buttons << b->text();
+        seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        if (button.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Return);
+            return;
+        }
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == button)
+                b->click();
+    });
+}
+
+bool tilePlayed(const Fixture& f, const QString& tile) {
+    return f.widget<zw::Picture>(tile)->picture().cacheKey() ==
+           f.widget<zw::Picture>(ids::StockPictures[4])->picture().cacheKey();
+}
+
+// A contest played to a phase I question: tile 1 right for Tarvo, then the scores corrected;
+// the window then goes as a crash takes it, without the normal end.
+void playAndCrash(const QString& journal) {
+    Fixture f;
+    f.writeSampleBanks();
+    f.start();
+    const auto kept = f.window().makeJournal(journal);
+    kept->start();
+    for (const QString& name : firstSteps)
+        f.click(name);
+    f.editScores(
+        {QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("30"), QStringLiteral("0")});
+    QVERIFY(kept->journal()->waitUntilWritten(5000));
+}
+
+} // namespace
+
+class TestJournalWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void takenUpAfterACrash_data() {
+        QTest::addColumn<QString>("button"); // empty: Enter
+        QTest::addColumn<bool>("banksChanged");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("scores");
+        QTest::addColumn<bool>("played");
+        QTest::addColumn<bool>("oldKept");
+        const QStringList before{"10", "0", "30", "0"}, fresh{"0", "0", "0", "0"};
+        QTest::newRow("Enter") << QString() << false << "pergunta" << before << true << false;
+        QTest::newRow("Retomar") << "Retomar" << false << "pergunta" << before << true << false;
+        QTest::newRow("Começar de novo")
+            << QString::fromUtf8("Começar de novo") << false << "inicio" << fresh << false << true;
+        QTest::newRow("banks changed") << QString() << true << "inicio" << before << true << false;
+    }
+    void takenUpAfterACrash() {
+        QFETCH(QString, button);
+        QFETCH(bool, banksChanged);
+        QFETCH(QString, page);
+        QFETCH(QStringList, scores);
+        QFETCH(bool, played);
+        QFETCH(bool, oldKept);
+        QTemporaryDir state;
+        const QString journal = state.filePath(QStringLiteral("contest.journal"));
+        playAndCrash(journal);
+
+        Fixture f;
+        f.writeSampleBanks();
+        if (banksChanged)
+            f.writeBank(3, QStringList{QStringLiteral("Outras citações")});
+        f.start();
+        const QString startPage = f.page();
+        const auto kept = f.window().makeJournal(journal);
+        SeenBox seen;
+        answerBox(seen, button);
+        kept->start();
+
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.title, QStringLiteral("Zendrilo"));
+        QString text = QString::fromUtf8("O concurso anterior não terminou normalmente. Retomar o "
+                                         "concurso?\n\nTarvo 10, Quenda 0, Melko 30, Oxbrin 0");
+        if (banksChanged)
+            text += QString::fromUtf8("\n\nOs bancos mudaram desde então: retomar traz de volta "
+                                      "os pontos e as perguntas jogadas.");
+        QCOMPARE(seen.text, text);
+        QCOMPARE(seen.buttons,
+                 (QStringList{QStringLiteral("Retomar"), QString::fromUtf8("Começar de novo")}));
+        QCOMPARE(seen.defaultButton, QStringLiteral("Retomar"));
+
+        QCOMPARE(f.page(), page == QLatin1String("inicio") ? startPage : page);
+        for (int slot = 1; slot <= 4; ++slot)
+            QCOMPARE(f.score(slot), scores[slot - 1]);
+        QCOMPARE(tilePlayed(f, ids::tile(1, 1, 1)), played);
+        QCOMPARE(tilePlayed(f, ids::tile(1, 2, 1)), false);
+        QVERIFY(kept->journal()->waitUntilWritten(5000));
+        QCOMPARE(QFile::exists(journal + QStringLiteral(".old")), oldKept);
+    }
+
+    // What was taken up is kept: a second crash brings back the same, with its undo history.
+    void takenUpContestIsKeptAndUndone() {
+        QTemporaryDir state;
+        const QString journal = state.filePath(QStringLiteral("contest.journal"));
+        playAndCrash(journal);
+        for (int start = 0; start < 2; ++start) {
+            Fixture f;
+            f.writeSampleBanks();
+            f.start();
+            const auto kept = f.window().makeJournal(journal);
+            SeenBox seen;
+            answerBox(seen, {});
+            kept->start();
+            QVERIFY(seen.shown);
+            QCOMPARE(f.score(3), QStringLiteral("30"));
+            QVERIFY(kept->journal()->waitUntilWritten(5000));
+        }
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        const auto kept = f.window().makeJournal(journal);
+        SeenBox seen;
+        answerBox(seen, {});
+        kept->start();
+        QVERIFY(f.window().undo()); // the scores' correction
+        QCOMPARE(f.score(3), QStringLiteral("0"));
+        QCOMPARE(f.score(1), QStringLiteral("10"));
+        QVERIFY(f.window().undo()); // the answer
+        QCOMPARE(f.score(1), QStringLiteral("0"));
+        QVERIFY(f.window().redo());
+        QCOMPARE(f.score(1), QStringLiteral("10"));
+    }
+
+    // A window closed normally, and a contest that never began: no box, the contest as today.
+    void nothingToTakeUp_data() {
+        QTest::addColumn<bool>("played");
+        QTest::newRow("closed normally") << true;
+        QTest::newRow("crashed before any step") << false;
+    }
+    void nothingToTakeUp() {
+        QFETCH(bool, played);
+        QTemporaryDir state;
+        const QString journal = state.filePath(QStringLiteral("contest.journal"));
+        {
+            Fixture f;
+            f.writeSampleBanks();
+            f.start();
+            const auto kept = f.window().makeJournal(journal);
+            kept->start();
+            if (played) {
+                for (const QString& name : firstSteps)
+                    f.click(name);
+                f.window().close();
+            }
+        }
+        QVERIFY(QFile::exists(journal));
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        const QString startPage = f.page();
+        const auto kept = f.window().makeJournal(journal);
+        SeenBox seen;
+        answerBox(seen, {});
+        kept->start();
+        QTest::qWait(0);
+        QVERIFY(!seen.shown);
+        QCOMPARE(f.page(), startPage);
+        QCOMPARE(f.score(1), QStringLiteral("0"));
+        QVERIFY(!tilePlayed(f, ids::tile(1, 1, 1)));
+    }
+
+    // A state folder under a regular file cannot be made: the contest goes on, the title says
+    // so once, after the sound's note where there is one.
+    void noCopyToldOnceInTheTitle_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("alone") << "Zendrilo"
+                               << QString::fromUtf8("Zendrilo — sem cópia de segurança");
+        QTest::newRow("with no sound")
+            << QString::fromUtf8("Zendrilo — sem som")
+            << QString::fromUtf8("Zendrilo — sem som, sem cópia de segurança");
+    }
+    void noCopyToldOnceInTheTitle() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QTemporaryDir state;
+        QFile file(state.filePath(QStringLiteral("a-file")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        f.window().setWindowTitle(before);
+        const auto kept =
+            f.window().makeJournal(file.fileName() + QStringLiteral("/zendrilo/c.journal"));
+        kept->start();
+        QTRY_COMPARE(f.window().windowTitle(), after);
+        for (const QString& name : firstSteps)
+            f.click(name);
+        QTest::qWait(200);
+        QCOMPARE(f.window().windowTitle(), after);
+        QCOMPARE(f.score(1), QStringLiteral("10"));
+    }
+};
+
+QTEST_MAIN(TestJournalWindow)
+#include "test_journal_window.moc"

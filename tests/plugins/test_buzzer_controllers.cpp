@@ -1,0 +1,198 @@
+// Game controllers as the teams' buzzers, plugged in and pressed as SDL's virtual joysticks (no
+// hardware): which team each press is, the lines that tell the host which controller is which,
+// and what the host then sees on the score panel when the buzzes go through the buzz lock.
+#include "plugins/buzzers/buzzer_controllers.h"
+#include "support/buzz_show.h"
+#include "support/virtual_joysticks.h"
+
+#include <QMap>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// The controllers in front of the buzz lock.
+struct Show : BuzzShow {
+    QObject receiver;
+    QList<int> teams; // every press that reached the program, by team
+    QStringList said;
+    std::unique_ptr<BuzzerControllers> controllers;
+    QMap<QString, SDL_Joystick*> devices; // the test's handles
+
+    Show() {
+        controllers =
+            std::make_unique<BuzzerControllers>(QStringList{"Tarvo", "Quenda", "Melko", "Oxbrin"});
+        QObject::connect(controllers.get(), &BuzzerInput::buzzed, &receiver, [this](int team) {
+            teams << team;
+            lock.buzz(team);
+        });
+        QObject::connect(controllers.get(), &BuzzerInput::said, &receiver,
+                         [this](const QString& line) { said << line; });
+        controllers->setBuzzing(true);
+        controllers->start();
+    }
+    ~Show() {
+        controllers.reset();
+        for (SDL_Joystick* joystick : std::as_const(devices))
+            unplugVirtual(joystick);
+        // What the controllers did not live to read.
+        SDL_JoystickUpdate();
+        SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYBATTERYUPDATED);
+    }
+
+    bool plug(const QString& name, int axes, int buttons) {
+        SDL_Joystick* joystick = plugVirtual(name, axes, buttons);
+        devices.insert(name, joystick);
+        return joystick;
+    }
+    bool unplug(const QString& name) { return unplugVirtual(devices.take(name)); }
+    // Pressed until the program has it, then let go: a virtual joystick is read, not signalled.
+    bool press(const QString& name, int button) {
+        SDL_Joystick* joystick = devices.value(name);
+        const qsizetype before = teams.size();
+        SDL_JoystickSetVirtualButton(joystick, button, SDL_PRESSED);
+        const bool arrived = QTest::qWaitFor([&] { return teams.size() > before; }, 5000);
+        SDL_JoystickSetVirtualButton(joystick, button, SDL_RELEASED);
+        // Released before the next press, or that press would not be a change.
+        SDL_JoystickUpdate();
+        return arrived;
+    }
+    bool hears(qsizetype lines) {
+        return QTest::qWaitFor([&] { return said.size() >= lines; }, 5000);
+    }
+
+    // pads4   four controllers "Pad 1" to "Pad 4" plugged in, one after another
+    // box     a four-handset device "Buzz" plugged in     +5  "Pad 5" plugged in
+    // unbox   "Buzz" unplugged                            -2  "Pad 2" unplugged
+    // P3:7    button 7 of "Pad 3" pressed                 B:12  button 12 of "Buzz" pressed
+    // and the host's steps of BuzzShow::act.
+    void act(const QString& step) {
+        if (step.startsWith(QLatin1String("pads"))) {
+            for (int n = 1; n <= step.mid(4).toInt(); ++n) {
+                QVERIFY(plug(QStringLiteral("Pad %1").arg(n), 6, 11));
+                QVERIFY(hears(said.size() + 1));
+            }
+        } else if (step == QLatin1String("box")) {
+            QVERIFY(plug(QStringLiteral("Buzz"), 0, 20));
+            QVERIFY(hears(said.size() + 1));
+        } else if (step == QLatin1String("unbox")) {
+            QVERIFY(unplug(QStringLiteral("Buzz")));
+            QVERIFY(hears(said.size() + 1));
+        } else if (step.startsWith(u'+')) {
+            QVERIFY(plug(QStringLiteral("Pad ") + step.mid(1), 6, 11));
+            QVERIFY(hears(said.size() + 1));
+        } else if (step.startsWith(u'-')) {
+            QVERIFY(unplug(QStringLiteral("Pad ") + step.mid(1)));
+            QVERIFY(hears(said.size() + 1));
+        } else if (step.startsWith(u'P') || step.startsWith(u'B')) {
+            const QStringList parts = step.split(u':');
+            const QString name = step.startsWith(u'P') ? QStringLiteral("Pad ") + parts[0].mid(1)
+                                                       : QStringLiteral("Buzz");
+            QVERIFY2(press(name, parts[1].toInt()), qPrintable(step + " did not arrive"));
+        } else if (!BuzzShow::act(step)) {
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+        }
+    }
+};
+
+QString isTeam(int pad, const char* team) {
+    return QStringLiteral("Zendrilo: buzzer \"Pad %1\" is team %2").arg(pad).arg(team);
+}
+
+QString unpluggedLine(int pad, const char* team) {
+    return QStringLiteral("Zendrilo: buzzer \"Pad %1\" of team %2 unplugged").arg(pad).arg(team);
+}
+
+const QStringList fourPads{isTeam(1, "1 (Tarvo)"), isTeam(2, "2 (Quenda)"), isTeam(3, "3 (Melko)"),
+                           isTeam(4, "4 (Oxbrin)")};
+const QString handsets = QStringLiteral(
+    "Zendrilo: buzzer \"Buzz\" has four handsets: handset 1 is team 1 (Tarvo), handset 2 is "
+    "team 2 (Quenda), handset 3 is team 3 (Melko), handset 4 is team 4 (Oxbrin)");
+
+} // namespace
+
+class TestBuzzerControllers : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(holdJoysticks()); }
+    void cleanupTestCase() { releaseJoysticks(); }
+
+    void buzzing_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QList<int>>("teams"); // of the presses, in order
+        QTest::addColumn<int>("marked");       // the red frame on the score panel
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("four controllers: the first buzz chooses, later ones ignored")
+            << "pads4 q1:4 P3:0 P1:5 P2:1 P4:10" << QList<int>{3, 1, 2, 4} << 3 << fourPads;
+        QTest::newRow("any button is the team's")
+            << "pads2 q1:4 P2:10" << QList<int>{2} << 2 << fourPads.mid(0, 2);
+        QTest::newRow("four handsets, five buttons each")
+            << "box q1:4 B:12 B:0 B:19" << QList<int>{3, 1, 4} << 3 << QStringList{handsets};
+        QTest::newRow("handset 4's first button")
+            << "box q1:4 B:15" << QList<int>{4} << 4 << QStringList{handsets};
+        QTest::newRow("handsets beside controllers")
+            << "pads2 box q1:4 B:4 P2:0" << QList<int>{1, 2} << 1
+            << (fourPads.mid(0, 2) << handsets);
+        QTest::newRow("a wrong answer reopens for the others")
+            << "pads4 q1:4 P2:0 jA P2:3 P4:0" << QList<int>{2, 2, 4} << 4 << fourPads;
+        QTest::newRow("leaving the question clears it")
+            << "pads2 q1:4 P1:0 leave P2:0" << QList<int>{1, 2} << 0 << fourPads.mid(0, 2);
+        QTest::newRow("no question on show")
+            << "pads1 P1:0" << QList<int>{1} << 0 << fourPads.mid(0, 1);
+        QTest::newRow("unplugged and plugged in again: the same team")
+            << "pads4 -2 +2 q1:4 P2:0" << QList<int>{2} << 2
+            << fourPads + QStringList{unpluggedLine(2, "2 (Quenda)"), isTeam(2, "2 (Quenda)")};
+        QTest::newRow("a fifth waits for a team to be free")
+            << "pads4 +5 -1 +1 q1:4 P1:0" << QList<int>{1} << 1
+            << fourPads + QStringList{QStringLiteral("Zendrilo: buzzer \"Pad 5\" not used: the "
+                                                     "four teams have theirs"),
+                                      unpluggedLine(1, "1 (Tarvo)"), isTeam(1, "1 (Tarvo)")};
+        QTest::newRow("the handsets unplugged")
+            << "box q1:4 B:7 unbox" << QList<int>{2} << 2
+            << QStringList{handsets,
+                           QStringLiteral("Zendrilo: buzzer \"Buzz\" of four handsets unplugged")};
+    }
+    void buzzing() {
+        QFETCH(QString, steps);
+        Show show;
+        for (const QString& step : steps.split(u' ', Qt::SkipEmptyParts)) {
+            show.act(step);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QTEST(show.teams, "teams");
+        QTEST(show.scores.marked(), "marked");
+        QTEST(show.said, "said");
+    }
+
+    // In the phase II steal the first buzz only shows its team; the host's click pays.
+    void stealShowsFirst() {
+        Show show;
+        for (const char* step : {"pads4", "q2:4", "P1:0", "jA", "P3:0", "P4:0"})
+            show.act(QLatin1String(step));
+        QCOMPARE(show.teams, (QList<int>{1, 3, 4}));
+        QCOMPARE(show.scores.marked(), 1);
+        QCOMPARE(BuzzLock::firstText(show.lock.first()), QStringLiteral("Melko primeiro"));
+        QCOMPARE(show.scores.text(3), QStringLiteral("0"));
+        show.lock.teamClicked(3);
+        show.questions.chooseTeam(3);
+        QCOMPARE(show.scores.text(3), QStringLiteral("30"));
+        QCOMPARE(show.lock.first(), 0);
+    }
+
+    // A controller unplugged while its team's buzz waits to be read is simply gone: the other
+    // teams' buzzes still count.
+    void unpluggedWhilePlaying() {
+        Show show;
+        show.act(QStringLiteral("pads3"));
+        show.act(QStringLiteral("q1:4"));
+        show.act(QStringLiteral("-2"));
+        show.act(QStringLiteral("P3:2"));
+        QCOMPARE(show.teams, (QList<int>{3}));
+        QCOMPARE(show.scores.marked(), 3);
+        QCOMPARE(show.said.last(), unpluggedLine(2, "2 (Quenda)"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBuzzerControllers)
+#include "test_buzzer_controllers.moc"
