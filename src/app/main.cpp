@@ -1,3 +1,4 @@
+#include "app/app_log.h"
 #include "app/audience_option.h"
 #include "app/buzzer_keys.h"
 #include "app/command_line.h"
@@ -68,6 +69,7 @@ int main(int argc, char* argv[]) {
     qtHandler = qInstallMessageHandler(startUpMessage);
     QApplication app(argc, argv);
     qInstallMessageHandler(qtHandler);
+    installLogOutput();
     QApplication::setApplicationName(QStringLiteral("Zendrilo"));
     // No display name: Qt would append it to every other window's title ("Placar — Zendrilo").
     QApplication::setDesktopFileName(QStringLiteral("zendrilo"));
@@ -90,7 +92,7 @@ int main(int argc, char* argv[]) {
         if (folder.isEmpty())
             return 0; // the host cancelled: no contest to open
         if (const QString problem = folderProblem(folder); !problem.isEmpty()) {
-            std::fprintf(stderr, "zendrilo: %s\n", qPrintable(problem));
+            qCWarning(appLog, "zendrilo: %s", qPrintable(problem));
             return 2;
         }
     }
@@ -112,7 +114,7 @@ int main(int argc, char* argv[]) {
                 ? missingScreenWarning(audience, QGuiApplication::screens().size())
                 : audience.warning;
         if (!warning.isEmpty())
-            std::fprintf(stderr, "%s\n", qPrintable(warning));
+            qCWarning(appLog, "%s", qPrintable(warning));
         window.openAudienceScreen(audience.screen);
     }
     // The devices' plugins, the journal and the contest offered to resume: once the first

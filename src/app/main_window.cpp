@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/app_log.h"
 #include "app/plugin_loader.h"
 #include "app/startup_probe.h"
 #include "journal/contest_journal.h"
@@ -36,7 +37,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
-#include <cstdio>
 
 namespace {
 
@@ -284,7 +284,7 @@ void MainWindow::startDevices() {
         m_soundOutput = plugin->startSoundOutput(m_folder, [] { QApplication::beep(); });
         m_contest.cues().setOutput(m_soundOutput.get());
     } else {
-        std::fprintf(stderr, "Zendrilo: no sound cues: %s\n", qPrintable(loader.error()));
+        qCWarning(appLog, "Zendrilo: no sound cues: %s", qPrintable(loader.error()));
         zw::addTitleNote(*this, QStringLiteral("sem som"));
     }
     // SDL's audio is started by now, before its joysticks on another thread.
@@ -293,14 +293,14 @@ void MainWindow::startDevices() {
             {Scores::teamName(1), Scores::teamName(2), Scores::teamName(3), Scores::teamName(4)});
         connect(input.get(), &BuzzerInput::buzzed, this, &MainWindow::buzz);
         connect(input.get(), &BuzzerInput::said, this,
-                [](const QString& line) { std::fprintf(stderr, "%s\n", qPrintable(line)); });
+                [](const QString& line) { qCInfo(appLog, "%s", qPrintable(line)); });
         BuzzLock& lock = m_contest.buzzLock();
         input->setBuzzing(lock.applies());
         connect(&lock, &BuzzLock::appliesChanged, input.get(), &BuzzerInput::setBuzzing);
         m_buzzers.push_back(std::move(input));
     } else {
-        std::fprintf(stderr, "Zendrilo: no game controllers as buzzers: %s\n",
-                     qPrintable(loader.error()));
+        qCWarning(appLog, "Zendrilo: no game controllers as buzzers: %s",
+                  qPrintable(loader.error()));
     }
 }
 

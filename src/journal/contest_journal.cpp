@@ -2,12 +2,12 @@
 
 #include "journal/journal_format.h"
 #include "journal/journal_location.h"
+#include "journal/journal_log.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QEvent>
 #include <QFileInfo>
-#include <cstdio>
 #include <optional>
 
 namespace {
@@ -51,7 +51,7 @@ void ContestJournal::start() {
     const JournalReading reading = readJournal(m_path);
     // A state folder that is not there or no folder is told by the journal's writer, once.
     if (!reading.problem.isEmpty() && QFileInfo(QFileInfo(m_path).path()).isDir())
-        std::fprintf(stderr, "%s\n", qPrintable(reading.problem));
+        qCWarning(journalLog, "%s", qPrintable(reading.problem));
 
     JournalHistory history;
     bool keepOld = false;
@@ -80,7 +80,7 @@ void ContestJournal::start() {
     m_journal =
         std::make_unique<Journal>(m_path, fingerprint, history, keepOld, Journal::Options{});
     connect(m_journal.get(), &Journal::cannotKeepCopy, this, [this](const QString& line) {
-        std::fprintf(stderr, "%s\n", qPrintable(line));
+        qCWarning(journalLog, "%s", qPrintable(line));
         emit cannotKeepCopy(line);
     });
     m_writtenPage = contest.page();
