@@ -307,12 +307,22 @@ void MainWindow::startDevices() {
 std::unique_ptr<ContestJournal> MainWindow::makeJournal(const QString& path) {
     auto journal = std::make_unique<ContestJournal>(
         m_contest, m_folder,
-        [this](const Contest::State& last, bool banksChanged) {
-            return askToResume(this, last, banksChanged);
+        [this](const ContestJournal::Offer& offer) {
+            return askToResume(
+                this, offer.last,
+                {offer.banksChanged, offer.partLost, offer.foundElsewhere, offer.kept});
         },
         path);
     connect(journal.get(), &ContestJournal::cannotKeepCopy, this,
             [this] { zw::addTitleNote(*this, QStringLiteral("sem cópia de segurança")); });
+    connect(journal.get(), &ContestJournal::keptAside, this, [this] {
+        zw::addTitleNote(*this, QStringLiteral("diário danificado guardado à parte"));
+    });
+    // A second program on the folder says so and ends, leaving the first's journal alone.
+    connect(journal.get(), &ContestJournal::alreadyOpen, this, [this] {
+        tellAlreadyOpen(this);
+        QCoreApplication::exit(1);
+    });
     journal->endWhenClosed(this);
     return journal;
 }

@@ -6,8 +6,13 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -26,15 +31,46 @@ std::optional<std::vector<Contest::State>> historyStates(const JournalHistory& h
 
 } // namespace
 
-QByteArray banksFingerprint(const Banks& banks) {
+namespace {
+
+// The banks' lines from `first` on, each bank's text preceded by its size.
+QByteArray fingerprintFrom(const Banks& banks, int first) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (int bank = 1; bank <= Banks::Count; ++bank) {
-        const QByteArray text = banks.joined(bank, 0, banks.lineCount(bank)).toUtf8();
+        const int lines = banks.lineCount(bank);
+        const QByteArray text = banks.joined(bank, std::min(first, lines), lines).toUtf8();
         const qint64 size = text.size();
         hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
         hash.addData(text);
     }
     return hash.result();
+}
+
+// Where the lock of a journal lies.
+QString lockPath(const QString& journal) {
+    return journal + QStringLiteral(".lock");
+}
+
+} // namespace
+
+QByteArray banksFingerprint(const Banks& banks) {
+    return fingerprintFrom(banks, 1);
+}
+
+bool sameBanks(const QByteArray& fingerprint, const Banks& banks) {
+    return fingerprint == banksFingerprint(banks) || fingerprint == fingerprintFrom(banks, 0);
+}
+
+QString keepJournalAside(const QString& path) {
+    const QString base = path + QStringLiteral(".damaged-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = base;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = base + QLatin1Char('-') + QString::number(n);
+    // A rename keeps the very bytes, whoever may read them.
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+        return {};
+    return aside;
 }
 
 ContestJournal::ContestJournal(Contest& contest, const QString& folder, AskToResume ask,
@@ -43,12 +79,65 @@ ContestJournal::ContestJournal(Contest& contest, const QString& folder, AskToRes
       m_path(path.isEmpty() ? journalPath(folder) : path) {
 }
 
-ContestJournal::~ContestJournal() = default;
+ContestJournal::~ContestJournal() {
+    // The journal's last records are written before the folder is let go.
+    m_journal.reset();
+}
 
-void ContestJournal::start() {
+QString ContestJournal::journalElsewhere(const QByteArray& fingerprint) const {
+    const QDir folder(QFileInfo(m_path).absolutePath());
+    const QDateTime since = QDateTime::currentDateTime().addSecs(-3600 * ElsewhereHours);
+    QString newest;
+    QDateTime newestTime;
+    for (const QFileInfo& file :
+         folder.entryInfoList({QStringLiteral("*.journal")}, QDir::Files, QDir::Time)) {
+        if (file.absoluteFilePath() == QFileInfo(m_path).absoluteFilePath() ||
+            file.lastModified() < since)
+            continue;
+        const JournalReading reading = readJournal(file.absoluteFilePath());
+        if (reading.endedNormally || reading.fingerprint != fingerprint ||
+            reading.history.isEmpty())
+            continue;
+        // Not one another program is playing.
+        QLockFile lock(lockPath(file.absoluteFilePath()));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0))
+            continue;
+        if (newest.isEmpty() || file.lastModified() > newestTime) {
+            newest = file.absoluteFilePath();
+            newestTime = file.lastModified();
+        }
+    }
+    return newest;
+}
+
+bool ContestJournal::start() {
     Contest& contest = m_contest;
+    // The folder's lock before anything is read: a second program on the folder leaves the
+    // first's journal alone. A lock that cannot be made (no state folder) is told by the
+    // journal's writer, as before.
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    m_lock = std::make_unique<QLockFile>(lockPath(m_path));
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0) && m_lock->error() == QLockFile::LockFailedError) {
+        m_lock.reset();
+        qCWarning(journalLog, "Zendrilo: this contest is already open in another Zendrilo (%s).",
+                  qPrintable(lockPath(m_path)));
+        emit alreadyOpen();
+        return false;
+    }
+
     const QByteArray fingerprint = banksFingerprint(contest.banks());
-    const JournalReading reading = readJournal(m_path);
+    QString readPath = m_path;
+    JournalReading reading = readJournal(m_path);
+    bool foundElsewhere = false;
+    if (!reading.found) {
+        if (const QString other = journalElsewhere(fingerprint); !other.isEmpty()) {
+            readPath = other;
+            reading = readJournal(other);
+            foundElsewhere = true;
+        }
+    }
     // A state folder that is not there or no folder is told by the journal's writer, once.
     if (!reading.problem.isEmpty() && QFileInfo(QFileInfo(m_path).path()).isDir())
         qCWarning(journalLog, "%s", qPrintable(reading.problem));
@@ -60,21 +149,47 @@ void ContestJournal::start() {
         last = Contest::stateFromBytes(reading.history.currentState());
     // A contest that never left the state it starts in has nothing to take up.
     if (last && *last != contest.state()) {
-        const bool banksChanged = reading.fingerprint != fingerprint;
-        if (!m_ask(*last, banksChanged)) {
+        Offer offer;
+        offer.last = *last;
+        offer.banksChanged = !sameBanks(reading.fingerprint, contest.banks());
+        offer.partLost = reading.partLost;
+        offer.foundElsewhere = foundElsewhere;
+        offer.kept = QFileInfo(readPath).lastModified();
+        const auto states = historyStates(reading.history);
+        if (!m_ask(offer)) {
             keepOld = true;
-        } else if (banksChanged) {
-            // Other banks: their questions and puzzles are not the ones played.
+        } else if (offer.banksChanged) {
+            // Other banks: their questions and puzzles are not the ones played. The history
+            // stays in the old journal.
             Contest::State fresh = contest.state();
             fresh.scores = last->scores;
             fresh.questions.played = last->questions.played;
             contest.resume({fresh}, 0, QStringLiteral("Concurso retomado"));
-        } else if (const auto states = historyStates(reading.history)) {
+            keepOld = true;
+        } else if (states) {
             history = reading.history;
             contest.resume(*states, reading.history.current(), QStringLiteral("Concurso retomado"));
         } else {
             contest.resume({*last}, 0, QStringLiteral("Concurso retomado"));
+            keepOld = true;
         }
+    }
+    // What could not be read whole is kept as it is before a new journal takes its place.
+    if (reading.damaged && readPath == m_path) {
+        const QString aside = keepJournalAside(m_path);
+        if (aside.isEmpty()) {
+            const QString line =
+                QStringLiteral("Zendrilo: no copy of the contest can be kept (%1 cannot be kept "
+                               "aside); it goes on without one.")
+                    .arg(m_path);
+            qCWarning(journalLog, "%s", qPrintable(line));
+            emit cannotKeepCopy(line);
+            return true;
+        }
+        qCWarning(journalLog, "Zendrilo: the journal that could not be read whole is kept as %s.",
+                  qPrintable(aside));
+        keepOld = false;
+        emit keptAside(aside);
     }
 
     m_journal =
@@ -94,6 +209,7 @@ void ContestJournal::start() {
     connect(&contest, &Contest::pageChanged, this, [this] { append(JournalKind::Page); });
     // The desktop logging out may end the program without closing the window.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ContestJournal::endNormally);
+    return true;
 }
 
 void ContestJournal::append(JournalKind kind) {

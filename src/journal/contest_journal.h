@@ -3,23 +3,46 @@
 #include "contest/contest.h"
 #include "journal/journal.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
 
 class Banks;
+class QLockFile;
 
 // A contest kept on disk: started after the first frame, it offers to resume a contest that did
 // not end normally, then journals every step, undo, redo and change of page, and the mark of a
 // normal end when the window closes or the program quits. A journal that cannot be written
 // leaves the contest as it is, and the host is told once (cannotKeepCopy).
+//
+// One program per contest folder: the journal is locked (a QLockFile beside it; the lock of a
+// program that died is taken over) before it is read, and a second program on the folder
+// neither reads nor writes it (alreadyOpen). Nothing is destroyed: a journal that cannot be read
+// whole is kept aside before a new one takes its place (keptAside), and a history that is not
+// taken up whole stays beside the new journal as PATH.old.
 class ContestJournal : public QObject {
     Q_OBJECT
 public:
-    // Asks the host whether to resume the contest whose last state is `last`; banksChanged: the
-    // banks are not those it was played with.
-    using AskToResume = std::function<bool(const Contest::State& last, bool banksChanged)>;
+    // What the host is asked about the contest to resume.
+    struct Offer {
+        Contest::State last;
+        // The banks are not those it was played with.
+        bool banksChanged = false;
+        // A part of its journal could not be read: the last whole state is offered.
+        bool partLost = false;
+        // Found by its banks in another folder's journal (the contest folder's path changed).
+        bool foundElsewhere = false;
+        // When its journal was last written.
+        QDateTime kept;
+    };
+    // Asks the host whether to resume it.
+    using AskToResume = std::function<bool(const Offer& offer)>;
+
+    // A journal left by another folder's path within this long, not ended, with the same banks,
+    // is offered when this folder has none (a folder mounted at another path).
+    static constexpr int ElsewhereHours = 24;
 
     // folder: the contest's (ending with the path separator), whose journal lies in the user's
     // state folder; path: the journal's file in its place. Destroyed before the contest.
@@ -27,9 +50,10 @@ public:
                    const QString& path = {});
     ~ContestJournal() override;
 
-    // Reads the journal, asks the host whether to resume its contest when it ended without the
-    // mark of a normal end, and starts writing. Call it once, after the first frame.
-    void start();
+    // Takes the folder's lock, reads the journal, asks the host whether to resume its contest
+    // when it ended without the mark of a normal end, and starts writing. Call it once, after
+    // the first frame. False when another program holds the folder (alreadyOpen was sent).
+    bool start();
     // The mark of a normal end, once: on the window's close (endWhenClosed) and when the program
     // quits (the desktop logging out may end it without closing the window).
     void endNormally();
@@ -41,6 +65,10 @@ public:
 signals:
     // The journal cannot be written; the line says why, once.
     void cannotKeepCopy(const QString& line);
+    // Another program plays this contest folder: this one must not touch its journal.
+    void alreadyOpen();
+    // A journal that could not be read whole was kept aside, at `path`.
+    void keptAside(const QString& path);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,9 +76,13 @@ protected:
 private:
     void append(JournalKind kind);
 
+    // Another folder's journal, not ended, with these banks and written within ElsewhereHours.
+    QString journalElsewhere(const QByteArray& fingerprint) const;
+
     Contest& m_contest;
     AskToResume m_ask;
     QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<Journal> m_journal;
     bool m_ended = false;
     // The page of the last state written.
@@ -58,5 +90,12 @@ private:
 };
 
 // The banks' fingerprint the journal keeps: a journal's states name lines of the banks it was
-// played with.
+// played with. It covers the lines the contest reads, not a bank's free heading (line 0).
 QByteArray banksFingerprint(const Banks& banks);
+// Whether a journal's fingerprint is of these banks: this build's, or that of the builds that
+// covered the headings too.
+bool sameBanks(const QByteArray& fingerprint, const Banks& banks);
+
+// Moves a journal that could not be read whole aside, to PATH.damaged-YYYYMMDD-HHMMSS; the new
+// name, or empty when it could not be moved (then it is not to be replaced either).
+QString keepJournalAside(const QString& path);

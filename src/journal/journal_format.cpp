@@ -105,9 +105,31 @@ QString line(const QString& name, const QString& what) {
     return QStringLiteral("Zendrilo: the contest's journal %1 %2").arg(name, what);
 }
 
+// A whole record's length, check and kind at `at`.
+bool wholeRecordAt(const char* data, qsizetype size, qsizetype at) {
+    if (size - at < RecordHeaderSize)
+        return false;
+    const quint32 length = load32(data + at);
+    if (length > MaxPayload || size - at - RecordHeaderSize < qsizetype(length))
+        return false;
+    const char* kindByte = data + at + 8;
+    if (!knownKind(quint8(*kindByte)))
+        return false;
+    return load32(data + at + 4) == mask(crc32c(kindByte + 1, length, crc32c(kindByte, 1)));
+}
+
+// The first whole record from `from` on, or -1.
+qsizetype nextWholeRecord(const char* data, qsizetype size, qsizetype from) {
+    for (qsizetype at = from; at + RecordHeaderSize <= size; ++at)
+        if (wholeRecordAt(data, size, at))
+            return at;
+    return -1;
+}
+
 } // namespace
 
-JournalReading parseJournal(const QByteArray& bytes, const QString& name, int keptSteps) {
+JournalReading parseJournal(const QByteArray& bytes, const QString& name, int keptSteps,
+                            JournalDamage damage) {
     JournalReading reading;
     reading.found = true;
     reading.history = JournalHistory(keptSteps);
@@ -120,6 +142,7 @@ JournalReading parseJournal(const QByteArray& bytes, const QString& name, int ke
     }
     const qsizetype fixed = MagicSize + 8;
     if (size < fixed || std::memcmp(data, Magic, MagicSize) != 0) {
+        reading.damaged = true;
         reading.problem = line(name, size < fixed && std::memcmp(data, Magic, size) == 0
                                          ? QStringLiteral("is cut short in its header; "
                                                           "nothing to take up.")
@@ -129,20 +152,24 @@ JournalReading parseJournal(const QByteArray& bytes, const QString& name, int ke
     const quint32 version = load32(data + MagicSize);
     const quint32 fingerprintSize = load32(data + MagicSize + 4);
     if (fingerprintSize > MaxFingerprint) {
+        reading.damaged = true;
         reading.problem = line(name, QStringLiteral("has a damaged header; nothing taken up."));
         return reading;
     }
     const qsizetype headerSize = fixed + qsizetype(fingerprintSize) + 4;
     if (size < headerSize) {
+        reading.damaged = true;
         reading.problem =
             line(name, QStringLiteral("is cut short in its header; nothing to take up."));
         return reading;
     }
     if (load32(data + headerSize - 4) != mask(crc32c(data, headerSize - 4))) {
+        reading.damaged = true;
         reading.problem = line(name, QStringLiteral("has a damaged header; nothing taken up."));
         return reading;
     }
     if (version != Version) {
+        reading.damaged = true;
         reading.problem =
             line(name, version > Version ? QStringLiteral("was written by a later Zendrilo "
                                                           "(format %1); not taken up.")
@@ -155,44 +182,74 @@ JournalReading parseJournal(const QByteArray& bytes, const QString& name, int ke
     reading.fingerprint = bytes.mid(fixed, fingerprintSize);
 
     bool lastWasEnd = false;
+    bool cutShort = false;
+    int wholeBeforeDamage = -1;
     qsizetype at = headerSize;
     while (at < size) {
-        const qsizetype left = size - at;
-        const quint32 length = left >= 4 ? load32(data + at) : 0;
-        if (left >= 4 && length > MaxPayload) {
-            reading.problem = line(name, QStringLiteral("has a damaged record after %1 whole "
-                                                        "ones; the last whole one is taken up.")
-                                             .arg(reading.records));
-            break;
+        if (!wholeRecordAt(data, size, at)) {
+            const qsizetype left = size - at;
+            const quint32 length = left >= 4 ? load32(data + at) : 0;
+            const bool pastTheEnd =
+                (left < 4 || length <= MaxPayload) &&
+                (left < RecordHeaderSize || left - RecordHeaderSize < qsizetype(length));
+            const qsizetype next = damage == JournalDamage::SkippedPast
+                                       ? nextWholeRecord(data, size, at + 1)
+                                       : qsizetype(-1);
+            if (next < 0) {
+                // Nothing whole after it: a record cut short is where a crash stopped the
+                // writing; anything else is damage.
+                cutShort = pastTheEnd;
+                if (!cutShort) {
+                    reading.damaged = true;
+                    if (wholeBeforeDamage < 0)
+                        wholeBeforeDamage = reading.records;
+                }
+                break;
+            }
+            reading.damaged = true;
+            reading.partLost = true;
+            if (wholeBeforeDamage < 0)
+                wholeBeforeDamage = reading.records;
+            at = next;
+            continue;
         }
-        if (left < RecordHeaderSize || left - RecordHeaderSize < qsizetype(length)) {
-            reading.problem = line(name, QStringLiteral("ends in a record cut short; the last "
-                                                        "whole one is taken up."));
-            break;
-        }
+        const quint32 length = load32(data + at);
         const char* kindByte = data + at + 8;
-        const quint32 check = mask(crc32c(kindByte + 1, length, crc32c(kindByte, 1)));
-        if (load32(data + at + 4) != check) {
-            reading.problem = line(name, QStringLiteral("has a damaged record after %1 whole "
-                                                        "ones; the last whole one is taken up.")
-                                             .arg(reading.records));
-            break;
-        }
         const quint8 kind = quint8(*kindByte);
-        if (!knownKind(kind)) {
-            reading.problem = line(name, QStringLiteral("has a record of an unknown kind (%1) "
-                                                        "after %2 whole ones; the last whole "
-                                                        "one is taken up.")
-                                             .arg(kind)
-                                             .arg(reading.records));
-            break;
-        }
         reading.history.apply(JournalKind(kind), QByteArray(kindByte + 1, qsizetype(length)));
         lastWasEnd = JournalKind(kind) == JournalKind::NormalEnd;
         ++reading.records;
         at += RecordHeaderSize + qsizetype(length);
     }
-    reading.endedNormally = lastWasEnd && reading.problem.isEmpty();
+    if (reading.partLost) {
+        reading.problem = line(name, QStringLiteral("has a damaged part after %1 whole records; "
+                                                    "%2 whole ones after it were read, and the "
+                                                    "last whole one is taken up.")
+                                         .arg(wholeBeforeDamage)
+                                         .arg(reading.records - wholeBeforeDamage));
+    } else if (reading.damaged) {
+        // The strict reader names what stopped it, as it always has.
+        const qsizetype bad = at;
+        const quint32 length = size - bad >= 4 ? load32(data + bad) : 0;
+        const char* kindByte = data + bad + 8;
+        const bool checks =
+            length <= MaxPayload && size - bad - RecordHeaderSize >= qsizetype(length) &&
+            load32(data + bad + 4) == mask(crc32c(kindByte + 1, length, crc32c(kindByte, 1)));
+        reading.problem =
+            checks ? line(name, QStringLiteral("has a record of an unknown kind (%1) after %2 "
+                                               "whole ones; the last whole one is taken up.")
+                                    .arg(quint8(*kindByte))
+                                    .arg(reading.records))
+                   : line(name, QStringLiteral("has a damaged record after %1 whole ones; the "
+                                               "last whole one is taken up.")
+                                    .arg(reading.records));
+    } else if (cutShort) {
+        reading.problem = line(
+            name, QStringLiteral("ends in a record cut short; the last whole one is taken up."));
+    }
+    // A damaged part before the end's mark does not undo the end.
+    reading.endedNormally =
+        lastWasEnd && !cutShort && (reading.problem.isEmpty() || reading.partLost);
     return reading;
 }
 
@@ -204,6 +261,7 @@ JournalReading readJournal(const QString& path, int keptSteps) {
     if (fd < 0) {
         if (errno != ENOENT) {
             reading.found = true;
+            reading.damaged = true;
             reading.problem = line(path, QStringLiteral("cannot be read (%1); nothing taken up.")
                                              .arg(QString::fromLocal8Bit(std::strerror(errno))));
         }
@@ -223,6 +281,7 @@ JournalReading readJournal(const QString& path, int keptSteps) {
         return reading;
     }
     if (info.st_size > MaxFile) {
+        reading.damaged = true;
         reading.problem = line(
             path,
             QStringLiteral("is too large (%1 bytes); nothing taken up.").arg(qint64(info.st_size)));
@@ -235,6 +294,7 @@ JournalReading readJournal(const QString& path, int keptSteps) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            reading.damaged = true;
             reading.problem = line(path, QStringLiteral("cannot be read (%1); nothing taken up.")
                                              .arg(QString::fromLocal8Bit(std::strerror(errno))));
             return reading;
@@ -244,5 +304,5 @@ JournalReading readJournal(const QString& path, int keptSteps) {
         got += n;
     }
     bytes.truncate(got);
-    return parseJournal(bytes, path, keptSteps);
+    return parseJournal(bytes, path, keptSteps, JournalDamage::SkippedPast);
 }

@@ -46,12 +46,23 @@ struct JournalReading {
     int records = 0;
     // The last record is the normal end's mark, and nothing was cut after it.
     bool endedNormally = false;
+    // The file holds what could not be read (a damaged header or record, a later format, a
+    // file the user may not read): it is kept aside before a new journal takes its place.
+    bool damaged = false;
+    // Records were read past a damaged part: the state to take up is the last whole one, but
+    // steps in between are lost.
+    bool partLost = false;
     // At most one line for stderr, empty when all was well; the library prints nothing.
     QString problem;
 };
 
-// Reads journal bytes. The problem line names `name`.
+// Reads journal bytes. The problem line names `name`. Strictly, reading ends at the first record
+// that is damaged; past damage, it looks for the next whole record after it and goes on from
+// there, as LevelDB's reader resyncs (the checksums make a record found so a record).
+enum class JournalDamage { EndsReading, SkippedPast };
 JournalReading parseJournal(const QByteArray& bytes, const QString& name,
-                            int keptSteps = JournalHistory::DefaultKeptSteps);
-// Reads the journal at `path`: never blocks on a pipe, never follows into a device or a folder.
+                            int keptSteps = JournalHistory::DefaultKeptSteps,
+                            JournalDamage damage = JournalDamage::EndsReading);
+// Reads the journal at `path`, past damage: never blocks on a pipe, never follows into a device
+// or a folder.
 JournalReading readJournal(const QString& path, int keptSteps = JournalHistory::DefaultKeptSteps);

@@ -1,5 +1,6 @@
 #include "views/resume_box.h"
 
+#include <QDate>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -13,13 +14,27 @@ QString scoresLine(const Scores::State& scores) {
     return teams.join(QStringLiteral(", "));
 }
 
+// "21:43", or "17/12 21:43" on another day.
+QString keptAt(const QDateTime& kept) {
+    return kept.toString(kept.date() == QDate::currentDate() ? QStringLiteral("HH:mm")
+                                                             : QStringLiteral("dd/MM HH:mm"));
+}
+
 } // namespace
 
-bool askToResume(QWidget* window, const Contest::State& last, bool banksChanged) {
+bool askToResume(QWidget* window, const Contest::State& last, const ResumeNotes& notes) {
     QString text =
         QStringLiteral("O concurso anterior não terminou normalmente. Retomar o concurso?\n\n") +
         scoresLine(last.scores);
-    if (banksChanged)
+    if (notes.partLost)
+        text += QStringLiteral("\n\nUma parte do diário do concurso não pôde ser lida: este é o "
+                               "último estado que se leu inteiro, guardado às %1.")
+                    .arg(keptAt(notes.kept));
+    if (notes.foundElsewhere)
+        text += QStringLiteral("\n\nEncontrado no diário de outra pasta com os mesmos bancos, "
+                               "guardado às %1.")
+                    .arg(keptAt(notes.kept));
+    if (notes.banksChanged)
         text += QStringLiteral("\n\nOs bancos mudaram desde então: retomar traz de volta os "
                                "pontos e as perguntas jogadas.");
     QMessageBox box(QMessageBox::Question, QStringLiteral("Zendrilo"), text, QMessageBox::NoButton,
@@ -34,4 +49,12 @@ bool askToResume(QWidget* window, const Contest::State& last, bool banksChanged)
     box.setEscapeButton(retake);
     box.exec();
     return box.clickedButton() != anew;
+}
+
+void tellAlreadyOpen(QWidget* window) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Zendrilo"),
+                    QStringLiteral("Este concurso já está aberto em outro Zendrilo."),
+                    QMessageBox::Ok, window);
+    box.setObjectName(QStringLiteral("jaAberto"));
+    box.exec();
 }

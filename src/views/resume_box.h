@@ -2,9 +2,28 @@
 
 #include "contest/contest.h"
 
+#include <QDateTime>
+
 class QWidget;
+
+// What the box says of the contest it offers, besides its scores.
+struct ResumeNotes {
+    // The banks are not those it was played with.
+    bool banksChanged = false;
+    // A part of its journal could not be read: the last whole state is offered.
+    bool partLost = false;
+    // Found by its banks in another folder's journal.
+    bool foundElsewhere = false;
+    // When it was kept.
+    QDateTime kept;
+};
 
 // The box that offers to resume a contest that did not end normally, with its last scores:
 // true when the host resumes it ("Retomar", the default, also when the box is dismissed), false
-// for "Começar de novo". banksChanged: the banks are not those it was played with.
-bool askToResume(QWidget* window, const Contest::State& last, bool banksChanged);
+// for "Começar de novo". It says when the banks changed, and when the state offered may not be
+// the last the host had (a part of its journal lost, found in another folder's journal), with
+// the time it was kept.
+bool askToResume(QWidget* window, const Contest::State& last, const ResumeNotes& notes);
+
+// The box that tells the host that another Zendrilo plays this contest folder.
+void tellAlreadyOpen(QWidget* window);

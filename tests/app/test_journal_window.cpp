@@ -89,7 +89,8 @@ private slots:
         QTest::newRow("Retomar") << "Retomar" << false << "pergunta" << before << true << false;
         QTest::newRow("Começar de novo")
             << QString::fromUtf8("Começar de novo") << false << "inicio" << fresh << false << true;
-        QTest::newRow("banks changed") << QString() << true << "inicio" << before << true << false;
+        // The history not taken up stays in the old journal.
+        QTest::newRow("banks changed") << QString() << true << "inicio" << before << true << true;
     }
     void takenUpAfterACrash() {
         QFETCH(QString, button);

@@ -42,7 +42,7 @@ private slots:
         QVERIFY(!reading.endedNormally);
         QCOMPARE(reading.problem, QString());
         SampleContest sample;
-        QCOMPARE(reading.fingerprint, banksFingerprint(sample.contest.banks()));
+        QVERIFY(sameBanks(reading.fingerprint, sample.contest.banks()));
         QVERIFY(reading.history.states().size() >= 3);
         for (const QByteArray& bytes : reading.history.states())
             QVERIFY(Contest::stateFromBytes(bytes).has_value());
@@ -74,8 +74,8 @@ private slots:
         QList<std::pair<QStringList, bool>> asked;
         ContestJournal kept(
             contest, QString(),
-            [&](const Contest::State& last, bool banksChanged) {
-                asked.append({scores(last.scores), banksChanged});
+            [&](const ContestJournal::Offer& offer) {
+                asked.append({scores(offer.last.scores), offer.banksChanged});
                 return resume;
             },
             path);
@@ -113,7 +113,7 @@ private slots:
         contest.showPage(ContestPage::Intro);
         int asked = 0;
         ContestJournal kept(
-            contest, QString(), [&](const Contest::State&, bool) { return ++asked, true; }, path);
+            contest, QString(), [&](const ContestJournal::Offer&) { return ++asked, true; }, path);
         kept.start();
         contest.showPage(ContestPage::Menu);
         contest.enterPhase(Phase::DirectQuestions);

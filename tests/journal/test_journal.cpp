@@ -464,23 +464,39 @@ private slots:
         }
     }
 
-    // Bytes changed on disk: the records before the damage are taken up.
+    // Bytes changed on disk. Read strictly, the records before the damage are taken up; read
+    // as the program reads it, the records after the damage are found again (a part lost), and
+    // the file is marked to be kept aside.
     void damagedRecords_data() {
         QTest::addColumn<int>("record"); // which record is hurt (-1 the header)
         QTest::addColumn<int>("offset"); // where in it
         QTest::addColumn<QString>("taken");
         QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("takenPast"); // read past the damage
+        QTest::addColumn<QString>("saysPast");
         const QString damaged = QStringLiteral("damaged record after");
-        QTest::newRow("the last record's state") << 2 << 500 << "1 [2]" << damaged;
-        QTest::newRow("the last record's checksum") << 2 << 5 << "1 [2]" << damaged;
-        QTest::newRow("the last record's kind") << 2 << 8 << "1 [2]" << damaged;
-        QTest::newRow("the last record's length") << 2 << 3 << "1 [2]" << damaged;
-        QTest::newRow("the middle record's state") << 1 << 2999 << "[1]" << damaged;
+        const QString part = QStringLiteral("damaged part after");
+        QTest::newRow("the last record's state") << 2 << 500 << "1 [2]" << damaged << "1 [2]"
+                                                 << QStringLiteral("damaged record after 2");
+        QTest::newRow("the last record's checksum")
+            << 2 << 5 << "1 [2]" << damaged << "1 [2]" << damaged;
+        QTest::newRow("the last record's kind")
+            << 2 << 8 << "1 [2]" << damaged << "1 [2]" << damaged;
+        QTest::newRow("the last record's length")
+            << 2 << 3 << "1 [2]" << damaged << "1 [2]" << damaged;
+        QTest::newRow("the middle record's state")
+            << 1 << 2999 << "[1]" << damaged << "1 [3]"
+            << QStringLiteral("damaged part after 1 whole records; 1 whole ones after it");
         QTest::newRow("the first record's length") << 0 << 1 << ""
-                                                   << "cut short";
+                                                   << "cut short"
+                                                   << "2 [3]" << part;
         QTest::newRow("the header's fingerprint") << -1 << 20 << ""
+                                                  << "damaged header"
+                                                  << ""
                                                   << "damaged header";
         QTest::newRow("the header's magic") << -1 << 0 << ""
+                                            << "not a journal"
+                                            << ""
                                             << "not a journal";
     }
     void damagedRecords() {
@@ -493,26 +509,41 @@ private slots:
         const qsizetype at = (record < 0 ? 0 : recordStarts(bytes)[record]) + offset;
         bytes[at] = char(bytes[at] ^ 0x40);
         writeAll(path, bytes);
-        const JournalReading reading = readJournal(path);
-        QTEST(shown(reading.history), "taken");
-        QVERIFY2(isOneLine(reading.problem), qPrintable(reading.problem));
+        const JournalReading strict = parseJournal(bytes, path);
+        QTEST(shown(strict.history), "taken");
+        QVERIFY2(isOneLine(strict.problem), qPrintable(strict.problem));
         QFETCH(QString, says);
-        QVERIFY2(reading.problem.contains(says), qPrintable(reading.problem));
+        QVERIFY2(strict.problem.contains(says), qPrintable(strict.problem));
+        QVERIFY(!strict.endedNormally);
+
+        const JournalReading reading = readJournal(path);
+        QTEST(shown(reading.history), "takenPast");
+        QVERIFY2(isOneLine(reading.problem), qPrintable(reading.problem));
+        QFETCH(QString, saysPast);
+        QVERIFY2(reading.problem.contains(saysPast), qPrintable(reading.problem));
         QVERIFY(!reading.endedNormally);
+        QVERIFY(reading.damaged);
+        QCOMPARE(reading.partLost, saysPast.startsWith(QStringLiteral("damaged part")));
     }
 
     // What a crash can leave after the last record (a file system's zeros), and a record this
-    // program does not know: the records after it are not read either.
+    // program does not know: read strictly, the records after it are not read either; as the
+    // program reads, the whole record after them is (a part lost), and the end is not the last.
     void afterTheLastRecord_data() {
         QTest::addColumn<QByteArray>("tail");
         QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("takenPast");
         const QByteArray later = journal_format::record(JournalKind::Step, state(5));
-        QTest::newRow("zeros") << QByteArray(4096, '\0') + later << "damaged record after 3";
-        QTest::newRow("a few zeros") << QByteArray(5, '\0') << "cut short";
+        QTest::newRow("zeros") << QByteArray(4096, '\0') + later << "damaged record after 3"
+                               << "1 2 [5]";
+        QTest::newRow("a few zeros") << QByteArray(5, '\0') << "cut short"
+                                     << "1 [2]";
         QTest::newRow("a checked record of an unknown kind")
-            << journal_format::record(JournalKind(9), "later") + later << "unknown kind (9)";
+            << journal_format::record(JournalKind(9), "later") + later << "unknown kind (9)"
+            << "1 2 [5]";
         QTest::newRow("a checked record of kind 0")
-            << journal_format::record(JournalKind(0), {}) + later << "unknown kind (0)";
+            << journal_format::record(JournalKind(0), {}) + later << "unknown kind (0)"
+            << "1 2 [5]";
     }
     void afterTheLastRecord() {
         QFETCH(QByteArray, tail);
@@ -520,13 +551,18 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("c.journal"));
         writeJournal(path, QStringLiteral("s1 s2 e"));
         writeAll(path, readAll(path) + tail);
-        const JournalReading reading = readJournal(path);
-        QCOMPARE(shown(reading.history), QStringLiteral("1 [2]"));
-        QCOMPARE(reading.records, 3);
+        const JournalReading strict = parseJournal(readAll(path), path);
+        QCOMPARE(shown(strict.history), QStringLiteral("1 [2]"));
+        QCOMPARE(strict.records, 3);
         QFETCH(QString, says);
-        QVERIFY2(isOneLine(reading.problem) && reading.problem.contains(says),
-                 qPrintable(reading.problem));
+        QVERIFY2(isOneLine(strict.problem) && strict.problem.contains(says),
+                 qPrintable(strict.problem));
         // Something was being written after the end: it did not end normally.
+        QVERIFY(!strict.endedNormally);
+
+        const JournalReading reading = readJournal(path);
+        QTEST(shown(reading.history), "takenPast");
+        QVERIFY2(isOneLine(reading.problem), qPrintable(reading.problem));
         QVERIFY(!reading.endedNormally);
     }
 
