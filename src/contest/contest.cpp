@@ -281,15 +281,13 @@ constexpr quint32 StateMagic = 0x5a737431;
 // The stream's own encoding of strings and numbers, fixed so that old bytes stay readable.
 constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_4;
 
-quint32 playedBits(const std::bitset<BankLayout::PhaseOneQuestions + 1>& played) {
-    return quint32(played.to_ulong());
-}
-
-template <class Enum> bool readEnum(QDataStream& in, Enum& value, int last) {
+// A phase or a page, one byte; one past the last marks the stream corrupt.
+template <class Enum> void readEnum(QDataStream& in, Enum& value, Enum last) {
     quint8 raw = 0;
     in >> raw;
     value = Enum(raw);
-    return raw <= last;
+    if (raw > quint8(last))
+        in.setStatus(QDataStream::ReadCorruptData);
 }
 
 } // namespace
@@ -299,36 +297,7 @@ QByteArray Contest::stateBytes(const State& state) {
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(StreamVersion);
     out << StateMagic << StateVersion;
-
-    const Scores::State& scores = state.scores;
-    for (const QString& text : scores.texts)
-        out << text;
-    out << qint32(scores.selected) << qint32(scores.marked);
-
-    const QuestionRound::State& q = state.questions;
-    out << qint32(q.bank) << qint32(q.questionNo) << q.category << q.question;
-    for (const QString& answer : q.answers)
-        out << answer;
-    for (const QuestionRound::Look look : q.looks)
-        out << quint8(look);
-    out << q.key << q.points << q.halved << q.stealOpen << q.challenges;
-    for (const auto& played : q.played)
-        out << playedBits(played);
-
-    const QuoteRound::State& quotes = state.quotes;
-    out << qint32(quotes.quoteNo) << quotes.quote << quotes.tolvask << quotes.brenmyr;
-
-    const LetterPuzzle::State& puzzle = state.puzzle;
-    out << qint32(puzzle.puzzleNo) << puzzle.clue;
-    for (const LetterPuzzle::Cell& cell : puzzle.cells)
-        out << cell.letter << cell.inWord << cell.uncovered;
-    out << qint32(puzzle.scanCell) << puzzle.letterFound << puzzle.scanning;
-
-    const FinalRound::State& final = state.final;
-    out << final.answersShown << final.betsOpen;
-    for (const QString& bet : final.bets)
-        out << bet;
-
+    out << state.scores << state.questions << state.quotes << state.puzzle << state.final;
     out << quint8(state.phase) << quint8(state.page);
     return bytes;
 }
@@ -343,64 +312,11 @@ std::optional<Contest::State> Contest::stateFromBytes(const QByteArray& bytes) {
         return std::nullopt;
 
     State state;
-    bool valid = true;
-    const auto slot = [&valid](qint32 value) {
-        valid = valid && value >= 0 && value <= Scores::Teams;
-        return int(value);
-    };
-    qint32 number = 0;
-
-    Scores::State& scores = state.scores;
-    for (QString& text : scores.texts)
-        in >> text;
-    in >> number;
-    scores.selected = slot(number);
-    in >> number;
-    scores.marked = slot(number);
-
-    QuestionRound::State& q = state.questions;
-    in >> number;
-    q.bank = number;
-    valid = valid && number >= 0 && number <= BankLayout::PhaseTwoBank;
-    in >> number;
-    q.questionNo = number;
-    in >> q.category >> q.question;
-    for (QString& answer : q.answers)
-        in >> answer;
-    for (QuestionRound::Look& look : q.looks)
-        valid = readEnum(in, look, int(QuestionRound::Look::Right)) && valid;
-    in >> q.key >> q.points >> q.halved >> q.stealOpen >> q.challenges;
-    for (auto& played : q.played) {
-        quint32 bits = 0;
-        in >> bits;
-        // Tiles are numbered from 1.
-        valid = valid && (bits & ~quint32(0x1FFFE)) == 0;
-        played = std::bitset<BankLayout::PhaseOneQuestions + 1>(bits);
-    }
-
-    QuoteRound::State& quotes = state.quotes;
-    in >> number;
-    quotes.quoteNo = number;
-    in >> quotes.quote >> quotes.tolvask >> quotes.brenmyr;
-
-    LetterPuzzle::State& puzzle = state.puzzle;
-    in >> number;
-    puzzle.puzzleNo = number;
-    in >> puzzle.clue;
-    for (LetterPuzzle::Cell& cell : puzzle.cells)
-        in >> cell.letter >> cell.inWord >> cell.uncovered;
-    in >> number;
-    puzzle.scanCell = number;
-    in >> puzzle.letterFound >> puzzle.scanning;
-
-    FinalRound::State& final = state.final;
-    in >> final.answersShown >> final.betsOpen;
-    for (QString& bet : final.bets)
-        in >> bet;
-
-    valid = readEnum(in, state.phase, int(Phase::Final)) && valid;
-    valid = readEnum(in, state.page, int(ContestPage::Winner)) && valid;
-    if (!valid || in.status() != QDataStream::Ok || !in.atEnd())
+    in >> state.scores >> state.questions >> state.quotes >> state.puzzle >> state.final;
+    readEnum(in, state.phase, Phase::Final);
+    readEnum(in, state.page, ContestPage::Winner);
+    // Each part marks the stream corrupt on a value out of its range.
+    if (in.status() != QDataStream::Ok || !in.atEnd())
         return std::nullopt;
     return state;
 }

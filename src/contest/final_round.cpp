@@ -4,6 +4,8 @@
 #include "contest/cues.h"
 #include "contest/scores.h"
 
+#include <QDataStream>
+
 #include <utility>
 
 FinalRound::FinalRound(Scores& scores, Cues& cues) : m_scores(scores), m_cues(cues) {
@@ -33,4 +35,18 @@ void FinalRound::applyBet(int slot, int sign, const QString& bet) {
     m_scores.add(slot, sign * qint64(integerValue(bet)));
     if (slot >= 1 && slot <= Scores::Teams)
         m_s.bets[slot - 1] = bet;
+}
+
+QDataStream& operator<<(QDataStream& out, const FinalRound::State& state) {
+    out << state.answersShown << state.betsOpen;
+    for (const QString& bet : state.bets)
+        out << bet;
+    return out;
+}
+
+QDataStream& operator>>(QDataStream& in, FinalRound::State& state) {
+    in >> state.answersShown >> state.betsOpen;
+    for (QString& bet : state.bets)
+        in >> bet;
+    return in;
 }

@@ -7,6 +7,7 @@
 #include <array>
 
 class Cues;
+class QDataStream;
 
 // Phase V: one problem whose solution the host reveals, then each team's bet added to or taken
 // from its score.
@@ -50,3 +51,7 @@ private:
     Cues& m_cues;
     State m_s;
 };
+
+// The final round as the contest's journal keeps it.
+QDataStream& operator<<(QDataStream& out, const FinalRound::State& state);
+QDataStream& operator>>(QDataStream& in, FinalRound::State& state);

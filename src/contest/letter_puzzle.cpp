@@ -6,6 +6,8 @@
 #include "contest/cues.h"
 #include "contest/scores.h"
 
+#include <QDataStream>
+
 #include <utility>
 
 LetterPuzzle::LetterPuzzle(const Banks& banks, Scores& scores, Cues& cues)
@@ -99,4 +101,30 @@ void LetterPuzzle::solve() {
     }
     m_scores.add(m_scores.selected(), SolutionPoints);
     m_cues.request(Cue::Right);
+}
+
+QDataStream& operator<<(QDataStream& out, const LetterPuzzle::Cell& cell) {
+    return out << cell.letter << cell.inWord << cell.uncovered;
+}
+
+QDataStream& operator>>(QDataStream& in, LetterPuzzle::Cell& cell) {
+    return in >> cell.letter >> cell.inWord >> cell.uncovered;
+}
+
+QDataStream& operator<<(QDataStream& out, const LetterPuzzle::State& state) {
+    out << qint32(state.puzzleNo) << state.clue;
+    for (const LetterPuzzle::Cell& cell : state.cells)
+        out << cell;
+    return out << qint32(state.scanCell) << state.letterFound << state.scanning;
+}
+
+QDataStream& operator>>(QDataStream& in, LetterPuzzle::State& state) {
+    qint32 number = 0;
+    in >> number >> state.clue;
+    state.puzzleNo = number;
+    for (LetterPuzzle::Cell& cell : state.cells)
+        in >> cell;
+    in >> number >> state.letterFound >> state.scanning;
+    state.scanCell = number;
+    return in;
 }

@@ -7,6 +7,7 @@
 
 class Banks;
 class Cues;
+class QDataStream;
 class Scores;
 
 // Phase IV: three hidden words in a grid of 3 rows of 13 cells under a clue. A guessed letter
@@ -90,3 +91,9 @@ private:
     Cues& m_cues;
     State m_s;
 };
+
+// The puzzle and its cells as the contest's journal keeps them.
+QDataStream& operator<<(QDataStream& out, const LetterPuzzle::Cell& cell);
+QDataStream& operator>>(QDataStream& in, LetterPuzzle::Cell& cell);
+QDataStream& operator<<(QDataStream& out, const LetterPuzzle::State& state);
+QDataStream& operator>>(QDataStream& in, LetterPuzzle::State& state);

@@ -4,6 +4,8 @@
 #include "contest/cues.h"
 #include "contest/scores.h"
 
+#include <QDataStream>
+
 #include <utility>
 
 namespace {
@@ -24,6 +26,9 @@ constexpr Category categories[Boards::Columns] = {
 bool onBoard(int bank) {
     return bank == BankLayout::PhaseOneBank || bank == BankLayout::PhaseTwoBank;
 }
+
+// The bits a board's played tiles may take: tiles are numbered from 1.
+constexpr quint32 TileBits = ((quint32(1) << BankLayout::PhaseOneQuestions) - 1) << 1;
 
 } // namespace
 
@@ -159,4 +164,45 @@ void QuestionRound::leave() {
     m_scores.deselect();
     m_scores.clearMark();
     m_s.halved = false;
+}
+
+QDataStream& operator<<(QDataStream& out, const QuestionRound::State& state) {
+    out << qint32(state.bank) << qint32(state.questionNo) << state.category << state.question;
+    for (const QString& answer : state.answers)
+        out << answer;
+    // One byte a look, not the enum's four.
+    for (const QuestionRound::Look look : state.looks)
+        out << quint8(look);
+    out << state.key << state.points << state.halved << state.stealOpen << state.challenges;
+    for (const auto& played : state.played)
+        out << quint32(played.to_ulong());
+    return out;
+}
+
+QDataStream& operator>>(QDataStream& in, QuestionRound::State& state) {
+    qint32 number = 0;
+    in >> number;
+    state.bank = number;
+    bool valid = number >= 0 && number <= BankLayout::PhaseTwoBank;
+    in >> number;
+    state.questionNo = number;
+    in >> state.category >> state.question;
+    for (QString& answer : state.answers)
+        in >> answer;
+    for (QuestionRound::Look& look : state.looks) {
+        quint8 raw = 0;
+        in >> raw;
+        look = QuestionRound::Look(raw);
+        valid = valid && raw <= quint8(QuestionRound::Look::Right);
+    }
+    in >> state.key >> state.points >> state.halved >> state.stealOpen >> state.challenges;
+    for (auto& played : state.played) {
+        quint32 bits = 0;
+        in >> bits;
+        played = std::bitset<BankLayout::PhaseOneQuestions + 1>(bits);
+        valid = valid && (bits & ~TileBits) == 0;
+    }
+    if (!valid)
+        in.setStatus(QDataStream::ReadCorruptData);
+    return in;
 }

@@ -8,6 +8,7 @@
 #include <bitset>
 
 class Banks;
+class QDataStream;
 class Cues;
 class Scores;
 
@@ -104,3 +105,8 @@ private:
     Cues& m_cues;
     State m_s;
 };
+
+// The question round as the contest's journal keeps it; reading marks the stream corrupt on a
+// bank other than 0 to 2, a look past Right or a tile played outside 1 to 16.
+QDataStream& operator<<(QDataStream& out, const QuestionRound::State& state);
+QDataStream& operator>>(QDataStream& in, QuestionRound::State& state);

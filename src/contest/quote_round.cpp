@@ -5,6 +5,8 @@
 #include "contest/cues.h"
 #include "contest/scores.h"
 
+#include <QDataStream>
+
 #include <utility>
 
 QuoteRound::QuoteRound(const Banks& banks, Scores& scores, Cues& cues)
@@ -52,4 +54,15 @@ void QuoteRound::reveal() {
 
 void QuoteRound::award(int slot) {
     m_scores.add(slot, PointsPerTeam);
+}
+
+QDataStream& operator<<(QDataStream& out, const QuoteRound::State& state) {
+    return out << qint32(state.quoteNo) << state.quote << state.tolvask << state.brenmyr;
+}
+
+QDataStream& operator>>(QDataStream& in, QuoteRound::State& state) {
+    qint32 quoteNo = 0;
+    in >> quoteNo >> state.quote >> state.tolvask >> state.brenmyr;
+    state.quoteNo = quoteNo;
+    return in;
 }

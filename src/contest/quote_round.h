@@ -5,6 +5,7 @@
 
 class Banks;
 class Cues;
+class QDataStream;
 class Scores;
 
 // Phase III: quotes shown one after another, each to be attributed to Tolvask or Brenmyr.
@@ -55,3 +56,7 @@ private:
     Cues& m_cues;
     State m_s;
 };
+
+// The quote round as the contest's journal keeps it.
+QDataStream& operator<<(QDataStream& out, const QuoteRound::State& state);
+QDataStream& operator>>(QDataStream& in, QuoteRound::State& state);

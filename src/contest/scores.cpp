@@ -3,6 +3,8 @@
 #include "base/failure.h"
 #include "base/integer_text.h"
 
+#include <QDataStream>
+
 #include <limits>
 #include <utility>
 
@@ -65,4 +67,24 @@ void Scores::restore(const State& state) {
             emit scoreChanged(slot);
     if (before.marked != state.marked)
         emit markChanged();
+}
+
+QDataStream& operator<<(QDataStream& out, const Scores::State& state) {
+    for (const QString& text : state.texts)
+        out << text;
+    return out << qint32(state.selected) << qint32(state.marked);
+}
+
+QDataStream& operator>>(QDataStream& in, Scores::State& state) {
+    for (QString& text : state.texts)
+        in >> text;
+    qint32 selected = 0;
+    qint32 marked = 0;
+    in >> selected >> marked;
+    state.selected = selected;
+    state.marked = marked;
+    const auto isSlot = [](qint32 slot) { return slot >= 0 && slot <= Scores::Teams; };
+    if (!isSlot(selected) || !isSlot(marked))
+        in.setStatus(QDataStream::ReadCorruptData);
+    return in;
 }

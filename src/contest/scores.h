@@ -4,6 +4,8 @@
 #include <QString>
 #include <array>
 
+class QDataStream;
+
 // The four teams' scores, each kept as the text it was last given: an edited "abc" stays "abc"
 // until the next change fails on it. Also which team is selected and which frame is marked.
 class Scores : public QObject {
@@ -54,3 +56,8 @@ signals:
 private:
     State m_state;
 };
+
+// The scores as the contest's journal keeps them; reading marks the stream corrupt on a team
+// that is neither 0 nor 1 to 4.
+QDataStream& operator<<(QDataStream& out, const Scores::State& state);
+QDataStream& operator>>(QDataStream& in, Scores::State& state);

@@ -58,6 +58,9 @@ void onBoard(Contest& c, Phase phase, int n) {
 
 Q_DECLARE_METATYPE(Action)
 
+using Change = std::function<void(Contest::State&)>;
+Q_DECLARE_METATYPE(Change)
+
 class TestContest : public QObject {
     Q_OBJECT
 private slots:
@@ -343,6 +346,45 @@ private slots:
         QByteArray noSuchPhase = bytes;
         noSuchPhase[bytes.size() - 2] = char(int(Phase::Final) + 1);
         QVERIFY(!Contest::stateFromBytes(noSuchPhase));
+    }
+
+    // A state whose part holds a value out of its range is refused whole; the last value in
+    // range reads back. A phase or a page past the last is in damagedBytes().
+    void valuesOutOfRange_data() {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<bool>("read");
+        const auto row = [](const char* name, bool read, Change change) {
+            QTest::newRow(name) << change << read;
+        };
+        row("team 4 selected", true, [](Contest::State& s) { s.scores.selected = 4; });
+        row("team 5 selected", false, [](Contest::State& s) { s.scores.selected = 5; });
+        row("team 5 marked", false, [](Contest::State& s) { s.scores.marked = 5; });
+        row("team -1 marked", false, [](Contest::State& s) { s.scores.marked = -1; });
+        row("bank 2", true, [](Contest::State& s) { s.questions.bank = 2; });
+        row("bank 3", false, [](Contest::State& s) { s.questions.bank = 3; });
+        row("bank -1", false, [](Contest::State& s) { s.questions.bank = -1; });
+        row("look Right", true,
+            [](Contest::State& s) { s.questions.looks[3] = QuestionRound::Look::Right; });
+        row("look past Right", false, [](Contest::State& s) {
+            s.questions.looks[3] = QuestionRound::Look(int(QuestionRound::Look::Right) + 1);
+        });
+        row("tile 16 played", true, [](Contest::State& s) { s.questions.played[1].set(16); });
+        row("tile 0 played", false, [](Contest::State& s) { s.questions.played[1].set(0); });
+        row("phase V", true, [](Contest::State& s) { s.phase = Phase::Final; });
+        row("winner's page", true, [](Contest::State& s) { s.page = ContestPage::Winner; });
+    }
+    void valuesOutOfRange() {
+        QFETCH(Change, change);
+        QFETCH(bool, read);
+        Played p;
+        onBoard(p.contest, Phase::DirectQuestions, 5);
+        Contest::State state = p.contest.state();
+        change(state);
+        const std::optional<Contest::State> back =
+            Contest::stateFromBytes(Contest::stateBytes(state));
+        QCOMPARE(back.has_value(), read);
+        if (read)
+            QVERIFY(*back == state);
     }
 
     // A seeded walk of host actions, navigation, undos and redos. After each, the contest holds

@@ -56,6 +56,19 @@ private slots:
         QCOMPARE(last->questions.played[0].count(), std::size_t(1));
     }
 
+    // Every state of the earlier build's journal, read and written again, gives back the very
+    // bytes it came from: this build writes the same journal.
+    void earlierJournalWrittenAgain() {
+        const JournalReading reading = readJournal(fixtureJournal);
+        QVERIFY(reading.found);
+        QVERIFY(!reading.history.states().empty());
+        for (const QByteArray& bytes : reading.history.states()) {
+            const std::optional<Contest::State> state = Contest::stateFromBytes(bytes);
+            QVERIFY(state.has_value());
+            QCOMPARE(Contest::stateBytes(*state), bytes);
+        }
+    }
+
     // What the host answers to the box: "Retomar" brings the contest back with its steps to
     // undo; "Começar de novo" leaves the contest fresh and keeps the old journal beside.
     void earlierJournalResumed_data() {
