@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The program reads the four banks and the three cues of its folder, and loads its own sound
-# module from there, and nothing else there; and it writes no file anywhere: the real program
+# The program reads the four banks and the three cues of its folder, and loads its own device
+# plugins from there, and nothing else there; and it writes no file anywhere: the real program
 # traced by strace while the host plays a few phases and closes the window, with HOME an empty
 # folder so that anything written there shows.
 source "$(dirname "$0")/lib.sh"
@@ -78,18 +78,19 @@ E2E_PID=
 cat "$trace".* >"$trace"
 grep -q 'openat(.*bqfase4.txt' "$trace" || fail "the trace holds no bank: $(head -3 "$trace")"
 
-# 1. Inside the contest folder only the seven files and the sound module are opened. Qt itself looks beside the
+# 1. Inside the contest folder only the seven files and the device plugins are opened. Qt itself looks beside the
 #    executable for qt.conf and for plugin folders; it finds none there, and none is opened.
 opened=$(grep -oE "\"$folder/[^\"]*\"" "$trace" | tr -d '"' | sed "s|^$folder/||" | sort -u)
 for name in $opened; do
   case $name in
     bqfase[1-4].txt | erro.wav | acerto.wav | letra.wav) ;;
     zendrilo) ;; # the program itself: its own path, read from /proc/self/exe
-    zendrilo-sound.so) ;; # its sound module, loaded once the window is up
-    zendrilo-buzzers.so) ;; # its game controllers' module, loaded once the window is up
-    haswell/zendrilo-sound.so | haswell/zendrilo-buzzers.so) # QLibrary first looks for a build
-      # for this processor, which is not there
-      ! grep "\"$folder/$name\"" "$trace" | grep -vq ENOENT || fail "a module was loaded from $name" ;;
+    zendrilo-sound.so) ;; # its sound plugin, loaded once the window is up
+    zendrilo-buzzers.so) ;; # its game controllers' plugin, loaded once the window is up
+    haswell/zendrilo-sound.so | haswell/zendrilo-buzzers.so | zendrilo-sound.so.avx2 | \
+      zendrilo-buzzers.so.avx2) # Qt's plugin loader first looks for a build for this processor,
+      # which is not there
+      ! grep "\"$folder/$name\"" "$trace" | grep -vq ENOENT || fail "a plugin was loaded from $name" ;;
     qt.conf | qt6.conf) ! grep "\"$folder/$name\"" "$trace" | grep -vq ENOENT ||
       fail "Qt found $name in the contest folder" ;;
     *)
