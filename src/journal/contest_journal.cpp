@@ -84,7 +84,7 @@ ContestJournal::~ContestJournal() {
     m_journal.reset();
 }
 
-QString ContestJournal::journalElsewhere(const QByteArray& fingerprint) const {
+QString ContestJournal::journalElsewhere(const Banks& banks) const {
     const QDir folder(QFileInfo(m_path).absolutePath());
     const QDateTime since = QDateTime::currentDateTime().addSecs(-3600 * ElsewhereHours);
     QString newest;
@@ -95,7 +95,7 @@ QString ContestJournal::journalElsewhere(const QByteArray& fingerprint) const {
             file.lastModified() < since)
             continue;
         const JournalReading reading = readJournal(file.absoluteFilePath());
-        if (reading.endedNormally || reading.fingerprint != fingerprint ||
+        if (reading.endedNormally || !sameBanks(reading.fingerprint, banks) ||
             reading.history.isEmpty())
             continue;
         // Not one another program is playing.
@@ -132,7 +132,7 @@ bool ContestJournal::start() {
     JournalReading reading = readJournal(m_path);
     bool foundElsewhere = false;
     if (!reading.found) {
-        if (const QString other = journalElsewhere(fingerprint); !other.isEmpty()) {
+        if (const QString other = journalElsewhere(contest.banks()); !other.isEmpty()) {
             readPath = other;
             reading = readJournal(other);
             foundElsewhere = true;

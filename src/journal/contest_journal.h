@@ -77,7 +77,7 @@ private:
     void append(JournalKind kind);
 
     // Another folder's journal, not ended, with these banks and written within ElsewhereHours.
-    QString journalElsewhere(const QByteArray& fingerprint) const;
+    QString journalElsewhere(const Banks& banks) const;
 
     Contest& m_contest;
     AskToResume m_ask;

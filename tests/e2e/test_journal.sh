@@ -3,7 +3,8 @@
 # killed (kill -9); started again, the box asks and Enter takes the contest up (scores, the
 # played tile, the page); a window closed normally leaves nothing to take up; "Começar de novo"
 # starts from 0 and keeps the old journal; banks changed in between bring back only scores and
-# tiles; a state folder that cannot be written leaves the contest running and says so once.
+# tiles; a second program on the folder says it is open and leaves the first's journal alone; a
+# state folder that cannot be written leaves the contest running and says so once.
 # What the window shows is read as a screen reader reads it, on a session bus of its own.
 if [ -z "${E2E_A11Y_BUS:-}" ]; then
   command -v dbus-run-session >/dev/null || { echo "FAIL (test_journal): dbus-run-session is not installed" >&2; exit 1; }
@@ -156,10 +157,24 @@ expect_scores anew-intro "0 0 0 0"
 wait_for "the old journal kept" eval 'ls "$XDG_STATE_HOME"/zendrilo/*.old >/dev/null 2>&1'
 [ "$(stat -c %s "$XDG_STATE_HOME"/zendrilo/*.old)" -gt 0 ] || fail "the old journal is empty"
 
+# Only a bank's free heading edited in between: the same banks, and the contest comes back
+# whole, its page with it.
+play_tile heading
+crash
+sed -i '1s/banco da fase I/banco da fase I, revisto/' "$E2E_WORK/bqfase1.txt"
+start_again
+wait_for_box
+read_tree heading-box
+! grep -qF "Os bancos mudaram" "$E2E_SHOTS/heading-box.tree" || fail "a new heading counts as other banks"
+answer_box Return
+read_until heading-taken "push button" "PBAC 10, jogada"
+expect_scores heading-taken "10 0 0 0"
+close_normally
+
 # The banks changed in between: the box says so, and only the scores and the tiles come back.
 play_tile banks
 crash
-sed -i '1s/banco da fase I/banco da fase I, revisto/' "$E2E_WORK/bqfase1.txt"
+sed -i '2s/probabilidade/chance/' "$E2E_WORK/bqfase1.txt"
 start_again
 wait_for_box
 read_tree banks-box
@@ -171,6 +186,41 @@ click 400 200
 read_until banks-menu label "Fase I - Diretas"
 click 60 80
 read_until banks-board "push button" "PBAC 10, jogada"
+close_normally
+
+# Two programs on one folder, the second 0.3 s after the first: the second says the contest is
+# open in another Zendrilo and ends with 1, leaving the first's journal alone; the first plays
+# on, is killed, and the next start offers its contest.
+start_again
+first=$E2E_PID
+first_window=$E2E_WINDOW
+sleep 0.3
+( cd "$E2E_WORK" && exec ./zendrilo ) >"$E2E_WORK/second.log" 2>&1 &
+second=$!
+E2E_PID=$second
+wait_for "the second program's main window" eval 'E2E_WINDOW=$(main_window); [ -n "$E2E_WINDOW" ]'
+wait_for_box
+read_until second-box label "Este concurso já está aberto em outro Zendrilo."
+answer_box Return
+wait_for "the second program to end" eval '! kill -0 "$second" 2>/dev/null'
+wait "$second"
+status=$?
+[ "$status" = 1 ] || fail "the second program ended with $status: $(cat "$E2E_WORK/second.log")"
+grep -qF "already open in another Zendrilo" "$E2E_WORK/second.log" ||
+  fail "the second program said: $(cat "$E2E_WORK/second.log")"
+E2E_PID=$first
+E2E_WINDOW=$first_window
+kill -0 "$E2E_PID" 2>/dev/null || fail "the first program ended"
+play_tile two
+crash
+start_again
+wait_for_box
+read_tree two-box
+grep -qF "$question\\n\\nTarvo 10, Quenda 0, Melko 0, Oxbrin 0" "$E2E_SHOTS/two-box.tree" ||
+  fail "the box after the first was killed reads: $(grep -F Retomar "$E2E_SHOTS/two-box.tree" | head -3)"
+answer_box Return
+read_until two-taken-up "push button" "PBAC 10, jogada"
+expect_scores two-taken-up "10 0 0 0"
 close_normally
 
 # A state folder that cannot be written (under a regular file): the contest runs, the host is

@@ -1,8 +1,8 @@
 // Journal bytes in, the state to take up out. Any bytes: the reader never crashes, says at most
-// one line, and what it rebuilt, written again, reads back the same. Bytes read as a script of
-// records (the first byte odd): the journal they make is cut or has one byte changed, and the
-// reader must take up exactly what a plain replay, written here, of the records before the
-// damage gives.
+// one line, and what it rebuilt, written again, reads back the same, strictly and past damage.
+// Bytes read as a script of records (the first byte odd): the journal they make is cut or has one
+// byte changed, and the reader must take up exactly what a plain replay, written here, of the
+// records before the damage gives.
 #include "journal/journal_format.h"
 
 #include <algorithm>
@@ -67,7 +67,7 @@ void checkLine(const JournalReading& reading) {
     if (reading.problem.contains(u'\n') ||
         (!reading.problem.isEmpty() && !reading.problem.startsWith(QStringLiteral("Zendrilo: "))))
         mismatch("the problem is not one line");
-    if (reading.endedNormally && !reading.problem.isEmpty())
+    if (reading.endedNormally && !reading.problem.isEmpty() && !reading.partLost)
         mismatch("ended normally, yet something was wrong");
     const auto& states = reading.history.states();
     if (states.size() > std::size_t(Kept + 1) || reading.history.current() >= int(states.size()) ||
@@ -148,6 +148,19 @@ void script(const uint8_t* data, size_t size) {
     if (place >= headerEnd && reading.fingerprint != fingerprint)
         mismatch("the fingerprint differs");
     checkWrittenAgain(reading);
+
+    // Past the damage: every record before it is read as strictly, and more only where whole
+    // records follow it; a journal cut where a record ends is read the same.
+    const JournalReading past =
+        parseJournal(bytes, QStringLiteral("script"), Kept, JournalDamage::SkippedPast);
+    checkLine(past);
+    if (past.records < reading.records)
+        mismatch("past the damage, fewer records are read than strictly");
+    if (past.partLost != (past.records > reading.records))
+        mismatch("a part lost is said otherwise than records found past it");
+    if (atBoundary && (past.records != reading.records || !(past.history == reading.history)))
+        mismatch("a whole journal is read otherwise past damage");
+    checkWrittenAgain(past);
 }
 
 } // namespace
@@ -165,5 +178,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (reading.endedNormally && reading.records == 0)
         mismatch("an end without a record");
     checkWrittenAgain(reading);
+    const JournalReading past =
+        parseJournal(bytes, QStringLiteral("fuzzed"), Kept, JournalDamage::SkippedPast);
+    checkLine(past);
+    if (past.records < reading.records)
+        mismatch("past the damage, fewer records are read than strictly");
+    checkWrittenAgain(past);
     return 0;
 }

@@ -1,14 +1,21 @@
 // A contest kept in its journal without a window: a journal written by an earlier build of the
 // program (a phase I tile answered right by Tarvo, then killed) read as it was and resumed or
-// started anew as the host answers; the steps and pages of a contest written, and the end marked.
+// started anew as the host answers; the steps and pages of a contest written, and the end marked;
+// one program per folder; a journal that cannot be read whole kept aside byte for byte; a
+// contest found again by its banks when its folder's path changed.
 #include "banks/banks.h"
 #include "journal/contest_journal.h"
 #include "journal/journal_format.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +35,40 @@ struct SampleContest {
 QStringList scores(const Scores::State& state) {
     return QStringList(state.texts.begin(), state.texts.end());
 }
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The files of a folder whose names start with `prefix`.
+QStringList filesStarting(const QString& folder, const QString& prefix) {
+    return QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::Files, QDir::Name);
+}
+
+// The contest on the sample banks, resumed from the journal at `path` as the host answers
+// `resume`; what the host was offered.
+struct Resumed {
+    SampleContest sample;
+    QList<ContestJournal::Offer> offers;
+    std::unique_ptr<ContestJournal> kept;
+    Resumed(const QString& path, bool resume = true) {
+        sample.contest.showPage(ContestPage::Intro);
+        kept = std::make_unique<ContestJournal>(
+            sample.contest, QString(),
+            [this, resume](const ContestJournal::Offer& offer) {
+                offers << offer;
+                return resume;
+            },
+            path);
+    }
+};
 
 } // namespace
 
@@ -149,6 +190,158 @@ private slots:
         reading = readJournal(path);
         QVERIFY(reading.endedNormally);
         QCOMPARE(asked, 0);
+    }
+
+    // A second program on the folder neither reads nor writes the first's journal, and says so;
+    // once the first is gone, the next takes the folder, also from a program that died holding
+    // it.
+    void oneProgramPerFolder() {
+        QTemporaryDir state;
+        const QString path = state.filePath(QStringLiteral("contest.journal"));
+        QVERIFY(QFile::copy(fixtureJournal, path));
+        {
+            Resumed first(path);
+            QVERIFY(first.kept->start());
+            QCOMPARE(first.offers.size(), 1);
+            first.sample.contest.writeScores({"10", "20", "0", "0"});
+            QVERIFY(first.kept->journal()->waitUntilWritten(5000));
+            const QByteArray before = fileBytes(path);
+
+            Resumed second(path);
+            QSignalSpy told(second.kept.get(), &ContestJournal::alreadyOpen);
+            QVERIFY(!second.kept->start());
+            QCOMPARE(told.count(), 1);
+            QVERIFY(second.offers.isEmpty());
+            QVERIFY(!second.kept->journal());
+            second.kept->endNormally();
+            QCOMPARE(fileBytes(path), before);
+            // The first plays on, into the same file.
+            first.sample.contest.writeScores({"10", "30", "0", "0"});
+            QVERIFY(first.kept->journal()->waitUntilWritten(5000));
+            QCOMPARE(
+                scores(Contest::stateFromBytes(readJournal(path).history.currentState())->scores),
+                (QStringList{"10", "30", "0", "0"}));
+        }
+        // A program that died holding the lock: its lock names a process that is gone.
+        const pid_t child = fork();
+        if (child == 0) {
+            QLockFile lock(path + QStringLiteral(".lock"));
+            lock.tryLock(0);
+            _exit(lock.isLocked() ? 0 : 1);
+        }
+        int status = -1;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY(QFile::exists(path + QStringLiteral(".lock")));
+        Resumed next(path);
+        QVERIFY(next.kept->start());
+        QCOMPARE(next.offers.size(), 1);
+        QCOMPARE(scores(next.offers.first().last.scores), (QStringList{"10", "30", "0", "0"}));
+    }
+
+    // A journal that cannot be read whole is kept aside as it was before a new one takes its
+    // place, and the host is told; what can be read of it is still offered.
+    void damagedJournalKeptAside_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<bool>("partLost");
+        QTest::newRow("a bit of the header") << "header" << false << false;
+        QTest::newRow("a later format") << "format" << false << false;
+        QTest::newRow("a byte in the middle") << "middle" << true << true;
+    }
+    void damagedJournalKeptAside() {
+        QFETCH(QString, damage);
+        QTemporaryDir state;
+        const QString path = state.filePath(QStringLiteral("contest.journal"));
+        QByteArray bytes = fileBytes(fixtureJournal);
+        if (damage == u"header") {
+            bytes[20] = char(bytes[20] ^ 0x04);
+        } else if (damage == u"format") {
+            const QByteArray fingerprint = readJournal(fixtureJournal).fingerprint;
+            const QByteArray header = journal_format::header(fingerprint);
+            bytes = journal_format::header(fingerprint, 2) + bytes.mid(header.size());
+        } else {
+            // Inside the first state's record: the later ones are whole.
+            const qsizetype first =
+                journal_format::header(readJournal(fixtureJournal).fingerprint).size();
+            bytes[first + 40] = char(bytes[first + 40] ^ 0x10);
+        }
+        writeBytes(path, bytes);
+
+        Resumed resumed(path);
+        QSignalSpy aside(resumed.kept.get(), &ContestJournal::keptAside);
+        QVERIFY(resumed.kept->start());
+        QFETCH(bool, offered);
+        QCOMPARE(resumed.offers.size(), offered ? 1 : 0);
+        if (offered) {
+            QFETCH(bool, partLost);
+            QCOMPARE(resumed.offers.first().partLost, partLost);
+            QCOMPARE(scores(resumed.offers.first().last.scores),
+                     (QStringList{"10", "0", "0", "0"}));
+            QVERIFY(qAbs(resumed.offers.first().kept.secsTo(QDateTime::currentDateTime())) < 60);
+        }
+        QVERIFY(resumed.kept->journal()->waitUntilWritten(5000));
+        const QStringList kept =
+            filesStarting(state.path(), QStringLiteral("contest.journal.damaged-"));
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(aside.count(), 1);
+        QCOMPARE(aside.first().first().toString(), state.filePath(kept.first()));
+        QCOMPARE(fileBytes(state.filePath(kept.first())), bytes);
+        // The new journal in its place reads whole.
+        const JournalReading fresh = readJournal(path);
+        QCOMPARE(fresh.problem, QString());
+        QVERIFY(!fresh.damaged);
+    }
+
+    // The banks' fingerprint is of the lines the contest reads: an author's new heading is the
+    // same banks, a changed question is not.
+    void headingIsNotTheBanks() {
+        QTemporaryDir folder;
+        SampleContest sample;
+        const QByteArray before = banksFingerprint(sample.contest.banks());
+        const QString bank = QStringLiteral(ZENDRILO_SOURCE_DIR "/content/") + Banks::fileName(1);
+        QByteArray bytes = fileBytes(bank);
+        const qsizetype lineEnd = bytes.indexOf('\n');
+        const QString copy = folder.filePath(Banks::fileName(1));
+        writeBytes(copy, "Outro cabe\xe7"
+                         "alho\r" +
+                             bytes.mid(lineEnd));
+        sample.contest.banks().load(1, copy);
+        QCOMPARE(banksFingerprint(sample.contest.banks()), before);
+        writeBytes(copy, bytes.left(lineEnd + 1) + "Outra pergunta" + bytes.mid(lineEnd + 1));
+        sample.contest.banks().load(1, copy);
+        QVERIFY(banksFingerprint(sample.contest.banks()) != before);
+    }
+
+    // A folder whose path changed (mounted elsewhere) has no journal of its own: a contest
+    // left unfinished within a day, with the same banks, is offered from its old journal.
+    void foundByItsBanksElsewhere_data() {
+        QTest::addColumn<int>("hoursAgo");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("an hour ago") << 1 << true;
+        QTest::newRow("two days ago") << 48 << false;
+    }
+    void foundByItsBanksElsewhere() {
+        QFETCH(int, hoursAgo);
+        QTemporaryDir state;
+        const QString old = state.filePath(QStringLiteral("old-path.journal"));
+        QVERIFY(QFile::copy(fixtureJournal, old));
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * hoursAgo),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+        Resumed resumed(state.filePath(QStringLiteral("new-path.journal")));
+        QVERIFY(resumed.kept->start());
+        QFETCH(bool, offered);
+        QCOMPARE(resumed.offers.size(), offered ? 1 : 0);
+        if (offered) {
+            QVERIFY(resumed.offers.first().foundElsewhere);
+            QCOMPARE(scores(resumed.sample.contest.scores().state()),
+                     (QStringList{"10", "0", "0", "0"}));
+        }
+        // The old journal is left as it was.
+        QCOMPARE(fileBytes(old), fileBytes(fixtureJournal));
     }
 };
 
