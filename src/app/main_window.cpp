@@ -308,9 +308,9 @@ std::unique_ptr<ContestJournal> MainWindow::makeJournal(const QString& path) {
     auto journal = std::make_unique<ContestJournal>(
         m_contest, m_folder,
         [this](const ContestJournal::Offer& offer) {
-            return askToResume(
-                this, offer.last,
-                {offer.banksChanged, offer.partLost, offer.foundElsewhere, offer.kept});
+            return askToResume(this, offer.last,
+                               {offer.closed, offer.banksChanged, offer.partLost,
+                                offer.foundElsewhere, offer.kept});
         },
         path);
     connect(journal.get(), &ContestJournal::cannotKeepCopy, this,

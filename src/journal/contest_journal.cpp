@@ -145,12 +145,13 @@ bool ContestJournal::start() {
     JournalHistory history;
     bool keepOld = false;
     std::optional<Contest::State> last;
-    if (reading.found && !reading.endedNormally)
+    if (reading.found && (!reading.endedNormally || reading.closedBeforeTheEnd))
         last = Contest::stateFromBytes(reading.history.currentState());
     // A contest that never left the state it starts in has nothing to take up.
     if (last && *last != contest.state()) {
         Offer offer;
         offer.last = *last;
+        offer.closed = reading.closedBeforeTheEnd;
         offer.banksChanged = !sameBanks(reading.fingerprint, contest.banks());
         offer.partLost = reading.partLost;
         offer.foundElsewhere = foundElsewhere;
@@ -228,7 +229,10 @@ void ContestJournal::append(JournalKind kind) {
 void ContestJournal::endNormally() {
     if (!m_journal || m_ended)
         return;
-    m_journal->endNormally();
+    if (m_contest.page() == ContestPage::Winner)
+        m_journal->endNormally();
+    else
+        m_journal->closeBeforeTheEnd();
     m_ended = true;
 }
 

@@ -13,9 +13,10 @@ class Banks;
 class QLockFile;
 
 // A contest kept on disk: started after the first frame, it offers to resume a contest that did
-// not end normally, then journals every step, undo, redo and change of page, and the mark of a
-// normal end when the window closes or the program quits. A journal that cannot be written
-// leaves the contest as it is, and the host is told once (cannotKeepCopy).
+// not end (a crash, or its window closed before the winner was shown), then journals every step,
+// undo, redo and change of page, and the mark of a normal end when the window closes or the program
+// quits. A journal that cannot be written leaves the contest as it is, and the host is told once
+// (cannotKeepCopy).
 //
 // One program per contest folder: the journal is locked (a QLockFile beside it; the lock of a
 // program that died is taken over) before it is read, and a second program on the folder
@@ -28,6 +29,8 @@ public:
     // What the host is asked about the contest to resume.
     struct Offer {
         Contest::State last;
+        // Its window was closed before the contest's end (no crash).
+        bool closed = false;
         // The banks are not those it was played with.
         bool banksChanged = false;
         // A part of its journal could not be read: the last whole state is offered.
@@ -54,8 +57,9 @@ public:
     // when it ended without the mark of a normal end, and starts writing. Call it once, after
     // the first frame. False when another program holds the folder (alreadyOpen was sent).
     bool start();
-    // The mark of a normal end, once: on the window's close (endWhenClosed) and when the program
-    // quits (the desktop logging out may end it without closing the window).
+    // The mark of the end, once: on the window's close (endWhenClosed) and when the program
+    // quits (the desktop logging out may end it without closing the window). A contest whose
+    // winner is on show has ended; any other is offered again at the next start.
     void endNormally();
     // Writes the end when `window` receives its close event.
     void endWhenClosed(QObject* window);

@@ -127,6 +127,8 @@ struct Journal::Writer {
     QByteArray fingerprint;
     JournalHistory history;
     bool ended = false;
+    // What the end's mark holds (a window closed before the contest's end).
+    QByteArray endMark;
 };
 
 Journal::Journal(const QString& path, const QByteArray& fingerprint, QObject* parent)
@@ -347,7 +349,7 @@ bool Journal::Writer::writeFresh() {
     QByteArray bytes = journal_format::header(fingerprint);
     bytes.append(journal_format::records(history));
     if (ended)
-        bytes.append(journal_format::record(JournalKind::NormalEnd, {}));
+        bytes.append(journal_format::record(JournalKind::NormalEnd, endMark));
     int error = writeAll(newFd, bytes);
     if (error == 0 && ::fdatasync(newFd) != 0)
         error = errno;
@@ -392,6 +394,7 @@ bool Journal::Writer::writeBatch(const std::vector<Pending>& batch) {
     for (const Pending& pending : batch) {
         history.apply(pending.kind, pending.state);
         ended = pending.kind == JournalKind::NormalEnd;
+        endMark = ended ? pending.state : QByteArray();
     }
     if (size > std::max(options.compactAt, 2 * compactedSize))
         return writeFresh();

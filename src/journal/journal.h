@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/journal_format.h"
 #include "journal/journal_history.h"
 
 #include <QByteArray>
@@ -51,6 +52,10 @@ public:
     void append(JournalKind kind, StateMaker makeState);
     // The mark of a normal end: the next start has nothing to take up.
     void endNormally() { append(JournalKind::NormalEnd, QByteArray()); }
+    // The mark of a window closed before the contest's end: the next start offers it again.
+    void closeBeforeTheEnd() {
+        append(JournalKind::NormalEnd, QByteArray(journal_format::ClosedBeforeTheEnd));
+    }
 
     // Waits up to `msecs` for every record appended so far to be on disk; false when that
     // did not happen in time or the journal cannot keep a copy. With `hurry` the worker writes

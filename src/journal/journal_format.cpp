@@ -218,6 +218,8 @@ JournalReading parseJournal(const QByteArray& bytes, const QString& name, int ke
         const quint8 kind = quint8(*kindByte);
         reading.history.apply(JournalKind(kind), QByteArray(kindByte + 1, qsizetype(length)));
         lastWasEnd = JournalKind(kind) == JournalKind::NormalEnd;
+        reading.closedBeforeTheEnd =
+            lastWasEnd && QByteArrayView(kindByte + 1, qsizetype(length)) == ClosedBeforeTheEnd;
         ++reading.records;
         at += RecordHeaderSize + qsizetype(length);
     }
@@ -250,6 +252,7 @@ JournalReading parseJournal(const QByteArray& bytes, const QString& name, int ke
     // A damaged part before the end's mark does not undo the end.
     reading.endedNormally =
         lastWasEnd && !cutShort && (reading.problem.isEmpty() || reading.partLost);
+    reading.closedBeforeTheEnd = reading.closedBeforeTheEnd && reading.endedNormally;
     return reading;
 }
 

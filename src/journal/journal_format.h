@@ -21,6 +21,9 @@ inline constexpr char Magic[] = "ZNDJRNL\n";
 inline constexpr int MagicSize = 8;
 inline constexpr quint32 Version = 1;
 inline constexpr int RecordHeaderSize = 9;
+// The payload of the end's mark when the window was closed before the contest's end; the mark of
+// a contest that ended has none.
+inline constexpr char ClosedBeforeTheEnd[] = "closed";
 // Far beyond a contest's few KiB; a length past these is damage, not a record.
 inline constexpr qsizetype MaxFingerprint = 4096;
 inline constexpr qsizetype MaxPayload = 16 << 20;
@@ -46,6 +49,8 @@ struct JournalReading {
     int records = 0;
     // The last record is the normal end's mark, and nothing was cut after it.
     bool endedNormally = false;
+    // That mark is of a window closed before the contest's end: the contest is offered again.
+    bool closedBeforeTheEnd = false;
     // The file holds what could not be read (a damaged header or record, a later format, a
     // file the user may not read): it is kept aside before a new journal takes its place.
     bool damaged = false;

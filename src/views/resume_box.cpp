@@ -24,7 +24,10 @@ QString keptAt(const QDateTime& kept) {
 
 bool askToResume(QWidget* window, const Contest::State& last, const ResumeNotes& notes) {
     QString text =
-        QStringLiteral("O concurso anterior não terminou normalmente. Retomar o concurso?\n\n") +
+        (notes.closed
+             ? QStringLiteral("O concurso foi fechado antes do fim. Continuar de onde parou?\n\n")
+             : QStringLiteral("O concurso anterior não terminou normalmente. Retomar o "
+                              "concurso?\n\n")) +
         scoresLine(last.scores);
     if (notes.partLost)
         text += QStringLiteral("\n\nUma parte do diário do concurso não pôde ser lida: este é o "
@@ -40,7 +43,9 @@ bool askToResume(QWidget* window, const Contest::State& last, const ResumeNotes&
     QMessageBox box(QMessageBox::Question, QStringLiteral("Zendrilo"), text, QMessageBox::NoButton,
                     window);
     box.setObjectName(QStringLiteral("retomar"));
-    QPushButton* retake = box.addButton(QStringLiteral("Retomar"), QMessageBox::AcceptRole);
+    QPushButton* retake =
+        box.addButton(notes.closed ? QStringLiteral("Continuar") : QStringLiteral("Retomar"),
+                      QMessageBox::AcceptRole);
     retake->setObjectName(QStringLiteral("retomarSim"));
     QPushButton* anew = box.addButton(QStringLiteral("Começar de novo"), QMessageBox::RejectRole);
     anew->setObjectName(QStringLiteral("retomarNao"));

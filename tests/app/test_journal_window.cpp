@@ -168,10 +168,11 @@ private slots:
         QCOMPARE(f.score(1), QStringLiteral("10"));
     }
 
-    // A window closed normally, and a contest that never began: no box, the contest as today.
+    // A window closed with the winner on show, and a contest that never began: no box, the
+    // contest as today.
     void nothingToTakeUp_data() {
         QTest::addColumn<bool>("played");
-        QTest::newRow("closed normally") << true;
+        QTest::newRow("closed at the winner") << true;
         QTest::newRow("crashed before any step") << false;
     }
     void nothingToTakeUp() {
@@ -187,6 +188,10 @@ private slots:
             if (played) {
                 for (const QString& name : firstSteps)
                     f.click(name);
+                f.editScores({"10", "20", "0", "0"});
+                f.click(ids::Presentation);
+                f.doubleClick(ids::Presentation);
+                QCOMPARE(f.page(), ids::Winner);
                 f.window().close();
             }
         }
@@ -204,6 +209,41 @@ private slots:
         QCOMPARE(f.page(), startPage);
         QCOMPARE(f.score(1), QStringLiteral("0"));
         QVERIFY(!tilePlayed(f, ids::tile(1, 1, 1)));
+    }
+
+    // A window closed in the middle of the contest keeps it: the next start offers it back in
+    // words of its own, "Continuar" the default, and Enter brings it back where it was.
+    void closedBeforeTheEnd() {
+        QTemporaryDir state;
+        const QString journal = state.filePath(QStringLiteral("contest.journal"));
+        {
+            Fixture f;
+            f.writeSampleBanks();
+            f.start();
+            const auto kept = f.window().makeJournal(journal);
+            kept->start();
+            for (const QString& name : firstSteps)
+                f.click(name);
+            f.editScores({"10", "0", "30", "0"});
+            f.window().close();
+            QVERIFY(kept->journal()->waitUntilWritten(5000));
+        }
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        const auto kept = f.window().makeJournal(journal);
+        SeenBox seen;
+        answerBox(seen, {});
+        kept->start();
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.title, QStringLiteral("Zendrilo"));
+        QCOMPARE(seen.text, QString::fromUtf8("O concurso foi fechado antes do fim. Continuar de "
+                                              "onde parou?\n\nTarvo 10, Quenda 0, Melko 30, "
+                                              "Oxbrin 0"));
+        QCOMPARE(seen.buttons, (QStringList{"Continuar", QString::fromUtf8("Começar de novo")}));
+        QCOMPARE(seen.defaultButton, QStringLiteral("Continuar"));
+        QCOMPARE(f.page(), QStringLiteral("pergunta"));
+        QCOMPARE(f.score(3), QStringLiteral("30"));
     }
 
     // A state folder under a regular file cannot be made: the contest goes on, the title says

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The contest kept in the journal and taken up again: a phase I tile played and the program
 # killed (kill -9); started again, the box asks and Enter takes the contest up (scores, the
-# played tile, the page); a window closed normally leaves nothing to take up; "Começar de novo"
-# starts from 0 and keeps the old journal; banks changed in between bring back only scores and
-# tiles; a second program on the folder says it is open and leaves the first's journal alone; a
+# played tile, the page); a window closed in the middle of the contest is offered back
+# ("Continuar"); "Começar de novo" starts from 0 and keeps the old journal; banks changed in
+# between bring back only scores and tiles; a second program on the folder says it is open and leaves the first's journal alone; a
 # state folder that cannot be written leaves the contest running and says so once.
 # What the window shows is read as a screen reader reads it, on a session bus of its own.
 if [ -z "${E2E_A11Y_BUS:-}" ]; then
@@ -135,15 +135,28 @@ reads taken-up "push button" "PBAC 20" || fail "the board is not on show"
 xdotool key --window "$E2E_WINDOW" ctrl+z
 read_until undone label "Desfeito: passo do concurso retomado"
 
-# Closed normally: the next start shows no box, and the scores are 0.
+# Closed with its close button in the middle of the contest: the next start offers it back in
+# words of its own, and Enter ("Continuar") brings it back where it was.
+close_normally
+start_again
+wait_for_box
+read_tree closed-box
+grep -qF "O concurso foi fechado antes do fim. Continuar de onde parou?\\n\\nTarvo 0, Quenda 0, Melko 0, Oxbrin 0" "$E2E_SHOTS/closed-box.tree" ||
+  fail "the box after a close reads: $(grep -F Continuar "$E2E_SHOTS/closed-box.tree" | head -3)"
+reads closed-box "push button" "Continuar" || fail "no Continuar button"
+answer_box Return
+read_until closed-taken label "Princípios Básicos - 10 pts"
+# Closed again and started anew ("Começar de novo"): a fresh journal, no box, the scores 0.
 close_normally
 old=$(stat -c %i "$(journal)")
 start_again
+wait_for_box
+answer_box Tab space
 wait_for "the journal to be started afresh" eval '[ "$(stat -c %i "$(journal)" 2>/dev/null)" != "$old" ]'
 read_tree fresh
 ! grep -qF "não terminou" "$E2E_SHOTS/fresh.tree" || fail "a box after a normal end"
 expect_scores fresh "0 0 0 0"
-[ -z "$(box_window)" ] || fail "a second window after a normal end"
+[ -z "$(box_window)" ] || fail "a second window after starting anew"
 
 # "Começar de novo": scores 0, the old journal kept beside the new one.
 play_tile anew
