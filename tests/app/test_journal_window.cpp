@@ -212,7 +212,8 @@ private slots:
     }
 
     // A window closed in the middle of the contest keeps it: the next start offers it back in
-    // words of its own, "Continuar" the default, and Enter brings it back where it was.
+    // words of its own, "Continuar" the default, and Enter brings it back where it was; closed
+    // again there, it is offered again.
     void closedBeforeTheEnd() {
         QTemporaryDir state;
         const QString journal = state.filePath(QStringLiteral("contest.journal"));
@@ -228,22 +229,28 @@ private slots:
             f.window().close();
             QVERIFY(kept->journal()->waitUntilWritten(5000));
         }
-        Fixture f;
-        f.writeSampleBanks();
-        f.start();
-        const auto kept = f.window().makeJournal(journal);
-        SeenBox seen;
-        answerBox(seen, {});
-        kept->start();
-        QVERIFY(seen.shown);
-        QCOMPARE(seen.title, QStringLiteral("Zendrilo"));
-        QCOMPARE(seen.text, QString::fromUtf8("O concurso foi fechado antes do fim. Continuar de "
-                                              "onde parou?\n\nTarvo 10, Quenda 0, Melko 30, "
-                                              "Oxbrin 0"));
-        QCOMPARE(seen.buttons, (QStringList{"Continuar", QString::fromUtf8("Começar de novo")}));
-        QCOMPARE(seen.defaultButton, QStringLiteral("Continuar"));
-        QCOMPARE(f.page(), QStringLiteral("pergunta"));
-        QCOMPARE(f.score(3), QStringLiteral("30"));
+        const QString offered =
+            QString::fromUtf8("O concurso foi fechado antes do fim. Continuar de onde parou?\n\n"
+                              "Tarvo 10, Quenda 0, Melko 30, Oxbrin 0");
+        for (int start = 1; start <= 2; ++start) {
+            Fixture f;
+            f.writeSampleBanks();
+            f.start();
+            const auto kept = f.window().makeJournal(journal);
+            SeenBox seen;
+            answerBox(seen, {});
+            kept->start();
+            QVERIFY(seen.shown);
+            QCOMPARE(seen.title, QStringLiteral("Zendrilo"));
+            QCOMPARE(seen.text, offered);
+            QCOMPARE(seen.buttons,
+                     (QStringList{"Continuar", QString::fromUtf8("Começar de novo")}));
+            QCOMPARE(seen.defaultButton, QStringLiteral("Continuar"));
+            QCOMPARE(f.page(), QStringLiteral("pergunta"));
+            QCOMPARE(f.score(3), QStringLiteral("30"));
+            f.window().close();
+            QVERIFY(kept->journal()->waitUntilWritten(5000));
+        }
     }
 
     // A state folder under a regular file cannot be made: the contest goes on, the title says

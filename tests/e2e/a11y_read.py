@@ -11,6 +11,7 @@
 
 Text is what an object's text interface holds (an edit box's contents), or empty.
 """
+import os
 import sys
 import time
 
@@ -18,10 +19,20 @@ import pyatspi
 
 
 def program():
+    """The program's application: the one of process A11Y_PID where that is set (two programs
+    on the bus), else the first named Zendrilo."""
+    wanted = os.environ.get("A11Y_PID")
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
-        if app is not None and app.name == "Zendrilo":
-            return app
+        if app is None or app.name != "Zendrilo":
+            continue
+        if wanted:
+            try:
+                if app.get_process_id() != int(wanted):
+                    continue
+            except Exception:
+                continue
+        return app
     return None
 
 

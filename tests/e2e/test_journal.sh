@@ -25,7 +25,7 @@ RUN=0
 read_tree() {
   local tree=$E2E_SHOTS/$1.tree
   for _ in 1 2 3; do
-    timeout 30 /usr/bin/python3 "$reader" showing >"$tree" 2>"$tree.err" && return
+    A11Y_PID=$E2E_PID timeout 30 /usr/bin/python3 "$reader" showing >"$tree" 2>"$tree.err" && return
     sleep 0.5
   done
   fail "the reader could not read the window: $(cat "$tree.err")"
@@ -81,6 +81,9 @@ answer_box() {
   while BOX=$(box_window) && [ -n "$BOX" ]; do
     [ "$SECONDS" -lt "$deadline" ] || fail "the box stays"
     xdotool key --window "$BOX" "$@" 2>/dev/null
+    # A key whose window closed on its press never had its release sent: the X server would
+    # hold it down and repeat it into the next box that opens.
+    xdotool keyup "$@" 2>/dev/null
     sleep 0.5
   done
 }
@@ -182,7 +185,11 @@ read_tree heading-box
 answer_box Return
 read_until heading-taken "push button" "PBAC 10, jogada"
 expect_scores heading-taken "10 0 0 0"
-close_normally
+# Started anew from there, for the next case.
+crash
+start_again
+wait_for_box
+answer_box Tab space
 
 # The banks changed in between: the box says so, and only the scores and the tiles come back.
 play_tile banks
@@ -201,13 +208,16 @@ click 60 80
 read_until banks-board "push button" "PBAC 10, jogada"
 close_normally
 
-# Two programs on one folder, the second 0.3 s after the first: the second says the contest is
-# open in another Zendrilo and ends with 1, leaving the first's journal alone; the first plays
-# on, is killed, and the next start offers its contest.
+# Two programs on one folder: the first offers the contest closed before it (the case above)
+# and starts anew; the second, started while the first plays, says the contest is open in
+# another Zendrilo and ends with 1, leaving the first's journal alone; the first plays on, is
+# killed, and the next start offers its contest.
 start_again
 first=$E2E_PID
 first_window=$E2E_WINDOW
-sleep 0.3
+wait_for_box
+answer_box Tab space
+read_until two-intro "push button" "Zendrilo: abrir o menu"
 ( cd "$E2E_WORK" && exec ./zendrilo ) >"$E2E_WORK/second.log" 2>&1 &
 second=$!
 E2E_PID=$second
