@@ -15,6 +15,7 @@
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -45,6 +46,17 @@ void startUpMessage(QtMsgType type, const QMessageLogContext& context, const QSt
     std::_Exit(1);
 }
 
+// The program's own lines (its categories, "zendrilo.*") reach stderr as they are, one a line,
+// as the host and the scripts that run the program read them; Qt's own keep Qt's handler.
+void programMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (context.category && std::strncmp(context.category, "zendrilo.", 9) == 0) {
+        const QByteArray line = message.toUtf8() + '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        return;
+    }
+    qtHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -67,7 +79,7 @@ int main(int argc, char* argv[]) {
     MainWindow::prepareFirstFrame();
     qtHandler = qInstallMessageHandler(startUpMessage);
     QApplication app(argc, argv);
-    qInstallMessageHandler(qtHandler);
+    qInstallMessageHandler(programMessage);
     QApplication::setApplicationName(QStringLiteral("Zendrilo"));
     // No display name: Qt would append it to every other window's title ("Placar — Zendrilo").
     QApplication::setDesktopFileName(QStringLiteral("zendrilo"));
