@@ -1,16 +1,13 @@
 #include "plugins/sound/pulse_sound_output.h"
 
-#include "audio/built_in_buzz.h"
+#include "plugins/sound/cue_playback.h"
+#include "plugins/sound/sdl_format_stream.h"
+#include "plugins/sound/sdl_sound_output.h"
+#include "plugins/sound/sound_log.h"
 
-#include <QStandardPaths>
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <dlfcn.h>
-#include <functional>
 #include <pulse/pulseaudio.h>
 #include <thread>
 
@@ -18,26 +15,21 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The cues' format, in one place: the server's stream and SDL's device both take it, so the
-// cues are made once in it and stay valid however often either is opened again (SDL's device is
-// opened with no changes allowed and converts to whatever its driver takes).
-constexpr int DeviceRate = 44100;
-constexpr SDL_AudioFormat DeviceFormat = AUDIO_S16SYS;
-constexpr int DeviceChannels = 2;
-constexpr size_t FrameBytes = SDL_AUDIO_BITSIZE(DeviceFormat) / 8 * DeviceChannels;
+// The cues' format (CueCache's): signed 16-bit samples in the machine's byte order.
+constexpr int DeviceRate = CueCache::DeviceRate;
+constexpr int DeviceChannels = CueCache::DeviceChannels;
+constexpr size_t FrameBytes = CueCache::FrameBytes;
 
 // The sound server's stream (PulseAudio, or PipeWire's PulseAudio service). A cue does not wait
 // behind what the stream holds: the stream is corked, emptied and written at the point the
-// server plays from, then uncorked, which has the server mix again from the sample it plays now
-// (bench/room_latency.sh measures it). So the stream's length is a reserve alone: the server
-// holds up to StreamFrames (186 ms) of the cue ahead, and a machine too busy to run the program
-// for less than that does not break the cue up. The server asks for more a request at a time;
-// 1024 frames keeps PipeWire's period at its least, as it is for any other client.
+// server plays from, then uncorked, which has the server mix again from the sample it plays now.
+// So the stream's length is a reserve alone, against a machine too busy to run the program in
+// time; the server asks for more a request at a time, at PipeWire's least period. (The figures
+// behind these constants: docs/performance.md, "The sound output's constants".)
 constexpr uint32_t RequestFrames = 1024;
 constexpr uint32_t StreamFrames = 8 * RequestFrames;
 constexpr size_t StreamBytes = StreamFrames * FrameBytes;
-// The most of what a sink holds that a cue starts after: a sink on its own latency (a stream
-// playing, PipeWire or PulseAudio) holds less; an idle one says seconds.
+// The most of what a sink holds that a cue starts after: an idle sink says it holds far more.
 constexpr pa_usec_t MixedAheadFrames = RequestFrames;
 // A cue is followed by this much silence before the stream is corked again: corking drops what
 // the server has mixed but not yet played, and that must be silence, not the cue's end.
@@ -46,130 +38,15 @@ constexpr size_t TailBytes = StreamBytes;
 // for one that is not there, and tried again.
 constexpr auto ConnectWait = std::chrono::seconds(2);
 
-// SDL's device, where no such server answers (plain ALSA): its buffer, 1024 frames, 23 ms at
-// 44.1 kHz, is both the wait before a cue is heard and the reserve against a late refill, as
-// SDL's drivers tie the two; shorter broke cues up on a busy machine.
-constexpr int DeviceFrames = 1024;
-
 // How often SDL's open device is looked at for a server that went away (the server's stream
 // says so itself), and how often the server and the device are tried again while neither
 // answers (a cue asked for tries at once).
 constexpr auto WatchEvery = 100ms;
 constexpr auto RetryEvery = 500ms;
-// How often the decoder looks at the files it knows, so that a file changed during the show
-// is decoded before its next cue.
-constexpr auto LookEvery = 250ms;
-// How long a cue whose file changed waits for its decoding, when the file is small enough to be
-// decoded within that (a cue of a few seconds: about a millisecond, several under the
-// sanitizers on a busy machine); a larger one plays its last version meanwhile, and the click
-// never waits for it. What the click does besides fits in the rest of a frame's 16 ms.
-constexpr auto DecodeWait = 14ms;
-constexpr qint64 QuickDecodeBytes = 4 << 20;
-// A cue asked for while the device was not there sounds when the device opens soon after;
-// later than this it is dropped, rather than heard out of its place in the show. (A cue asked
-// of an open device is never dropped: a new stream's first buffers may be taken late.)
-constexpr qint64 CueTooLateNs = 1'500'000'000;
 // How long the program's end waits for the device's thread.
 constexpr auto QuitWait = 2s;
 
-const char NoServer[] = "Zendrilo: sem servidor de som; os sons voltam quando houver um\n";
-
-qint64 steadyNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// ALSA, SDL's next driver when no server answers, writes its configuration's complaints to
-// stderr at every attempt; the program says it once in its own words instead. The library is
-// kept loaded, so the handler outlives SDL's own handle on it.
-void ignoreAlsa(const char*, int, const char*, int, const char*, ...) {
-}
-void quietAlsa() {
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!alsa)
-        return;
-    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
-        set(&ignoreAlsa);
-}
-
-// The desktop's own bell: the freedesktop sound theme's "bell" event.
-QString themeBell() {
-    for (const char* name :
-         {"sounds/freedesktop/stereo/bell.oga", "sounds/freedesktop/stereo/bell.ogg",
-          "sounds/freedesktop/stereo/bell.wav"}) {
-        QString path =
-            QStandardPaths::locate(QStandardPaths::GenericDataLocation, QLatin1String(name));
-        if (!path.isEmpty())
-            return path;
-    }
-    return {};
-}
-
-// Where no theme is installed: a short tone of the program's own, 880 Hz for a quarter second.
-constexpr int ToneRate = 44100;
-std::vector<float> builtInTone() {
-    constexpr double Seconds = 0.25, Frequency = 880, Fade = 0.03;
-    std::vector<float> tone(size_t(Seconds * ToneRate));
-    for (size_t i = 0; i < tone.size(); ++i) {
-        const double t = double(i) / ToneRate;
-        const double envelope = std::min({1.0, t / 0.005, (Seconds - t) / Fade});
-        tone[i] = float(0.4 * envelope * std::sin(2 * M_PI * Frequency * t));
-    }
-    return tone;
-}
-
-// Samples in the device's format from a source of float frames, read a block at a time: the
-// cue is never held whole at its own rate, and the converter's buffers stay small.
-using Reader = std::function<qint64(float* frames, qint64 maxFrames)>;
-std::shared_ptr<std::vector<unsigned char>> convert(int channels, int rate, qint64 announced,
-                                                    const Reader& read) {
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, Uint8(channels), rate, DeviceFormat,
-                                                 DeviceChannels, DeviceRate);
-    if (!stream)
-        return nullptr;
-    auto samples = std::make_shared<std::vector<unsigned char>>();
-    // The length announced, so that the samples are not moved as they grow.
-    samples->reserve(size_t(double(announced) * DeviceRate / rate + 64) * FrameBytes);
-    const auto take = [&] {
-        const int available = SDL_AudioStreamAvailable(stream);
-        if (available <= 0)
-            return;
-        const size_t at = samples->size();
-        samples->resize(at + size_t(available));
-        const int got = SDL_AudioStreamGet(stream, samples->data() + at, available);
-        samples->resize(at + size_t(std::max(got, 0)));
-    };
-    constexpr qint64 Block = 4096;
-    std::vector<float> block(size_t(Block) * size_t(channels));
-    bool failed = false;
-    while (!failed) {
-        const qint64 got = read(block.data(), Block);
-        if (got <= 0)
-            break;
-        failed = SDL_AudioStreamPut(stream, block.data(),
-                                    int(got * channels * qint64(sizeof(float)))) != 0;
-        take();
-    }
-    if (!failed && SDL_AudioStreamFlush(stream) == 0)
-        take();
-    SDL_FreeAudioStream(stream);
-    if (failed || samples->empty())
-        return nullptr;
-    // A header that announced more than the file holds leaves no unused room behind.
-    if (samples->capacity() > 2 * samples->size())
-        samples->shrink_to_fit();
-    return samples;
-}
-
-std::shared_ptr<std::vector<unsigned char>> convertFile(const QString& path) {
-    CueReader reader(path);
-    if (!reader.isOpen())
-        return nullptr;
-    return convert(reader.channels(), reader.rate(), reader.announcedFrames(),
-                   [&](float* frames, qint64 max) { return reader.read(frames, max); });
-}
+const char NoServer[] = "Zendrilo: sem servidor de som; os sons voltam quando houver um";
 
 } // namespace
 
@@ -183,8 +60,6 @@ struct PulseSoundOutput::Device {
     Opened openServer();
     void closeServer();
     bool serverLost() const;
-    bool openSdl();
-    void closeSdl();
     void wake();
     template <class Done> bool waitFor(const Done& done, std::chrono::milliseconds timeout);
 
@@ -198,13 +73,12 @@ struct PulseSoundOutput::Device {
     static void streamWants(pa_stream* stream, size_t bytes, void* self);
     static void streamDrained(pa_stream* stream, int success, void* self);
 
-    static void fill(void* self, unsigned char* stream, int length);
-
     std::atomic<bool> m_quit{false};
     std::atomic<bool> m_done{false};
+    // What is played, by the server's stream and SDL's device alike.
+    CuePlayback m_cue;
     // Touched by the device's thread alone.
-    unsigned m_device = 0;
-    bool m_sdlAudio = false;
+    SdlSoundOutput m_sdl{m_cue};
     bool m_toldNoServer = false;
     std::atomic<bool> m_open{false};
     std::atomic<bool> m_onServer{false}; // open on the server's stream, not SDL's device
@@ -224,16 +98,6 @@ struct PulseSoundOutput::Device {
     size_t m_tailLeft = 0;
     pa_operation* m_drain = nullptr;
     std::atomic<bool> m_sounding{false}; // a cue on the server's stream is still to be heard
-
-    // What is played, under m_mixLock: the server's thread, SDL's callback and play() hold it
-    // only to copy samples or swap a pointer. Below the loop's lock where both are taken.
-    std::mutex m_mixLock;
-    std::shared_ptr<const std::vector<unsigned char>> m_playing;
-    size_t m_position = 0;
-    bool m_cueWaiting = false;
-    qint64 m_cueAsked = 0;
-    bool m_cueAskedClosed = false; // asked for while nothing was open
-    std::atomic<qint64> m_cueStart{0};
 };
 
 PulseSoundOutput::Device::Device() : m_loop(pa_threaded_mainloop_new()) {
@@ -250,13 +114,13 @@ PulseSoundOutput::Device::~Device() {
 }
 
 PulseSoundOutput::PulseSoundOutput(const QString& folder, std::function<void()> bell)
-    : m_folder(folder), m_bell(std::move(bell)), m_dev(new Device) {
+    : m_folder(folder), m_bell(std::move(bell)), m_cues(&SdlFormatStream::make), m_dev(new Device) {
     m_decoderThread = SDL_CreateThread(
-        [](void* self) {
-            static_cast<PulseSoundOutput*>(self)->runDecoder();
+        [](void* cues) {
+            static_cast<CueCache*>(cues)->runDecoder();
             return 0;
         },
-        "cue decoder", this);
+        "cue decoder", &m_cues);
 }
 
 void PulseSoundOutput::start() {
@@ -271,14 +135,9 @@ void PulseSoundOutput::start() {
 }
 
 PulseSoundOutput::~PulseSoundOutput() {
-    m_quit = true;
+    m_cues.quit();
     m_dev->m_quit = true;
     m_dev->wake();
-    {
-        std::lock_guard lock(m_lock);
-        m_work.notify_all();
-        m_done.notify_all();
-    }
     if (m_decoderThread)
         SDL_WaitThread(m_decoderThread, nullptr);
     // A server that accepted SDL's connection and then stopped answering holds the device's
@@ -295,8 +154,6 @@ PulseSoundOutput::~PulseSoundOutput() {
     if (m_deviceThread)
         SDL_WaitThread(m_deviceThread, nullptr);
     delete m_dev;
-    // The audio alone: the buzzers' joysticks may still be in use.
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void PulseSoundOutput::Device::wake() {
@@ -314,18 +171,11 @@ bool PulseSoundOutput::Device::waitFor(const Done& done, std::chrono::millisecon
 // The device's thread: opens the server's stream (or, where no server answers, SDL's device),
 // watches it, and opens it again after the server went away, or until a server answers.
 void PulseSoundOutput::Device::run() {
-    // The program handles its own signals; SDL must not swallow a SIGTERM.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Zendrilo");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Sound cues");
-    // SDL stands in where the server does not: its own PulseAudio driver would find none either,
-    // and would hang on one that does not answer.
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "alsa");
-    quietAlsa();
+    SdlSoundOutput::prepare();
     while (!m_quit) {
         if (!m_open) {
             const Opened opened = openServer();
-            const bool open = opened == Opened::Yes || (opened == Opened::Refused && openSdl());
+            const bool open = opened == Opened::Yes || (opened == Opened::Refused && m_sdl.open());
             if (open) {
                 m_toldNoServer = false;
                 ++m_opens;
@@ -334,13 +184,14 @@ void PulseSoundOutput::Device::run() {
                     // A cue asked for while nothing was open sounds now, unless it is too late.
                     pa_threaded_mainloop_lock(m_loop);
                     bool waiting = false;
-                    std::shared_ptr<const std::vector<unsigned char>> late;
+                    std::shared_ptr<const Samples> late;
                     {
-                        std::lock_guard lock(m_mixLock);
-                        waiting = m_playing && m_cueWaiting && m_cueAskedClosed;
-                        if (waiting && steadyNs() - m_cueAsked > CueTooLateNs) {
-                            late.swap(m_playing);
-                            m_cueWaiting = waiting = false;
+                        std::lock_guard lock(m_cue.mixLock);
+                        waiting = m_cue.playing && m_cue.cueWaiting && m_cue.cueAskedClosed;
+                        if (waiting &&
+                            CuePlayback::steadyNs() - m_cue.cueAsked > CuePlayback::TooLateNs) {
+                            late.swap(m_cue.playing);
+                            m_cue.cueWaiting = waiting = false;
                         }
                     }
                     if (waiting)
@@ -348,16 +199,15 @@ void PulseSoundOutput::Device::run() {
                     pa_threaded_mainloop_unlock(m_loop);
                 }
             } else if (!m_toldNoServer && !m_quit) {
-                std::fputs(NoServer, stderr);
+                qCWarning(soundLog, "%s", NoServer);
                 m_toldNoServer = true;
             }
-        } else if (m_onServer ? serverLost()
-                              : SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED) {
+        } else if (m_onServer ? serverLost() : m_sdl.stopped()) {
             // A server that went away (SDL marks its device disconnected): a new server, or the
             // same one restarted, gets a new stream at once.
             m_open = false;
             closeServer();
-            closeSdl();
+            m_sdl.close();
             continue;
         }
         std::unique_lock lock(m_deviceLock);
@@ -371,7 +221,7 @@ void PulseSoundOutput::Device::run() {
     }
     m_open = false;
     closeServer();
-    closeSdl();
+    m_sdl.close();
     m_done = true;
 }
 
@@ -516,8 +366,8 @@ void PulseSoundOutput::Device::beginCue() {
         pa_operation_unref(operation);
     bool cue = false;
     {
-        std::lock_guard lock(m_mixLock);
-        cue = m_playing && m_position < m_playing->size();
+        std::lock_guard lock(m_cue.mixLock);
+        cue = m_cue.playing && m_cue.position < m_cue.playing->size();
     }
     m_sounding = cue;
     if (!cue)
@@ -542,22 +392,22 @@ void PulseSoundOutput::Device::beginCue() {
 void PulseSoundOutput::Device::feed(size_t bytes, pa_seek_mode_t seek, int64_t offset) {
     bool cueWritten = true;
     {
-        std::lock_guard lock(m_mixLock);
-        while (bytes > 0 && m_playing && m_position < m_playing->size()) {
-            const size_t n = std::min(bytes, m_playing->size() - m_position);
-            if (pa_stream_write(m_stream, m_playing->data() + m_position, n, nullptr, offset,
-                                seek) < 0)
+        std::lock_guard lock(m_cue.mixLock);
+        while (bytes > 0 && m_cue.playing && m_cue.position < m_cue.playing->size()) {
+            const size_t n = std::min(bytes, m_cue.playing->size() - m_cue.position);
+            if (pa_stream_write(m_stream, m_cue.playing->data() + m_cue.position, n, nullptr,
+                                offset, seek) < 0)
                 return;
             seek = PA_SEEK_RELATIVE;
             offset = 0;
-            m_position += n;
+            m_cue.position += n;
             bytes -= n;
-            if (m_cueWaiting) {
-                m_cueWaiting = false;
-                m_cueStart = steadyNs();
+            if (m_cue.cueWaiting) {
+                m_cue.cueWaiting = false;
+                m_cue.cueStart = CuePlayback::steadyNs();
             }
         }
-        cueWritten = !m_playing || m_position >= m_playing->size();
+        cueWritten = !m_cue.playing || m_cue.position >= m_cue.playing->size();
     }
     static const std::vector<unsigned char> silence(RequestFrames * FrameBytes);
     while (bytes > 0 && m_tailLeft > 0) {
@@ -590,37 +440,6 @@ void PulseSoundOutput::Device::streamDrained(pa_stream*, int, void* self) {
     device->m_sounding = false;
 }
 
-bool PulseSoundOutput::Device::openSdl() {
-    // The driver is chosen again at each attempt: the server may be another one by now.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false;
-    m_sdlAudio = true;
-    SDL_AudioSpec want{};
-    want.freq = DeviceRate;
-    want.format = DeviceFormat;
-    want.channels = DeviceChannels;
-    want.samples = DeviceFrames;
-    want.callback = &Device::fill;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (m_device == 0) {
-        closeSdl();
-        return false;
-    }
-    SDL_PauseAudioDevice(m_device, 0);
-    return true;
-}
-
-void PulseSoundOutput::Device::closeSdl() {
-    if (m_device != 0)
-        SDL_CloseAudioDevice(m_device);
-    m_device = 0;
-    if (m_sdlAudio)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    m_sdlAudio = false;
-}
-
 bool PulseSoundOutput::waitUntilOpen(int timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!m_dev->m_open && std::chrono::steady_clock::now() < end)
@@ -629,105 +448,7 @@ bool PulseSoundOutput::waitUntilOpen(int timeoutMs) {
 }
 
 bool PulseSoundOutput::waitUntilDecoded(int timeoutMs) {
-    std::unique_lock lock(m_lock);
-    return m_done.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                           [this] { return m_queue.isEmpty() && !m_decoding; });
-}
-
-// The decoder's thread: the default sound first, then each file asked for, and every little
-// while a look at the files it knows.
-void PulseSoundOutput::runDecoder() {
-    decodeDefaultSound();
-    std::unique_lock lock(m_lock);
-    while (!m_quit) {
-        if (m_queue.isEmpty()) {
-            m_decoding = false;
-            m_done.notify_all();
-            if (m_work.wait_for(lock, LookEvery, [this] { return m_quit || !m_queue.isEmpty(); }))
-                continue;
-            const QStringList paths = m_entries.keys();
-            lock.unlock();
-            std::vector<CueFileStamp> stamps;
-            for (const QString& path : paths)
-                stamps.push_back(CueFileStamp::of(path));
-            lock.lock();
-            for (qsizetype i = 0; i < paths.size(); ++i)
-                refresh(paths[i], stamps[size_t(i)]);
-            continue;
-        }
-        m_decoding = true;
-        const QString path = m_queue.takeFirst();
-        m_entries[path].queued = false;
-        m_decodingPath = path;
-        lock.unlock();
-        decode(path);
-        lock.lock();
-        m_decodingPath.clear();
-        m_done.notify_all();
-    }
-    m_decoding = false;
-}
-
-void PulseSoundOutput::decode(const QString& path) {
-    // The stamp before the bytes: a file changed while it is read is read again.
-    const CueFileStamp stamp = CueFileStamp::of(path);
-    std::shared_ptr<const Samples> samples;
-    if (stamp.mayHoldSound())
-        samples = convertFile(path);
-    std::shared_ptr<const Samples> replaced;
-    std::lock_guard lock(m_lock);
-    Entry& entry = m_entries[path];
-    replaced = std::move(entry.samples);
-    entry.stamp = stamp;
-    entry.decoded = true;
-    entry.samples = std::move(samples);
-    // What it replaced is released after the lock, here, off the window's thread.
-}
-
-void PulseSoundOutput::decodeDefaultSound() {
-    std::shared_ptr<const Samples> sound;
-    if (const QString bell = themeBell(); !bell.isEmpty())
-        sound = convertFile(bell);
-    if (!sound) {
-        const std::vector<float> tone = builtInTone();
-        qint64 at = 0;
-        sound = convert(1, ToneRate, qint64(tone.size()), [&](float* frames, qint64 max) {
-            const qint64 n = std::min(max, qint64(tone.size()) - at);
-            std::copy_n(tone.data() + at, n, frames);
-            at += n;
-            return n;
-        });
-    }
-    // The buzzers' buzz, where the contest has none of its own: never the desktop's bell.
-    const CueSound buzz = builtInBuzz();
-    qint64 at = 0;
-    auto buzzSound =
-        convert(buzz.channels, buzz.rate, buzz.frames(), [&](float* frames, qint64 max) {
-            const qint64 n = std::min(max, buzz.frames() - at);
-            std::copy_n(buzz.samples.data() + at * buzz.channels, n * buzz.channels, frames);
-            at += n;
-            return n;
-        });
-    std::lock_guard lock(m_lock);
-    m_defaultSound = std::move(sound);
-    m_buzzSound = std::move(buzzSound);
-}
-
-// Under m_lock.
-void PulseSoundOutput::refresh(const QString& path, const CueFileStamp& stamp) {
-    Entry& entry = m_entries[path];
-    if (entry.queued || (entry.decoded && entry.stamp == stamp))
-        return;
-    if (!stamp.mayHoldSound()) {
-        // Missing, empty or not a file: known without reading, and so at once.
-        entry.stamp = stamp;
-        entry.decoded = true;
-        entry.samples.reset();
-        return;
-    }
-    entry.queued = true;
-    m_queue << path;
-    m_work.notify_one();
+    return m_cues.waitUntilDecoded(timeoutMs);
 }
 
 void PulseSoundOutput::play(Cue cue) {
@@ -735,30 +456,13 @@ void PulseSoundOutput::play(Cue cue) {
 }
 
 void PulseSoundOutput::playFile(const QString& path) {
-    const CueFileStamp stamp = CueFileStamp::of(path);
-    std::shared_ptr<const Samples> cue;
-    {
-        std::unique_lock lock(m_lock);
-        refresh(path, stamp);
-        if (stamp.size <= QuickDecodeBytes)
-            m_done.wait_for(lock, DecodeWait,
-                            [&] { return !m_entries[path].queued && m_decodingPath != path; });
-        const Entry& entry = m_entries[path];
-        // Nothing decoded yet, or nothing to play: the default sound.
-        const bool buzz = path.endsWith(QLatin1String("/campainha.wav"));
-        cue = entry.decoded && entry.samples ? entry.samples
-              : buzz && m_buzzSound          ? m_buzzSound
-                                             : m_defaultSound;
-        if (!entry.decoded || !entry.samples) {
-            if (!m_dev->m_open || !cue) {
-                lock.unlock();
-                // The last resort, where the default sound cannot reach the sound server.
-                stop();
-                if (m_bell)
-                    m_bell();
-                return;
-            }
-        }
+    CueCache::Sound sound = m_cues.sound(path);
+    if (!sound.ownFile && (!m_dev->m_open || !sound.samples)) {
+        // The last resort, where the default sound cannot reach the sound server.
+        stop();
+        if (m_bell)
+            m_bell();
+        return;
     }
     if (!m_dev->m_open) {
         // The device tries at once: a server that is back plays this cue after one opening.
@@ -766,7 +470,7 @@ void PulseSoundOutput::playFile(const QString& path) {
         m_dev->m_retryNow = true;
         m_dev->m_deviceWake.notify_one();
     }
-    startCue(std::move(cue));
+    startCue(std::move(sound.samples));
 }
 
 void PulseSoundOutput::startCue(std::shared_ptr<const Samples> cue) {
@@ -775,12 +479,12 @@ void PulseSoundOutput::startCue(std::shared_ptr<const Samples> cue) {
         pa_threaded_mainloop_lock(dev.m_loop);
     const bool onServer = dev.streamReady();
     {
-        std::lock_guard lock(dev.m_mixLock);
-        dev.m_playing.swap(cue);
-        dev.m_position = 0;
-        dev.m_cueWaiting = dev.m_playing != nullptr;
-        dev.m_cueAsked = steadyNs();
-        dev.m_cueAskedClosed = !onServer && !(dev.m_open && !dev.m_onServer);
+        std::lock_guard lock(dev.m_cue.mixLock);
+        dev.m_cue.playing.swap(cue);
+        dev.m_cue.position = 0;
+        dev.m_cue.cueWaiting = dev.m_cue.playing != nullptr;
+        dev.m_cue.cueAsked = CuePlayback::steadyNs();
+        dev.m_cue.cueAskedClosed = !onServer && !(dev.m_open && !dev.m_onServer);
     }
     if (onServer)
         dev.beginCue();
@@ -790,35 +494,7 @@ void PulseSoundOutput::startCue(std::shared_ptr<const Samples> cue) {
 }
 
 void PulseSoundOutput::preload(const QStringList& paths) {
-    std::lock_guard lock(m_lock);
-    for (const QString& path : paths)
-        refresh(path, CueFileStamp::of(path));
-}
-
-// The device's callback, on SDL's audio thread.
-void PulseSoundOutput::Device::fill(void* self, unsigned char* stream, int length) {
-    auto* output = static_cast<Device*>(self);
-    size_t copied = 0;
-    std::shared_ptr<const Samples> late;
-    {
-        std::lock_guard lock(output->m_mixLock);
-        if (output->m_cueWaiting && output->m_cueAskedClosed &&
-            steadyNs() - output->m_cueAsked > CueTooLateNs) {
-            output->m_cueWaiting = false;
-            late.swap(output->m_playing);
-        }
-        if (output->m_playing && output->m_position < output->m_playing->size()) {
-            copied = std::min(size_t(length), output->m_playing->size() - output->m_position);
-            std::memcpy(stream, output->m_playing->data() + output->m_position, copied);
-            output->m_position += copied;
-            if (output->m_cueWaiting) {
-                output->m_cueWaiting = false;
-                output->m_cueStart = steadyNs();
-            }
-        }
-    }
-    // Signed samples: silence is zero.
-    std::memset(stream + copied, 0, size_t(length) - copied);
+    m_cues.preload(paths);
 }
 
 bool PulseSoundOutput::isPlaying() const {
@@ -826,12 +502,12 @@ bool PulseSoundOutput::isPlaying() const {
         return false;
     if (m_dev->m_onServer)
         return m_dev->m_sounding;
-    std::lock_guard lock(m_dev->m_mixLock);
-    return m_dev->m_playing && m_dev->m_position < m_dev->m_playing->size();
+    std::lock_guard lock(m_dev->m_cue.mixLock);
+    return m_dev->m_cue.playing && m_dev->m_cue.position < m_dev->m_cue.playing->size();
 }
 
 qint64 PulseSoundOutput::lastCueStart() const {
-    return m_dev->m_cueStart.load();
+    return m_dev->m_cue.cueStart.load();
 }
 
 int PulseSoundOutput::deviceOpens() const {

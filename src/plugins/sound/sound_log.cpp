@@ -1,0 +1,3 @@
+#include "plugins/sound/sound_log.h"
+
+Q_LOGGING_CATEGORY(soundLog, "zendrilo.sound")
