@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -49,6 +50,15 @@ QString reason(int error) {
 
 long result(long value) {
     return value < 0 ? -errno : value;
+}
+
+// Valgrind runs threads and forks alone, and stops a program that makes any other process
+// sharing its memory: under it (its preloaded library says so), the disk's calls are the
+// journal thread's own. Read where the journal is made, not on its thread, which would race
+// with a caller changing the environment.
+bool underValgrind() {
+    const char* preload = std::getenv("LD_PRELOAD");
+    return preload && std::strstr(preload, "/vgpreload");
 }
 
 #ifdef ZENDRILO_DISK_HELPER
@@ -144,8 +154,9 @@ diskHelper(void* shared) {
 // soon as the disk lets it go. Every call returns its value or -errno.
 class Disk {
 public:
-    // `waiting` runs on the caller's thread every tenth of a second that a call waits.
-    explicit Disk(std::function<void()> waiting);
+    // `waiting` runs on the caller's thread every tenth of a second that a call waits. Without
+    // `helped`, the calls are the caller's own.
+    Disk(bool helped, std::function<void()> waiting);
     ~Disk();
     Disk(const Disk&) = delete;
     Disk& operator=(const Disk&) = delete;
@@ -213,8 +224,11 @@ private:
     bool m_lost = false;
 };
 
-Disk::Disk(std::function<void()> waiting) : m_waiting(std::move(waiting)) {
+Disk::Disk([[maybe_unused]] bool helped, std::function<void()> waiting)
+    : m_waiting(std::move(waiting)) {
 #ifdef ZENDRILO_DISK_HELPER
+    if (!helped)
+        return;
     void* memory = ::mmap(nullptr, HelperMemory, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (memory == MAP_FAILED)
@@ -231,7 +245,7 @@ Disk::Disk(std::function<void()> waiting) : m_waiting(std::move(waiting)) {
         ::clone(&diskHelper, static_cast<char*>(memory) + HelperMemory, CLONE_VM, call);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     if (pid <= 0) {
-        // (Under valgrind, for one, which refuses such a clone.)
+        // (Where a sandbox refuses such a clone, for one.)
         ::munmap(memory, HelperMemory);
         return;
     }
@@ -299,7 +313,8 @@ struct Journal::Writer {
     };
 
     Writer(const QString& path, const Options& options, Journal* owner)
-        : path(path), options(options), owner(owner), history(options.keptSteps) {}
+        : path(path), options(options), owner(owner), history(options.keptSteps),
+          helped(!underValgrind()) {}
 
     void run(const QByteArray& fingerprint, const JournalHistory& taken, bool keepOld);
     void work(const QByteArray& fingerprint, const JournalHistory& taken, bool keepOld);
@@ -370,6 +385,8 @@ struct Journal::Writer {
     // When the disk began on what it is writing now.
     Clock::time_point diskSince;
     bool delayedTold = false;
+    // The disk's calls go to the helper process.
+    const bool helped;
 };
 
 QString journalBehindMark(const QString& path) {
@@ -561,7 +578,7 @@ void Journal::Writer::run(const QByteArray& givenFingerprint, const JournalHisto
     pthread_setschedparam(pthread_self(), SCHED_BATCH, &policy);
 #endif
     {
-        Disk helper([this] { checkDelay(); });
+        Disk helper(helped, [this] { checkDelay(); });
         disk = &helper;
         work(givenFingerprint, taken, keepOld);
         disk = nullptr;
