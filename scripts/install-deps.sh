@@ -24,6 +24,9 @@ packages=(
   qt6-base-private-dev
   # tests: what a screen reader reads, on an accessibility bus of their own
   at-spi2-core python3-pyatspi dbus dbus-x11
+  # tests: the journal on file systems of its own (a full tmpfs, a frozen ext4 on a loop
+  # device, in a mount namespace): unshare, mount, fsfreeze, mkfs.ext4
+  util-linux mount e2fsprogs
   # the fuzz targets (libFuzzer) and readable sanitizer reports
   clang libclang-rt-14-dev llvm
   # packaging tests: the desktop entry's and the metainfo's validators

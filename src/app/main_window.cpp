@@ -310,11 +310,22 @@ std::unique_ptr<ContestJournal> MainWindow::makeJournal(const QString& path) {
         [this](const ContestJournal::Offer& offer) {
             return askToResume(this, offer.last,
                                {offer.closed, offer.banksChanged, offer.partLost,
-                                offer.foundElsewhere, offer.kept});
+                                offer.foundElsewhere, offer.behind, offer.kept});
         },
         path);
-    connect(journal.get(), &ContestJournal::cannotKeepCopy, this,
-            [this] { zw::addTitleNote(*this, QStringLiteral("sem cópia de segurança")); });
+    // Each note once at a time, and gone when the copy is whole again.
+    connect(journal.get(), &ContestJournal::cannotKeepCopy, this, [this] {
+        if (!zw::hasTitleNote(*this, QStringLiteral("sem cópia de segurança")))
+            zw::addTitleNote(*this, QStringLiteral("sem cópia de segurança"));
+    });
+    connect(journal.get(), &ContestJournal::writesDelayed, this, [this] {
+        if (!zw::hasTitleNote(*this, QStringLiteral("cópia de segurança atrasada")))
+            zw::addTitleNote(*this, QStringLiteral("cópia de segurança atrasada"));
+    });
+    connect(journal.get(), &ContestJournal::copyKeptAgain, this, [this] {
+        zw::removeTitleNote(*this, QStringLiteral("sem cópia de segurança"));
+        zw::removeTitleNote(*this, QStringLiteral("cópia de segurança atrasada"));
+    });
     connect(journal.get(), &ContestJournal::keptAside, this, [this] {
         zw::addTitleNote(*this, QStringLiteral("diário danificado guardado à parte"));
     });

@@ -154,6 +154,7 @@ bool ContestJournal::start() {
         offer.closed = reading.closedBeforeTheEnd;
         offer.banksChanged = !sameBanks(reading.fingerprint, contest.banks());
         offer.partLost = reading.partLost;
+        offer.behind = journalBehind(readPath);
         offer.foundElsewhere = foundElsewhere;
         offer.kept = QFileInfo(readPath).lastModified();
         const auto states = historyStates(reading.history);
@@ -199,6 +200,8 @@ bool ContestJournal::start() {
         qCWarning(journalLog, "%s", qPrintable(line));
         emit cannotKeepCopy(line);
     });
+    connect(m_journal.get(), &Journal::writesDelayed, this, &ContestJournal::writesDelayed);
+    connect(m_journal.get(), &Journal::copyKeptAgain, this, &ContestJournal::copyKeptAgain);
     m_writtenPage = contest.page();
     if (history.isEmpty())
         append(JournalKind::Step);

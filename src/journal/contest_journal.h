@@ -35,6 +35,9 @@ public:
         bool banksChanged = false;
         // A part of its journal could not be read: the last whole state is offered.
         bool partLost = false;
+        // Its journal fell behind what the host had (a disk that failed): the state offered is
+        // the last the disk took.
+        bool behind = false;
         // Found by its banks in another folder's journal (the contest folder's path changed).
         bool foundElsewhere = false;
         // When its journal was last written.
@@ -73,6 +76,10 @@ signals:
     void alreadyOpen();
     // A journal that could not be read whole was kept aside, at `path`.
     void keptAside(const QString& path);
+    // The disk has not taken the records for a while (a hung or very slow disk).
+    void writesDelayed();
+    // After cannotKeepCopy or writesDelayed: the copy on disk is whole again.
+    void copyKeptAgain();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

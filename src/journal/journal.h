@@ -14,8 +14,15 @@
 // for the disk: append() only queues, and a state given as a maker is made into bytes there.
 // The worker writes what is queued in order, syncs it with fdatasync after each batch, and when
 // the file has grown past its size writes a compacted one (the kept history alone) beside it
-// and renames it over. A journal that cannot be written throws nothing: it says so once
-// (cannotKeepCopy) and drops what it is given from then on.
+// and renames it over. It throws nothing.
+//
+// A write that fails (a full disk, an I/O error) leaves the file as it was before it, and the
+// host is told once (cannotKeepCopy); the worker goes on keeping the history in memory, tries
+// again on the next records and every second, and once the disk takes it writes the whole
+// history afresh (copyKeptAgain). A journal file or folder removed during the show is made
+// again at the next record. While the file on disk lacks what the host has, PATH.behind lies
+// beside it (journalBehind). The disk's calls are made by a small process of the journal's own
+// (see journal.cpp), so that a disk that hangs holds neither the window nor the program's end.
 class Journal : public QObject {
     Q_OBJECT
 public:
@@ -23,11 +30,16 @@ public:
         // Compacted when it grows past this (and past twice what the last compaction wrote).
         qint64 compactAt = 4 << 20;
         int keptSteps = JournalHistory::DefaultKeptSteps;
-        // Records waiting for a disk that does not take them, before the journal gives up.
+        // Records waiting for a disk that does not answer, before the journal gives up.
         int maxQueued = 10000;
         // How long closing waits for the last records; a disk that hangs longer is left to
-        // its thread, so that the program can end.
-        int closeWaitMs = 3000;
+        // its thread, so that the program can end (with what the window's teardown adds,
+        // within 3 s of the close).
+        int closeWaitMs = 2500;
+        // Records that have waited this long for the disk are told (writesDelayed).
+        int delayedAfterMs = 2000;
+        // How often a journal that could not be written tries again while no record comes.
+        int retryMs = 1000;
         // How long the worker lets what it was woken for wait before it writes, so that the
         // disk's work comes after the window's repaint and a burst of records is synced once.
         int gatherMs = 20;
@@ -51,29 +63,47 @@ public:
     using StateMaker = std::function<QByteArray()>;
     void append(JournalKind kind, StateMaker makeState);
     // The mark of a normal end: the next start has nothing to take up.
-    void endNormally() { append(JournalKind::NormalEnd, QByteArray()); }
+    void endNormally() { end({}); }
     // The mark of a window closed before the contest's end: the next start offers it again.
-    void closeBeforeTheEnd() {
-        append(JournalKind::NormalEnd, QByteArray(journal_format::ClosedBeforeTheEnd));
-    }
+    void closeBeforeTheEnd() { end(QByteArray(journal_format::ClosedBeforeTheEnd)); }
 
     // Waits up to `msecs` for every record appended so far to be on disk; false when that
-    // did not happen in time or the journal cannot keep a copy. With `hurry` the worker writes
+    // did not happen in time or the journal cannot keep a copy now. With `hurry` the worker writes
     // at once instead of gathering first.
     bool waitUntilWritten(int msecs, bool hurry = true);
 
     QString path() const;
-    // Safe from any thread.
+    // Safe from any thread. failed(): the journal on disk lacks what was appended, from the
+    // failure until it is written again (for good once the journal gave up); failure(): the
+    // line of the last failure.
     bool failed() const;
     QString failure() const;
 
 signals:
-    // Sent once, on the journal's own thread, with one line for stderr.
+    // The copy on disk stopped: sent once each time it stops, with one line for stderr.
     void cannotKeepCopy(const QString& line);
+    // Records have waited Options::delayedAfterMs for a disk that does not answer (a hung or
+    // very slow disk); sent once until the copy is kept again.
+    void writesDelayed();
+    // After cannotKeepCopy or writesDelayed: the journal on disk holds all it was given again.
+    // The window takes back what it showed for them.
+    void copyKeptAgain();
+    // All three are queued to the thread the journal lives on.
 
 private:
+    // The end's mark, holding `mark`.
+    void end(const QByteArray& mark);
+
     struct Writer;
     // Shared with the worker, which may outlive the journal on a disk that hangs.
     std::shared_ptr<Writer> m_writer;
     std::thread m_thread;
 };
+
+// The mark that the journal at `path` lacks what the host had when its program last wrote it
+// (the disk was full or failing): an empty file PATH.behind, made when the copy stops and
+// removed once it is whole again. A start that finds it can say the state it offers is older
+// than the one the host last saw. (A disk that stops answering takes no mark either: a program
+// that ended while it hung leaves none.)
+QString journalBehindMark(const QString& path);
+bool journalBehind(const QString& path);

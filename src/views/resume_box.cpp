@@ -33,6 +33,10 @@ bool askToResume(QWidget* window, const Contest::State& last, const ResumeNotes&
         text += QStringLiteral("\n\nUma parte do diário do concurso não pôde ser lida: este é o "
                                "último estado que se leu inteiro, guardado às %1.")
                     .arg(keptAt(notes.kept));
+    if (notes.behind)
+        text += QStringLiteral("\n\nEste é o estado guardado às %1: o que veio depois não pôde "
+                               "ser guardado.")
+                    .arg(keptAt(notes.kept));
     if (notes.foundElsewhere)
         text += QStringLiteral("\n\nEncontrado no diário de outra pasta com os mesmos bancos, "
                                "guardado às %1.")

@@ -16,6 +16,8 @@ struct ResumeNotes {
     bool partLost = false;
     // Found by its banks in another folder's journal.
     bool foundElsewhere = false;
+    // Its journal fell behind what the host had: the last state the disk took.
+    bool behind = false;
     // When it was kept.
     QDateTime kept;
 };

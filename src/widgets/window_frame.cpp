@@ -1,5 +1,6 @@
 #include "widgets/window_frame.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <QWindow>
 
@@ -31,6 +32,31 @@ void addTitleNote(QWidget& window, const QString& note) {
     window.setWindowTitle(title.contains(QStringLiteral(" — "))
                               ? title + QStringLiteral(", ") + note
                               : title + QStringLiteral(" — ") + note);
+}
+
+namespace {
+
+// The notes after " — ", and what comes before them.
+QStringList titleNotes(const QString& title, QString* name) {
+    const qsizetype dash = title.indexOf(QStringLiteral(" — "));
+    if (name)
+        *name = dash < 0 ? title : title.left(dash);
+    return dash < 0 ? QStringList() : title.mid(dash + 3).split(QStringLiteral(", "));
+}
+
+} // namespace
+
+bool hasTitleNote(const QWidget& window, const QString& note) {
+    return titleNotes(window.windowTitle(), nullptr).contains(note);
+}
+
+void removeTitleNote(QWidget& window, const QString& note) {
+    QString name;
+    QStringList notes = titleNotes(window.windowTitle(), &name);
+    if (!notes.removeAll(note))
+        return;
+    window.setWindowTitle(
+        notes.isEmpty() ? name : name + QStringLiteral(" — ") + notes.join(QStringLiteral(", ")));
 }
 
 } // namespace zw

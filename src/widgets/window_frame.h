@@ -15,5 +15,8 @@ bool isFrameless(const QWidget* window);
 // Adds a note to the window's title, where a host looks without a click ("Zendrilo — sem som";
 // a second one after a comma).
 void addTitleNote(QWidget& window, const QString& note);
+// Whether the title holds that note, and the note taken away again (the title as before it).
+bool hasTitleNote(const QWidget& window, const QString& note);
+void removeTitleNote(QWidget& window, const QString& note);
 
 } // namespace zw

@@ -6,8 +6,10 @@
 #include "support/file_bytes.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -684,34 +686,144 @@ private slots:
         }
     }
 
-    // The disk fills up in the middle of a contest: the host is told once, and the journal on
-    // disk still ends in a whole record, the last one that fitted.
+    // The disk fills up in the middle of a contest (or is full from the start): the host is
+    // told once, the journal on disk still ends in a whole record, the last one that fitted,
+    // and a mark beside it says it lacks the rest. Once there is room again it holds every
+    // step given meanwhile; a contest closed while the disk is still full ends all the same.
+    void diskFillsUp_data() {
+        QTest::addColumn<bool>("fullFromTheStart");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("freed during the show, then a step") << false << "step";
+        QTest::newRow("full from the start, freed, no step after") << true << "wait";
+        QTest::newRow("still full at the close") << false << "close";
+    }
     void diskFillsUp() {
+        QFETCH(bool, fullFromTheStart);
+        QFETCH(QString, then);
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("state"));
-        FullFolder small(folder, 64 * 1024, false);
+        FullFolder small(folder, 256 * 1024, false);
         if (!small.mounted())
             QSKIP("a small file system needs mounting (root)");
+        // Another program's file takes most of the disk, or all of it.
+        const QString filler = folder + QStringLiteral("/other");
+        {
+            QFile file(filler);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while ((fullFromTheStart || file.size() < 192 * 1024) &&
+                   file.write(block) == block.size() && file.flush()) {
+            }
+        }
         const QString path = folder + QStringLiteral("/c.journal");
+        JournalHistory given;
         int appended = 0;
+        const auto step = [&](Journal& journal) {
+            journal.append(JournalKind::Step, state(++appended, 1000));
+            given.apply(JournalKind::Step, state(appended, 1000));
+        };
         {
             Journal journal(path, Fingerprint);
             QSignalSpy told(&journal, &Journal::cannotKeepCopy);
-            while (!journal.failed() && appended < 100) {
-                journal.append(JournalKind::Step, state(++appended));
+            QSignalSpy back(&journal, &Journal::copyKeptAgain);
+            while (!journal.failed() && appended < 500) {
+                step(journal);
                 journal.waitUntilWritten(10000);
             }
             QVERIFY(journal.failed());
             QVERIFY(told.wait(10000));
-            journal.append(JournalKind::Step, state(++appended));
+            for (int k = 0; k < 3; ++k)
+                step(journal);
+            QVERIFY(!journal.waitUntilWritten(10000));
             QTest::qWait(50);
             QCOMPARE(told.count(), 1);
+            QVERIFY(journalBehind(path));
+            const JournalReading full = readJournal(path);
+            QCOMPARE(full.found, !fullFromTheStart);
+            QCOMPARE(full.problem, QString());
+            QVERIFY(full.records < appended);
+            if (!fullFromTheStart)
+                QCOMPARE(full.history.currentState(), state(full.records, 1000));
+
+            if (then == "close") {
+                journal.endNormally();
+            } else {
+                QVERIFY(QFile::remove(filler));
+                if (then == "step")
+                    step(journal);
+                // Without a step, the journal tries again by itself.
+                QVERIFY(back.wait(10000));
+                QCOMPARE(back.count(), 1);
+                QVERIFY(!journal.failed());
+                QVERIFY(journal.waitUntilWritten(10000));
+                const JournalReading caughtUp = readJournal(path);
+                QCOMPARE(caughtUp.problem, QString());
+                QCOMPARE(shown(caughtUp.history), shown(given));
+                QCOMPARE(caughtUp.history, given);
+                QVERIFY(!caughtUp.endedNormally);
+                QVERIFY(!journalBehind(path));
+                journal.endNormally();
+                QVERIFY(journal.waitUntilWritten(10000));
+            }
+            QCOMPARE(told.count(), 1);
         }
+        // Nothing to offer at the next start: the end's mark made it.
         const JournalReading reading = readJournal(path);
         QCOMPARE(reading.problem, QString());
-        QVERIFY(reading.records > 5);
-        QVERIFY(reading.records < appended);
-        QCOMPARE(reading.history.currentState(), state(reading.records));
+        QVERIFY(reading.endedNormally);
+        QVERIFY(!journalBehind(path));
+        if (then != "close")
+            QCOMPARE(reading.history, given);
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".new")));
+    }
+
+    // The journal, or its folder, removed by someone during the show: the next step makes it
+    // again, folder and all, and a crash after that still finds the whole contest.
+    void removedDuringTheShow_data() {
+        QTest::addColumn<QString>("removed");
+        QTest::newRow("the journal") << "zendrilo/c.journal";
+        QTest::newRow("the journal's folder") << "zendrilo";
+        QTest::newRow("the state folder") << "";
+        QTest::newRow("the journal replaced by an older one") << "older";
+    }
+    void removedDuringTheShow() {
+        QFETCH(QString, removed);
+        QTemporaryDir dir;
+        const QString stateFolder = dir.filePath(QStringLiteral("state"));
+        const QString path = stateFolder + QStringLiteral("/zendrilo/c.journal");
+        Journal journal(path, Fingerprint);
+        QSignalSpy told(&journal, &Journal::cannotKeepCopy);
+        play(journal, QStringLiteral("p0 s1 s2 s3 u"));
+        QVERIFY(journal.waitUntilWritten(10000));
+        if (removed == "older") {
+            const QString older = dir.filePath(QStringLiteral("older.journal"));
+            writeJournal(older, QStringLiteral("s7"));
+            QCOMPARE(
+                ::rename(QFile::encodeName(older).constData(), QFile::encodeName(path).constData()),
+                0);
+        } else {
+            const QString gone = stateFolder + u'/' + removed;
+            QVERIFY(removed.endsWith(QStringLiteral(".journal")) ? QFile::remove(gone)
+                                                                 : QDir(gone).removeRecursively());
+            QVERIFY(!QFileInfo::exists(path));
+        }
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("^Zendrilo: the contest's journal .*c\\.journal "
+                                              "was removed or replaced; it is written again\\.$")));
+        play(journal, QStringLiteral("s4 p5"));
+        QVERIFY(journal.waitUntilWritten(10000));
+        const JournalReading reading = readJournal(path);
+        QCOMPARE(reading.problem, QString());
+        QCOMPARE(reading.fingerprint, Fingerprint);
+        QCOMPARE(shown(reading.history), QStringLiteral("0 1 2 [5]"));
+        for (const QString& folder : {stateFolder, stateFolder + QStringLiteral("/zendrilo")}) {
+            struct stat info {};
+            QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
+            QCOMPARE(info.st_mode & 0777, 0700u);
+        }
+        QVERIFY(!journalBehind(path));
+        QCOMPARE(told.count(), 0);
     }
 
     // A disk that stops answering in the middle of the contest: the host's actions go on (each
@@ -750,6 +862,48 @@ private slots:
         QCOMPARE(reading.problem, QString());
         QVERIFY2(reading.records < appended - 50, QByteArray::number(reading.records).constData());
         QCOMPARE(reading.history.currentState(), state(reading.records - 1));
+    }
+
+    // The disk stops answering and the window closes: the host is told that the records wait
+    // (the title's note), and closing gives up on the disk within its time instead of waiting
+    // for it, saying on stderr what may be missing. Once the disk answers, what was left to the
+    // journal's thread is all written, the end's mark last.
+    void closingOnAFrozenDisk() {
+        QTemporaryDir dir;
+        FrozenDisk disk(dir.path());
+        if (!disk.mounted())
+            QSKIP("a file system to freeze needs mounting (root, mkfs.ext4, a loop device)");
+        const QString path = disk.path() + QStringLiteral("/c.journal");
+        auto journal = std::make_unique<Journal>(path, Fingerprint);
+        QSignalSpy delayed(journal.get(), &Journal::writesDelayed);
+        QSignalSpy told(journal.get(), &Journal::cannotKeepCopy);
+        play(*journal, QStringLiteral("p0 s1 s2"));
+        QVERIFY(journal->waitUntilWritten(10000));
+        QVERIFY(disk.freeze());
+        QElapsedTimer frozen;
+        frozen.start();
+        play(*journal, QStringLiteral("s3 s4 e"));
+        QVERIFY(delayed.wait(5000));
+        QVERIFY2(frozen.elapsed() >= 1900, QByteArray::number(frozen.elapsed()).constData());
+        QTest::qWait(300);
+        QCOMPARE(delayed.count(), 1);
+        QCOMPARE(told.count(), 0);
+
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral(
+                "^Zendrilo: the disk has not taken the contest's last 3 records in 2\\.5 s "
+                "\\(.*c\\.journal\\), the mark of the normal end among them; .*$")));
+        QElapsedTimer closing;
+        closing.start();
+        journal.reset();
+        QVERIFY2(closing.elapsed() < 3500, QByteArray::number(closing.elapsed()).constData());
+
+        disk.thaw();
+        QTRY_VERIFY_WITH_TIMEOUT(readJournal(path).endedNormally, 10000);
+        const JournalReading reading = readJournal(path);
+        QCOMPARE(reading.problem, QString());
+        QCOMPARE(shown(reading.history), QStringLiteral("0 1 2 3 [4]"));
     }
 
     // Past its size the journal is written again with the kept history alone: it stays small

@@ -8,6 +8,7 @@
 #include "widgets/page_stack.h"
 #include "widgets/picture.h"
 #include "widgets/timer.h"
+#include "widgets/window_frame.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
@@ -221,6 +222,39 @@ private slots:
         reference(QStringLiteral("200 ms"), 200);
         QTRY_VERIFY_WITH_TIMEOUT(ticks.contains(QStringLiteral("200 ms")), 20000);
         QCOMPARE(ticks, QStringList{QStringLiteral("200 ms")});
+    }
+
+    // The notes a window's title carries for the host, added and taken away again.
+    void titleNotes_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("the only note") << QString::fromUtf8("Zendrilo — sem cópia de segurança")
+                                       << QString::fromUtf8("sem cópia de segurança") << "Zendrilo";
+        QTest::newRow("the second note")
+            << QString::fromUtf8("Zendrilo — sem som, sem cópia de segurança")
+            << QString::fromUtf8("sem cópia de segurança")
+            << QString::fromUtf8("Zendrilo — sem som");
+        QTest::newRow("the first note")
+            << QString::fromUtf8("Zendrilo — sem som, cópia de segurança atrasada")
+            << QString::fromUtf8("sem som")
+            << QString::fromUtf8("Zendrilo — cópia de segurança atrasada");
+        QTest::newRow("a note not there") << QString::fromUtf8("Zendrilo — sem som")
+                                          << QString::fromUtf8("sem cópia de segurança")
+                                          << QString::fromUtf8("Zendrilo — sem som");
+    }
+    void titleNotes() {
+        QFETCH(QString, title);
+        QFETCH(QString, removed);
+        QWidget window;
+        window.setWindowTitle(title);
+        QCOMPARE(zw::hasTitleNote(window, removed),
+                 title.endsWith(removed) || title.contains(removed + ", "));
+        zw::removeTitleNote(window, removed);
+        QTEST(window.windowTitle(), "after");
+        QVERIFY(!zw::hasTitleNote(window, removed));
+        zw::addTitleNote(window, removed);
+        QVERIFY(zw::hasTitleNote(window, removed));
     }
 };
 
