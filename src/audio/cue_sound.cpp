@@ -3,8 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 float CueSound::peak() const {
     float loudest = 0;
@@ -14,17 +19,29 @@ float CueSound::peak() const {
 }
 
 CueReader::CueReader(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        m_error = QStringLiteral("not found");
+    // Opened without waiting, then looked at: a file swapped for a named pipe after it was
+    // looked at by name would hold a blocking open for ever.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (!QFileInfo::exists(path)) {
+            m_error = QStringLiteral("not found");
+            return;
+        }
+        // In libsndfile's words for a file it cannot open.
+        m_error =
+            QStringLiteral("System error : %1.").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return;
     }
-    if (!info.isFile()) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
         m_error = QStringLiteral("not a file");
         return;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     SF_INFO format{};
-    m_file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &format);
+    m_file = sf_open_fd(fd, SFM_READ, &format, SF_TRUE);
     if (!m_file) {
         m_error = QString::fromLocal8Bit(sf_strerror(nullptr));
         return;
