@@ -148,6 +148,7 @@ void CueCache::runDecoder() {
         m_done.notify_all();
     }
     m_decoding = false;
+    m_finished = true;
 }
 
 void CueCache::decode(const QString& path) {

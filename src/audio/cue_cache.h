@@ -53,6 +53,8 @@ public:
     // look at the files it knows, until quit(). The owner runs it on a thread of its own.
     void runDecoder();
     void quit();
+    // Whether runDecoder() has returned (after quit()).
+    bool finished() const { return m_finished; }
 
     // What a file sounds like now: its own samples, or the default sound where it has none yet
     // or none at all (nothing, before the decoder has made the default sound).
@@ -82,6 +84,7 @@ private:
 
     MakeFormatStream m_makeStream;
     std::atomic<bool> m_quit{false};
+    std::atomic<bool> m_finished{false};
 
     // The decoded cues and the decoder's work, under m_lock.
     std::mutex m_lock;

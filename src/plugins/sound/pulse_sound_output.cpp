@@ -114,13 +114,14 @@ PulseSoundOutput::Device::~Device() {
 }
 
 PulseSoundOutput::PulseSoundOutput(const QString& folder, std::function<void()> bell)
-    : m_folder(folder), m_bell(std::move(bell)), m_cues(&SdlFormatStream::make), m_dev(new Device) {
+    : m_folder(folder), m_bell(std::move(bell)),
+      m_cues(std::make_unique<CueCache>(&SdlFormatStream::make)), m_dev(new Device) {
     m_decoderThread = SDL_CreateThread(
         [](void* cues) {
             static_cast<CueCache*>(cues)->runDecoder();
             return 0;
         },
-        "cue decoder", &m_cues);
+        "cue decoder", m_cues.get());
 }
 
 void PulseSoundOutput::start() {
@@ -135,11 +136,22 @@ void PulseSoundOutput::start() {
 }
 
 PulseSoundOutput::~PulseSoundOutput() {
-    m_cues.quit();
+    m_cues->quit();
     m_dev->m_quit = true;
     m_dev->wake();
-    if (m_decoderThread)
-        SDL_WaitThread(m_decoderThread, nullptr);
+    if (m_decoderThread) {
+        // A decoding never waits on a pipe, but a disk that hangs may hold it in a read: the
+        // program's end waits for it a bounded time, then leaves it the cache.
+        const auto decoderEnd = std::chrono::steady_clock::now() + QuitWait;
+        while (!m_cues->finished() && std::chrono::steady_clock::now() < decoderEnd)
+            std::this_thread::sleep_for(5ms);
+        if (m_cues->finished()) {
+            SDL_WaitThread(m_decoderThread, nullptr);
+        } else {
+            SDL_DetachThread(m_decoderThread);
+            (void)m_cues.release();
+        }
+    }
     // A server that accepted SDL's connection and then stopped answering holds the device's
     // thread in SDL for as long as it likes: the program does not wait for it to end, and
     // leaves it the device (and what it plays) to the end of the process.
@@ -448,7 +460,7 @@ bool PulseSoundOutput::waitUntilOpen(int timeoutMs) {
 }
 
 bool PulseSoundOutput::waitUntilDecoded(int timeoutMs) {
-    return m_cues.waitUntilDecoded(timeoutMs);
+    return m_cues->waitUntilDecoded(timeoutMs);
 }
 
 void PulseSoundOutput::play(Cue cue) {
@@ -456,7 +468,7 @@ void PulseSoundOutput::play(Cue cue) {
 }
 
 void PulseSoundOutput::playFile(const QString& path) {
-    CueCache::Sound sound = m_cues.sound(path);
+    CueCache::Sound sound = m_cues->sound(path);
     if (!sound.ownFile && (!m_dev->m_open || !sound.samples)) {
         // The last resort, where the default sound cannot reach the sound server.
         stop();
@@ -494,7 +506,7 @@ void PulseSoundOutput::startCue(std::shared_ptr<const Samples> cue) {
 }
 
 void PulseSoundOutput::preload(const QStringList& paths) {
-    m_cues.preload(paths);
+    m_cues->preload(paths);
 }
 
 bool PulseSoundOutput::isPlaying() const {

@@ -63,7 +63,9 @@ private:
 
     QString m_folder;
     std::function<void()> m_bell;
-    CueCache m_cues;
+    // Left to its thread, not freed, when the decoder does not end in time (a file on a disk
+    // that hangs): the program's end does not wait for it.
+    std::unique_ptr<CueCache> m_cues;
     Device* m_dev;
     // SDL's own threads, so that SDL frees what it keeps per thread when they end (the decoder
     // converts with SDL's audio stream).
