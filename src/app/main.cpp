@@ -115,6 +115,10 @@ int main(int argc, char* argv[]) {
                 : audience.warning;
         if (!warning.isEmpty())
             qCWarning(appLog, "%s", qPrintable(warning));
+        const QString own =
+            hostScreenWarning(audience, QGuiApplication::screens().indexOf(window.screen()));
+        if (!own.isEmpty())
+            qCWarning(appLog, "%s", qPrintable(own));
         window.openAudienceScreen(audience.screen);
     }
     // The devices' plugins, the journal and the contest offered to resume: once the first
