@@ -240,6 +240,9 @@ void AudienceScreen::place() {
             resize(windowedSize);
         }
         show();
+        // The host's window stays on top of it and keeps the clicks and keys.
+        m_host->raise();
+        m_host->activateWindow();
     }
 }
 
@@ -267,14 +270,10 @@ QRect AudienceScreen::besideHost(const QRect& area) const {
             bestArea = sideArea;
         }
     }
-    // The host's window fills the screen: a small window in its far corner, which the host
-    // drags away.
+    // No room beside the host's window: the window as large as before, at the screen's corner,
+    // behind the host's window (place() raises that one), which the host drags away.
     if (bestArea == 0)
-        return QRect(area.bottomRight() -
-                         QPoint(smallestWindowed.width() + frame.width(),
-                                smallestWindowed.height() + frame.height()) +
-                         QPoint(1, 1),
-                     smallestWindowed);
+        return QRect(area.topLeft(), windowedSize.boundedTo(area.size() - frame));
     return best;
 }
 

@@ -497,15 +497,9 @@ private slots:
         const QRect host = f.window().frameGeometry();
         const QRect own = audience->frameGeometry();
         const QRect screen = f.window().screen()->geometry();
-        if (host.size().width() + 240 > screen.width() &&
-            host.size().height() + 160 > screen.height()) {
-            // No room beside it: a small window in the far corner, most of the host's window
-            // left uncovered.
-            QVERIFY2(!own.contains(host.center()), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                                  .arg(own.x())
-                                                                  .arg(own.y())
-                                                                  .arg(own.width())
-                                                                  .arg(own.height())));
+        if (host.width() + 240 > screen.width() && host.height() + 160 > screen.height()) {
+            // No room beside it: behind it, the host's window the active one.
+            QTRY_COMPARE(QApplication::activeWindow(), &f.window());
         } else {
             QVERIFY2(!own.intersects(host), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                            .arg(own.x())
