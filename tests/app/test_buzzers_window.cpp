@@ -2,6 +2,7 @@
 // on its picture does (the red frame, an undo step), later buzzes are ignored; during the phase II
 // steal the first team's frame blinks red, a screen reader is told, and nothing is paid until the
 // host clicks; on the final page nothing buzzes.
+#include "app/buzzer_keys.h"
 #include "app/main_window.h"
 #include "support/fixture.h"
 #include "views/audience_screen.h"
@@ -10,6 +11,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 namespace {
@@ -109,6 +111,38 @@ private slots:
         QCOMPARE(readName(f, ids::Announcement), QStringLiteral("Desfeito: escolha de Quenda"));
         QCOMPARE(frameColour(f, 2), White);
         QCOMPARE(frameColour(f, 3), White);
+    }
+
+    // A buzzer box's key carries the window system's stamp (the monotonic clock's ms): a key
+    // pressed before a controller's press that arrived first wins; a stamp of another clock is
+    // taken as the moment the key arrived.
+    void aKeyGoesByItsOwnStamp_data() {
+        QTest::addColumn<qint64>("keyAgoMs"); // before the key arrives; -1 for another clock
+        QTest::addColumn<int>("chosen");      // the team whose frame turns red
+        QTest::newRow("pressed 3 ms before the controller's press") << qint64(3) << 1;
+        QTest::newRow("stamped by another clock") << qint64(-1) << 3;
+    }
+    void aKeyGoesByItsOwnStamp() {
+        QFETCH(qint64, keyAgoMs);
+        QFETCH(int, chosen);
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        BuzzerKeys keys({Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4},
+                        [&f] { return f.window().buzzing(); });
+        keys.takeKeysIn(&f.window());
+        qApp->installEventFilter(&keys);
+        connect(&keys, &BuzzerKeys::buzzed, &f.window(), &MainWindow::buzz);
+        f.click(ids::IntroArtwork);
+        f.click(ids::menuPhase(1));
+        f.click(ids::tile(1, 1, 1));
+        const qint64 now = steadyNowNs();
+        f.window().buzz(3, now - 1000000);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+        key.setTimestamp(keyAgoMs < 0 ? 12345 : ulong(quint32(now / 1000000 - keyAgoMs)));
+        QApplication::sendEvent(&f.window(), &key);
+        QCOMPARE(frameColour(f, chosen), Red);
+        QCOMPARE(frameColour(f, chosen == 1 ? 3 : 1), White);
     }
 
     void stealShowsTheFirstWithoutPaying() {
