@@ -1,7 +1,7 @@
 // A controller's button to the window's thread: how long a press takes to reach it, and what
 // looking at the controllers costs while nothing happens. The controllers' own thread (looking
-// every 2 ms while buzzing applies, every 50 ms otherwise) beside the other way, a timer of the
-// window's event loop that looks every 1, 2 or 4 ms, on one of SDL's virtual joysticks.
+// every BuzzingPollMs while buzzing applies, every 50 ms otherwise) beside the other way, a timer
+// of the window's event loop that looks every 1, 2 or 4 ms, on one of SDL's virtual joysticks.
 //
 //   bench_buzzer_input [--presses N]
 #include "plugins/buzzers/buzzer_controllers.h"

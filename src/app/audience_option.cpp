@@ -74,3 +74,11 @@ QString missingScreenWarning(const AudienceOption& option, int screenCount) {
         .arg(screenCount <= 1 ? QStringLiteral("one screen, 0")
                               : QStringLiteral("screens 0 to %1").arg(screenCount - 1));
 }
+
+QString hostScreenWarning(const AudienceOption& option, int hostScreen) {
+    if (!option.requested || option.screen < 0 || option.screen != hostScreen)
+        return {};
+    return QStringLiteral("Zendrilo: screen %1 is the window's own; the audience screen opens "
+                          "there as a window of its own, beside the window, not full screen.")
+        .arg(option.screen);
+}

@@ -28,3 +28,7 @@ QStringList withoutAudienceOption(const QStringList& arguments);
 // For the host, when the screen asked for is not there (screenCount screens, 0 to count - 1) and
 // the default screen is taken; empty otherwise.
 QString missingScreenWarning(const AudienceOption& option, int screenCount);
+
+// For the host, when the screen asked for is the host window's own (hostScreen, counted from 0)
+// and the audience screen opens there as a window beside it; empty otherwise.
+QString hostScreenWarning(const AudienceOption& option, int hostScreen);

@@ -1,8 +1,25 @@
 #include "app/buzzer_keys.h"
 
+#include "contest/devices.h"
+
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QWindow>
+
+namespace {
+
+// A key stamped longer ago than this is taken as stamped by another clock.
+constexpr quint32 LatestKeyMs = 1000;
+
+// The key's moment on the steady clock: the window system's stamp is the low 32 bits of the
+// monotonic clock in ms, as the steady clock's.
+qint64 pressedAt(const QKeyEvent* key) {
+    const qint64 now = steadyNowNs();
+    const quint32 age = quint32(now / 1000000) - quint32(key->timestamp());
+    return age <= LatestKeyMs ? now - qint64(age) * 1000000 : now;
+}
+
+} // namespace
 
 BuzzerKeyList parseBuzzerKeys(const QString& list) {
     BuzzerKeyList parsed;
@@ -95,6 +112,6 @@ bool BuzzerKeys::eventFilter(QObject* watched, QEvent* event) {
     // Accepted, so that no shortcut takes the key; the key press that follows is taken below.
     event->accept();
     if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
-        emit buzzed(team);
+        emit buzzed(team, pressedAt(static_cast<QKeyEvent*>(event)));
     return true;
 }

@@ -30,7 +30,9 @@ public:
     void takeKeysIn(QWidget* window);
 
 signals:
-    void buzzed(int team);
+    // At the key's own moment on the steady clock (ns), where the window system stamps keys on
+    // it (X servers and Wayland compositors do, in milliseconds), or when it was taken.
+    void buzzed(int team, qint64 pressedAtNs);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 #include "app/audience_option.h"
 #include "app/buzzer_keys.h"
 #include "app/command_line.h"
+#include "app/logout_signals.h"
 #include "app/main_window.h"
 #include "journal/contest_journal.h"
 #include "views/font_substitutions.h"
@@ -98,6 +99,12 @@ int main(int argc, char* argv[]) {
     }
 
     MainWindow window(folder);
+    // A logout ends the contest as a close of the window does; a box still open goes too.
+    LogoutSignals logout;
+    QObject::connect(&logout, &LogoutSignals::endRequested, &window, [&window] {
+        window.close();
+        QCoreApplication::quit();
+    });
     // The keys of a buzzer box, on the main window alone.
     std::unique_ptr<BuzzerKeys> keys;
     if (command.buzzerKeys) {
@@ -115,6 +122,10 @@ int main(int argc, char* argv[]) {
                 : audience.warning;
         if (!warning.isEmpty())
             qCWarning(appLog, "%s", qPrintable(warning));
+        const QString own =
+            hostScreenWarning(audience, QGuiApplication::screens().indexOf(window.screen()));
+        if (!own.isEmpty())
+            qCWarning(appLog, "%s", qPrintable(own));
         window.openAudienceScreen(audience.screen);
     }
     // The devices' plugins, the journal and the contest offered to resume: once the first

@@ -423,8 +423,8 @@ void MainWindow::backToBoard() {
         m_contest.showPage(ContestPage::PhaseTwo);
 }
 
-void MainWindow::buzz(int team) {
-    zw::runGuarded([&] { m_contest.buzz(team); });
+void MainWindow::buzz(int team, qint64 pressedAtNs) {
+    zw::runGuarded([&] { m_contest.buzz(team, pressedAtNs); });
 }
 
 bool MainWindow::undo() {

@@ -1,6 +1,7 @@
 #include "contest/buzz_lock.h"
 
 #include "contest/cues.h"
+#include "contest/devices.h"
 #include "contest/question_round.h"
 #include "contest/scores.h"
 
@@ -8,8 +9,10 @@ QString BuzzLock::firstText(int team) {
     return Scores::teamName(team) + QStringLiteral(" primeiro");
 }
 
-BuzzLock::BuzzLock(QuestionRound& questions, Cues& cues, std::function<void(int team)> choose)
-    : m_questions(questions), m_cues(cues), m_choose(std::move(choose)) {
+BuzzLock::BuzzLock(QuestionRound& questions, Cues& cues, std::function<void(int team)> choose,
+                   std::function<void(int team)> chooseInstead)
+    : m_questions(questions), m_cues(cues), m_choose(std::move(choose)),
+      m_chooseInstead(std::move(chooseInstead)) {
 }
 
 void BuzzLock::open(Round round) {
@@ -28,6 +31,7 @@ void BuzzLock::reset() {
     m_judging = false;
     m_turn = 0;
     m_out.reset();
+    m_taken = 0;
     setFirst(0);
 }
 
@@ -36,9 +40,35 @@ bool BuzzLock::mayBuzz(int team) const {
            team <= Scores::Teams && !m_out.test(std::size_t(team - 1));
 }
 
-BuzzLock::Outcome BuzzLock::buzz(int team) {
+bool BuzzLock::givesWay(int team, qint64 pressedAtNs, qint64 nowNs) const {
+    // A tie at the devices' resolution stays with the buzz taken.
+    return m_taken != 0 && team != m_taken && pressedAtNs < m_takenPressedAt &&
+           nowNs - m_takenAt <= qint64(GiveWayMs) * 1000000 && team >= 1 && team <= Scores::Teams &&
+           !m_out.test(std::size_t(team - 1));
+}
+
+BuzzLock::Outcome BuzzLock::buzz(int team, qint64 pressedAtNs) {
+    const qint64 now = steadyNowNs();
+    if (givesWay(team, pressedAtNs, now)) {
+        // The buzz sound already plays for the buzz taken; only the team changes.
+        m_taken = team;
+        m_takenPressedAt = pressedAtNs;
+        if (m_first != 0) {
+            setFirst(team);
+            return Outcome::First;
+        }
+        m_turn = team;
+        if (m_chooseInstead)
+            m_chooseInstead(team);
+        else
+            m_questions.chooseTeam(team);
+        return Outcome::Chosen;
+    }
     if (!mayBuzz(team))
         return Outcome::Ignored;
+    m_taken = team;
+    m_takenPressedAt = pressedAtNs;
+    m_takenAt = now;
     // The steal stays open after its question is left, until the next phase II question: a buzz
     // on the puzzle page would pay it too.
     if (m_questions.stealOpen()) {
@@ -60,15 +90,18 @@ void BuzzLock::teamClicked(int team) {
     if (team < 1 || team > Scores::Teams)
         return;
     m_turn = team;
+    m_taken = 0;
     setFirst(0);
 }
 
 void BuzzLock::judging() {
     m_judging = true;
+    m_taken = 0;
 }
 
 void BuzzLock::judged(bool right) {
     m_judging = false;
+    m_taken = 0;
     // During the steal the team shown first is the one answering.
     const int answering = m_turn ? m_turn : m_first;
     m_turn = 0;
@@ -89,6 +122,7 @@ void BuzzLock::judged(bool right) {
 
 void BuzzLock::solved() {
     m_judging = false;
+    m_taken = 0;
     m_turn = 0;
     setFirst(0);
     m_done = true;

@@ -15,6 +15,13 @@ class QuestionRound;
 // leaves, or hands the turn to a team by clicking its picture. A team that answered a question
 // wrong buzzes no more on it. While a click on a team's picture would pay it (the phase II
 // steal), a buzz only shows its team as first: a buzz never pays.
+//
+// Buzzes are ordered by their presses' moments, not by when they arrive: the buzzers are read
+// by different ways at different times (a controller's thread, the window's keys), so a press
+// may reach the lock just after a later one of another team. The first to arrive is taken at
+// once, so that a lone buzz is never held back; an earlier press arriving within GiveWayMs of it
+// takes its place (its team chosen or shown first instead, the buzz sound not played again),
+// as long as the host has done nothing since.
 class BuzzLock : public QObject {
     Q_OBJECT
 public:
@@ -29,9 +36,16 @@ public:
     // What a screen reader says of the team shown first: "Tarvo primeiro".
     static QString firstText(int team);
 
+    // How late an earlier press may still arrive and win: above the time a controller's press
+    // takes to reach the window's thread (bench_buzzer_input: worst 6.3 ms on a loaded machine).
+    static constexpr int GiveWayMs = 10;
+
     // A buzz chooses its team through `choose`, the click on its picture as the contest takes
-    // it (a step of its own); without it, through the questions' rule for that click.
-    BuzzLock(QuestionRound& questions, Cues& cues, std::function<void(int team)> choose = {});
+    // it (a step of its own), and an earlier press's team instead of it through `chooseInstead`
+    // (the contest takes the step back first); without them, through the questions' rule for
+    // that click.
+    BuzzLock(QuestionRound& questions, Cues& cues, std::function<void(int team)> choose = {},
+             std::function<void(int team)> chooseInstead = {});
 
     // A question or a puzzle came on show: every team may buzz.
     void open(Round round);
@@ -42,9 +56,10 @@ public:
     // Whether the team's buzz would count now.
     bool mayBuzz(int team) const;
 
-    // The team's buzzer (1 to 4). One that counts plays the buzz sound and chooses its team, or,
-    // while a click on a team's picture would pay it, shows its team as first.
-    Outcome buzz(int team);
+    // The team's buzzer (1 to 4), pressed at that moment of the steady clock (ns). One that
+    // counts plays the buzz sound and chooses its team, or, while a click on a team's picture
+    // would pay it, shows its team as first.
+    Outcome buzz(int team, qint64 pressedAtNs);
     // The host clicked a team's picture: that team has the turn, and buzzes wait for the
     // judgement.
     void teamClicked(int team);
@@ -71,10 +86,14 @@ private:
     void setFirst(int team);
     void reset();
     void setApplies(bool applies);
+    // Whether the team's press, arriving now, is earlier than the buzz taken and may take its
+    // place.
+    bool givesWay(int team, qint64 pressedAtNs, qint64 nowNs) const;
 
     QuestionRound& m_questions;
     Cues& m_cues;
     std::function<void(int team)> m_choose;
+    std::function<void(int team)> m_chooseInstead;
 
     bool m_applies = false;
     Round m_round = Round::Question;
@@ -85,4 +104,9 @@ private:
     int m_first = 0;
     // Teams that answered wrong, bit 0 for team 1.
     std::bitset<Scores::Teams> m_out;
+    // The buzz taken last, while an earlier press may still take its place: its team (0 for
+    // none), its press's moment and when it was taken.
+    int m_taken = 0;
+    qint64 m_takenPressedAt = 0;
+    qint64 m_takenAt = 0;
 };

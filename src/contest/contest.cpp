@@ -8,7 +8,9 @@
 Contest::Contest(SoundOutput* sound)
     : m_cues(sound), m_questions(m_banks, m_scores, m_cues), m_quotes(m_banks, m_scores, m_cues),
       m_puzzle(m_banks, m_scores, m_cues), m_final(m_scores, m_cues),
-      m_buzzLock(m_questions, m_cues, [this](int team) { chooseTeam(team); }) {
+      m_buzzLock(
+          m_questions, m_cues, [this](int team) { chooseTeam(team); },
+          [this](int team) { chooseInstead(team); }) {
     // The scan's cells are examined after the click that started it: the guess is kept as a
     // step once its last cell is, and the buzzers hear it judged.
     connect(&m_puzzle, &LetterPuzzle::scanStepped, this, [this] {
@@ -165,8 +167,20 @@ void Contest::clickTeam(int slot) {
     chooseTeam(slot);
 }
 
-void Contest::buzz(int team) {
-    m_buzzLock.buzz(team);
+void Contest::buzz(int team, qint64 pressedAtNs) {
+    m_buzzLock.buzz(team, pressedAtNs);
+}
+
+void Contest::chooseInstead(int slot) {
+    // The later press's choice is the last step while nothing happened since: taken back
+    // quietly (the journal hears it as an undo), so that undo does not bring it back.
+    if (!m_undo.empty() && m_undo.back().after == state() && !m_scan) {
+        const State before = m_undo.back().before;
+        m_undo.pop_back();
+        m_scores.restore(before.scores);
+        emit historyChanged(HistoryChange::Undo);
+    }
+    chooseTeam(slot);
 }
 
 void Contest::judge(int answer) {

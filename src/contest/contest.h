@@ -104,9 +104,10 @@ public:
     void chooseTeam(int slot);
     // The host clicked team N's picture: that team has the turn, and it is chosen.
     void clickTeam(int slot);
-    // A team's buzzer (1 to 4), a key or a device: the first buzz on a question or a puzzle
-    // chooses its team as a click on its picture does.
-    void buzz(int team);
+    // A team's buzzer (1 to 4), a key or a device, pressed at that moment of the steady clock
+    // (ns): the first press on a question or a puzzle chooses its team as a click on its picture
+    // does.
+    void buzz(int team, qint64 pressedAtNs);
     void judge(int answer);
     void revealAnswer();
     void nextQuote();
@@ -160,6 +161,9 @@ private:
     // Shows the page the state holds, when it is not the one on show.
     void showStatePage();
     void openBuzzing();
+    // An earlier press arrived after a later one chose its team: that choice is taken back and
+    // the earlier press's team chosen, as though it had arrived first.
+    void chooseInstead(int slot);
     // A state put back: its page on show, buzzing afresh, and what for a screen reader.
     void putBack(const State& state, const QString& announcement);
 

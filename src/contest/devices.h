@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtPlugin>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -21,6 +22,13 @@ public:
     virtual void play(Cue cue) = 0;
 };
 
+// Now on the steady clock, in nanoseconds: what a buzz's moment is told in.
+inline qint64 steadyNowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // The teams' buzzers of one kind (game controllers, phones): what they do reaches the thread
 // this object lives on, as signals.
 class BuzzerInput : public QObject {
@@ -33,7 +41,9 @@ public:
     virtual void setBuzzing(bool buzzing) = 0;
 
 signals:
-    // Team 1 to 4 pressed, at that moment of the steady clock (nanoseconds).
+    // Team 1 to 4 pressed, at that moment of the steady clock (nanoseconds): the press's own
+    // moment as finely as the device tells it, not when it was read. Presses read together are
+    // emitted earliest first.
     void buzzed(int team, qint64 pressedAtNs);
     // A line for the host: which device is which team, as it changes.
     void said(const QString& line);

@@ -13,6 +13,8 @@ namespace {
 
 // The size of a window the host drags to the audience's side when there is no screen for it.
 constexpr QSize windowedSize(800, 600);
+// The smallest such window beside the host's that is still worth opening there.
+constexpr QSize smallestWindowed(240, 160);
 
 } // namespace
 
@@ -195,9 +197,11 @@ void AudienceScreen::open(QWidget* host, int screenIndex) {
 
 QScreen* AudienceScreen::chooseScreen() const {
     const QList<QScreen*> screens = QGuiApplication::screens();
-    if (m_screenIndex >= 0 && m_screenIndex < screens.size())
-        return screens.at(m_screenIndex);
     const QScreen* hostScreen = m_host ? m_host->screen() : QGuiApplication::primaryScreen();
+    // Full screen on the host's own screen it would cover the host's window, which then takes
+    // no click: a window beside it there instead.
+    if (m_screenIndex >= 0 && m_screenIndex < screens.size())
+        return screens.at(m_screenIndex) != hostScreen ? screens.at(m_screenIndex) : nullptr;
     // A screen it is already full screen on stays its screen while it is not the host's.
     if (isFullScreen() && screens.contains(screen()) && screen() != hostScreen)
         return screen();
@@ -223,19 +227,54 @@ void AudienceScreen::place() {
         show();
         return;
     }
-    // One screen: a window beside the host's, which the host drags where the audience looks.
+    // No other screen: a window beside the host's, which the host drags where the audience
+    // looks.
     if (isFullScreen() || !isVisible()) {
         setWindowState(windowState() & ~Qt::WindowFullScreen);
-        if (QScreen* only = QGuiApplication::primaryScreen()) {
-            setScreen(only);
-            const QRect area = only->availableGeometry();
-            resize(windowedSize.boundedTo(area.size()));
-            move(area.topLeft());
+        if (QScreen* own = m_host->screen() ? m_host->screen() : QGuiApplication::primaryScreen()) {
+            setScreen(own);
+            const QRect place = besideHost(own->availableGeometry());
+            resize(windowedSize.boundedTo(place.size()));
+            move(place.topLeft());
         } else {
             resize(windowedSize);
         }
         show();
+        // The host's window stays on top of it and keeps the clicks and keys.
+        m_host->raise();
+        m_host->activateWindow();
     }
+}
+
+QRect AudienceScreen::besideHost(const QRect& area) const {
+    const QRect host = m_host->frameGeometry() & area;
+    if (host.isEmpty())
+        return area;
+    // The free part of the screen right of, below, left of and above the host's window: the one
+    // that holds the largest window, its frame as wide as the host's.
+    const QSize frame = m_host->frameGeometry().size() - m_host->size();
+    const QRect sides[] = {QRect(QPoint(host.right() + 1, area.top()), area.bottomRight()),
+                           QRect(QPoint(area.left(), host.bottom() + 1), area.bottomRight()),
+                           QRect(area.topLeft(), QPoint(host.left() - 1, area.bottom())),
+                           QRect(area.topLeft(), QPoint(area.right(), host.top() - 1))};
+    QRect best;
+    qint64 bestArea = 0;
+    for (const QRect& side : sides) {
+        const QSize size = windowedSize.boundedTo(side.size() - frame);
+        const qint64 sideArea =
+            size.width() >= smallestWindowed.width() && size.height() >= smallestWindowed.height()
+                ? qint64(size.width()) * size.height()
+                : 0;
+        if (sideArea > bestArea) {
+            best = QRect(side.topLeft(), size);
+            bestArea = sideArea;
+        }
+    }
+    // No room beside the host's window: the window as large as before, at the screen's corner,
+    // behind the host's window (place() raises that one), which the host drags away.
+    if (bestArea == 0)
+        return QRect(area.topLeft(), windowedSize.boundedTo(area.size() - frame));
+    return best;
 }
 
 void AudienceScreen::screensChanged() {

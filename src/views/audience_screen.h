@@ -18,8 +18,9 @@ public:
     ~AudienceScreen() override;
 
     // Full screen on the screen of that index, or on the first screen that is not the host
-    // window's when the index is negative or names no screen; with one screen, a window the
-    // host can drag to wherever the audience looks.
+    // window's when the index is negative or names no screen; with no screen but the host
+    // window's (or that one asked for), a window beside the host's, which the host can drag to
+    // wherever the audience looks.
     void open(QWidget* host, int screenIndex = -1);
 
     // The picture it shows of the contest area (without the black around it).
@@ -48,6 +49,8 @@ private:
     QRect frameRectOf(const QRect& changed) const;
     QScreen* chooseScreen() const;
     void place();
+    // Where on the screen's `area` a window of its own leaves the host's window uncovered.
+    QRect besideHost(const QRect& area) const;
     void screensChanged();
 
     QPointer<QWidget> m_area;

@@ -428,26 +428,33 @@ private slots:
 
     void choosesItsScreen_data() {
         QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<int>("hostScreen"); // where the host's window is
         QTest::addColumn<int>("index");
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<bool>("fullScreen");
         QTest::newRow("the screen beside the host's")
-            << QList<QRect>{laptop, projector} << -1 << projector << true;
+            << QList<QRect>{laptop, projector} << 0 << -1 << projector << true;
         QTest::newRow("screen 0 asked for")
-            << QList<QRect>{laptop, projector} << 0 << laptop << true;
+            << QList<QRect>{laptop, projector} << 1 << 0 << laptop << true;
         QTest::newRow("a screen that is not there")
-            << QList<QRect>{laptop, projector} << 5 << projector << true;
+            << QList<QRect>{laptop, projector} << 0 << 5 << projector << true;
+        // Below the host's window, centred on the laptop (796 x 570 with its frame).
         QTest::newRow("one screen: a window")
-            << QList<QRect>{laptop} << -1 << QRect(0, 0, 800, 600) << false;
+            << QList<QRect>{laptop} << 0 << -1 << QRect(0, 782, 800, 238) << false;
     }
     void choosesItsScreen() {
         QFETCH(QList<QRect>, screens);
+        QFETCH(int, hostScreen);
         QFETCH(int, index);
         QFETCH(QRect, geometry);
         QFETCH(bool, fullScreen);
         setScreens(screens);
         Fixture f;
         f.start();
+        if (hostScreen != 0) {
+            f.window().move(screens.at(hostScreen).topLeft() + QPoint(100, 100));
+            QTRY_COMPARE(f.window().screen(), QGuiApplication::screens().at(hostScreen));
+        }
         AudienceScreen* audience = f.window().openAudienceScreen(index);
         QVERIFY(QTest::qWaitForWindowExposed(audience));
         QCOMPARE(audience->isFullScreen(), fullScreen);
@@ -455,6 +462,55 @@ private slots:
         // A window of its own has the frame the platform gives it.
         QCOMPARE(fullScreen ? audience->pos() : audience->frameGeometry().topLeft(),
                  geometry.topLeft());
+    }
+
+    // Never over the host's window, which would then take no click: with no other screen, or
+    // the host's own asked for, a window of its own on the host's screen, beside the host's.
+    void leavesTheHostWindowUncovered_data() {
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QPoint>("hostAt");
+        QTest::newRow("one screen") << QList<QRect>{laptop} << -1 << QPoint(240, 212);
+        QTest::newRow("one screen, screen 0 asked for")
+            << QList<QRect>{laptop} << 0 << QPoint(0, 0);
+        QTest::newRow("the host's screen asked for beside a projector")
+            << QList<QRect>{laptop, projector} << 0 << QPoint(240, 212);
+        QTest::newRow("the host's window at the screen's right")
+            << QList<QRect>{laptop} << 0 << QPoint(480, 300);
+        QTest::newRow("a small screen the host's window fills")
+            << QList<QRect>{QRect(0, 0, 800, 600)} << 0 << QPoint(0, 0);
+    }
+    void leavesTheHostWindowUncovered() {
+        QFETCH(QList<QRect>, screens);
+        QFETCH(int, index);
+        QFETCH(QPoint, hostAt);
+        setScreens(screens);
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        f.window().move(hostAt);
+        QTRY_COMPARE(f.window().frameGeometry().topLeft(), hostAt);
+        AudienceScreen* audience = f.window().openAudienceScreen(index);
+        QVERIFY(QTest::qWaitForWindowExposed(audience));
+        QVERIFY(!audience->isFullScreen());
+        QCOMPARE(audience->screen(), f.window().screen());
+        const QRect host = f.window().frameGeometry();
+        const QRect own = audience->frameGeometry();
+        const QRect screen = f.window().screen()->geometry();
+        if (host.width() + 240 > screen.width() && host.height() + 160 > screen.height()) {
+            // No room beside it: behind it, the host's window the active one.
+            QTRY_COMPARE(QApplication::activeWindow(), &f.window());
+        } else {
+            QVERIFY2(!own.intersects(host), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                           .arg(own.x())
+                                                           .arg(own.y())
+                                                           .arg(own.width())
+                                                           .arg(own.height())));
+        }
+        QVERIFY(screen.contains(own));
+        // The host's window still acts.
+        f.click(ids::IntroArtwork);
+        QTRY_VERIFY(f.find(ids::menuPhase(1))->isVisible());
     }
 
     // The projector unplugged and plugged in again.

@@ -101,6 +101,32 @@ private slots:
             QVERIFY2(given.contains(warning), qPrintable(given));
     }
 
+    // The host's own screen asked for: it opens there as a window, and the host is told why.
+    void hostScreenWarning_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("hostScreen");
+        QTest::addColumn<QString>("warning"); // a part of it; empty for none
+        QTest::newRow("the host's screen")
+            << QStringList{"--audience=0"} << 0 << "screen 0 is the window's own";
+        QTest::newRow("the host's on screen 1")
+            << QStringList{"--audience=1"} << 1 << "screen 1 is the window's own";
+        QTest::newRow("another screen") << QStringList{"--audience=1"} << 0 << "";
+        QTest::newRow("the default screen") << QStringList{"--audience"} << 0 << "";
+        QTest::newRow("no audience screen") << QStringList{} << 0 << "";
+    }
+    void hostScreenWarning() {
+        QFETCH(QStringList, options);
+        QFETCH(int, hostScreen);
+        QFETCH(QString, warning);
+        const QString given =
+            ::hostScreenWarning(audienceOption(QStringList{"zendrilo"} + options), hostScreen);
+        if (warning.isEmpty())
+            QCOMPARE(given, QString());
+        else
+            QVERIFY2(given.startsWith(QLatin1String("Zendrilo: ")) && given.contains(warning),
+                     qPrintable(given));
+    }
+
     // The host reads which value was refused.
     void warningNamesTheValue() {
         const AudienceOption option = audienceOption({"zendrilo", "--audience=projetor"});

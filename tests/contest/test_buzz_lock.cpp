@@ -101,6 +101,31 @@ private slots:
         QTest::newRow("puzzle: the next puzzle starts afresh")
             << "p1 b2 solve p2 b3" << 3 << ""
             << "0 100 0 0" << QStringList{buzz, right, buzz};
+
+        // Presses arriving out of the order they were pressed in.
+        QTest::newRow("an earlier press arriving just after takes the turn, one buzz heard")
+            << "q1:4 b3@5 b1@3" << 1 << ""
+            << "0 0 0 0" << QStringList{buzz};
+        QTest::newRow("the earliest of three") << "q1:4 b3@5 b1@3 b2@1" << 2 << ""
+                                               << "0 0 0 0" << QStringList{buzz};
+        QTest::newRow("the same moment: the one taken stays") << "q1:4 b3@5 b1@5" << 3 << ""
+                                                              << "0 0 0 0" << QStringList{buzz};
+        QTest::newRow("a later press arriving later is ignored") << "q1:4 b3@5 b1@7" << 3 << ""
+                                                                 << "0 0 0 0" << QStringList{buzz};
+        QTest::newRow("an earlier press arriving too late is ignored")
+            << "q1:4 b3@5 late b1@3" << 3 << ""
+            << "0 0 0 0" << QStringList{buzz};
+        QTest::newRow("after the host's click an earlier press changes nothing")
+            << "q1:4 b3@5 c2 b1@3" << 2 << ""
+            << "0 0 0 0" << QStringList{buzz};
+        QTest::newRow("a team that answered wrong does not take the turn back")
+            << "q1:1 b1@0 jA b3@5 b1@3" << 3 << ""
+            << "0 0 0 0" << QStringList{buzz, wrong, buzz};
+        QTest::newRow("steal: the earlier press is shown first")
+            << "q2:1 b1@0 jA b3@5 b2@3" << 1 << "Quenda primeiro"
+            << "0 0 0 0" << QStringList{buzz, wrong, buzz};
+        QTest::newRow("puzzle: the earlier press calls") << "p1 b2@5 b1@3" << 1 << ""
+                                                         << "0 0 0 0" << QStringList{buzz};
     }
     void buzzing() {
         QFETCH(QString, steps);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The audience screen with one screen, on an X server of its own (2560 x 1600): --audience opens
 # a second window; dragged to twice the contest area's size, it shows what the host's window
-# shows at twice the size, and clicks on it change nothing.
+# shows at twice the size, and clicks on it change nothing. With --audience=0, the host's own
+# screen, it opens beside the host's window, which keeps its clicks.
 source "$(dirname "$0")/lib.sh"
 exe=$1
 need Xvfb xdpyinfo xdotool import compare convert
@@ -59,4 +60,27 @@ expect_same board
 click $((1 + 168 + 64)) $((1 + 128 + 32)) # the first tile
 shot_when question pixel_is question $((1 + 456 + 300)) $((1 + 144 + 50)) "$(asset_pixel bineutro 300 50)" 30
 expect_same question
+
+# The host's own screen asked for (--audience=0, one screen): a window of its own beside the
+# host's, never over it, the host told why on stderr; a click on the host's window acts.
+stop_program
+( cd "$E2E_WORK" && exec ./zendrilo --audience=0 ) >"$E2E_WORK/own-screen.log" 2>&1 &
+E2E_PID=$!
+E2E_WINDOW= E2E_AUDIENCE=
+wait_quietly both_windows || fail "--audience=0: not both windows: $(cat "$E2E_WORK/own-screen.log")"
+shot_when own-first-paint pixel_is own-first-paint 3 3 FFFFFF
+# X Y W H of a window on the screen.
+geometry() {
+  xdotool getwindowgeometry "$1" |
+    awk '/Position/ {split($2, p, ","); x = p[1]; y = p[2]} /Geometry/ {split($2, s, "x"); print x, y, s[1], s[2]}'
+}
+read -r hx hy hw hh <<<"$(geometry "$E2E_WINDOW")"
+read -r ax ay aw ah <<<"$(geometry "$E2E_AUDIENCE")"
+[ "$ax" -ge $((hx + hw)) ] || [ $((ax + aw)) -le "$hx" ] || [ "$ay" -ge $((hy + hh)) ] ||
+  [ $((ay + ah)) -le "$hy" ] ||
+  fail "--audience=0: the audience window ($aw x $ah at $ax,$ay) covers the host's ($hw x $hh at $hx,$hy)"
+grep -qF "Zendrilo: screen 0 is the window's own; the audience screen opens there as a window of its own" "$E2E_WORK/own-screen.log" ||
+  fail "--audience=0: no warning: $(cat "$E2E_WORK/own-screen.log")"
+click 400 200 # intro to the menu
+shot_when own-menu on_menu own-menu
 finish

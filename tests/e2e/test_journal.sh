@@ -4,7 +4,7 @@
 # played tile, the page); a window closed in the middle of the contest is offered back
 # ("Continuar"); "Começar de novo" starts from 0 and keeps the old journal; banks changed in
 # between bring back only scores and tiles; a second program on the folder says it is open and leaves the first's journal alone; a
-# state folder that cannot be written leaves the contest running and says so once.
+# logout (SIGTERM, SIGHUP) ends it as a close does; a state folder that cannot be written leaves the contest running and says so once.
 # What the window shows is read as a screen reader reads it, on a session bus of its own.
 if [ -z "${E2E_A11Y_BUS:-}" ]; then
   command -v dbus-run-session >/dev/null || { echo "FAIL (test_journal): dbus-run-session is not installed" >&2; exit 1; }
@@ -117,6 +117,39 @@ play_tile() {
   expect_scores "$1-played" "10 0 0 0"
 }
 question="O concurso anterior não terminou normalmente. Retomar o concurso?"
+
+# Ended by a logout (SIGTERM, SIGHUP when its terminal goes), each on a state folder of its own:
+# as a close of the window, within a few seconds and with status 0, and the next start offers
+# the contest as after a close.
+kept_state=$XDG_STATE_HOME
+copy_folder "$EXE"
+for signal in TERM HUP; do
+  XDG_STATE_HOME=$(mktemp -d)
+  export XDG_STATE_HOME
+  start_again
+  play_tile "logout-$signal"
+  sleep 0.5
+  kill -"$signal" "$E2E_PID"
+  for _ in $(seq 50); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
+  ! kill -0 "$E2E_PID" 2>/dev/null || fail "SIG$signal: the program did not end within 5 s"
+  wait "$E2E_PID"
+  status=$?
+  E2E_PID=
+  [ "$status" = 0 ] || fail "SIG$signal: the program ended with $status"
+  # The journal's last record is the end's mark of a close before the end: kind 5, "closed".
+  [ "$(tail -c 7 "$(journal)" | od -An -tx1 | tr -d ' \n')" = 05636c6f736564 ] ||
+    fail "SIG$signal: the journal does not end with the end's mark"
+  start_again
+  wait_for_box
+  read_tree "logout-$signal-box"
+  grep -qF "O concurso foi fechado antes do fim. Continuar de onde parou?\\n\\nTarvo 10, Quenda 0, Melko 0, Oxbrin 0" "$E2E_SHOTS/logout-$signal-box.tree" ||
+    fail "the box after SIG$signal reads: $(grep -F 'concurso' "$E2E_SHOTS/logout-$signal-box.tree" | head -3)"
+  answer_box Return
+  read_until "logout-$signal-taken" "push button" "PBAC 10, jogada"
+  crash
+  rm -rf "$XDG_STATE_HOME"
+done
+export XDG_STATE_HOME=$kept_state
 
 # Played, killed, started again: the box, and Enter takes the contest up.
 start_program "$EXE"

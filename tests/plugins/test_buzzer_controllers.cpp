@@ -7,6 +7,7 @@
 
 #include <QMap>
 #include <QTest>
+#include <array>
 #include <memory>
 
 namespace {
@@ -22,10 +23,11 @@ struct Show : BuzzShow {
     Show() {
         controllers =
             std::make_unique<BuzzerControllers>(QStringList{"Tarvo", "Quenda", "Melko", "Oxbrin"});
-        QObject::connect(controllers.get(), &BuzzerInput::buzzed, &receiver, [this](int team) {
-            teams << team;
-            lock.buzz(team);
-        });
+        QObject::connect(controllers.get(), &BuzzerInput::buzzed, &receiver,
+                         [this](int team, qint64 pressedAtNs) {
+                             teams << team;
+                             lock.buzz(team, pressedAtNs);
+                         });
         QObject::connect(controllers.get(), &BuzzerInput::said, &receiver,
                          [this](const QString& line) { said << line; });
         controllers->setBuzzing(true);
@@ -103,6 +105,59 @@ QString unpluggedLine(int pad, const char* team) {
     return QStringLiteral("Zendrilo: buzzer \"Pad %1\" of team %2 unplugged").arg(pad).arg(team);
 }
 
+// Two controllers, and the buzz lock, looked at by the test itself as the controllers' thread
+// looks: every BuzzingPollMs of a clock the test keeps, so that presses are a known number of ms
+// apart. What SDL does between two looks (the order it reads the devices in) is SDL's own.
+struct Looked : BuzzShow {
+    BuzzerControllers controllers{{"Tarvo", "Quenda", "Melko", "Oxbrin"}};
+    std::array<SDL_Joystick*, 2> pads{};
+    const qint64 start = steadyNowNs();
+    qint64 lookedAt = 0; // since start, ns
+
+    Looked() {
+        controllers.setTieSeed(20261217);
+        QObject::connect(&controllers, &BuzzerInput::buzzed, &lock,
+                         [this](int team, qint64 pressedAtNs) { lock.buzz(team, pressedAtNs); });
+    }
+    ~Looked() {
+        for (SDL_Joystick* pad : pads)
+            if (pad)
+                unplugVirtual(pad);
+        look();
+    }
+    bool plug() {
+        pads[0] = plugVirtual(QStringLiteral("Pad 1"), 6, 11);
+        pads[1] = plugVirtual(QStringLiteral("Pad 2"), 6, 11);
+        look();
+        return pads[0] && pads[1];
+    }
+    void look() {
+        lookedAt += qint64(BuzzerControllers::BuzzingPollMs) * 1000000;
+        controllers.poll(start + lookedAt);
+    }
+    // Pad `first` (0 or 1) pressed at `phase` ns after the last look, the other pad `apartNs`
+    // later; each press is found by the first look at or after it. The team marked.
+    int race(int first, qint64 phase, qint64 apartNs) {
+        const qint64 at[2] = {lookedAt + phase, lookedAt + phase + apartNs};
+        bool down[2] = {false, false};
+        while (!down[0] || !down[1]) {
+            const qint64 next = lookedAt + qint64(BuzzerControllers::BuzzingPollMs) * 1000000;
+            for (int i = 0; i < 2; ++i)
+                if (!down[i] && at[i] <= next) {
+                    SDL_JoystickSetVirtualButton(pads[size_t(i == 0 ? first : 1 - first)], 0,
+                                                 SDL_PRESSED);
+                    down[i] = true;
+                }
+            look();
+        }
+        const int marked = scores.marked();
+        for (SDL_Joystick* pad : pads)
+            SDL_JoystickSetVirtualButton(pad, 0, SDL_RELEASED);
+        look();
+        return marked;
+    }
+};
+
 const QStringList fourPads{isTeam(1, "1 (Tarvo)"), isTeam(2, "2 (Quenda)"), isTeam(3, "3 (Melko)"),
                            isTeam(4, "4 (Oxbrin)")};
 const QString handsets = QStringLiteral(
@@ -178,6 +233,39 @@ private slots:
         show.questions.chooseTeam(3);
         QCOMPARE(show.scores.text(3), QStringLiteral("30"));
         QCOMPARE(show.lock.first(), 0);
+    }
+
+    // Two teams pressing almost together: the first press wins once they are the controllers'
+    // resolution (one look) apart or more; closer, it is a tie, which goes either way, never
+    // to the controller plugged in last (SDL reads it first) every time.
+    void nearTies_data() {
+        QTest::addColumn<int>("apartMs");
+        QTest::addColumn<int>("first"); // the pad pressed first: 1 plugged in first, 2 last
+        for (const int apart : {0, 1, 2, 5})
+            for (const int first : {1, 2})
+                QTest::addRow("%d ms apart, pad %d first", apart, first) << apart << first;
+    }
+    void nearTies() {
+        QFETCH(int, apartMs);
+        QFETCH(int, first);
+        Looked show;
+        QVERIFY(show.plug());
+        constexpr int Trials = 16;
+        QList<int> won{0, 0, 0}; // by team
+        for (int trial = 0; trial < Trials; ++trial) {
+            show.act(QStringLiteral("q1:4"));
+            const qint64 phase =
+                (trial + 1) * qint64(BuzzerControllers::BuzzingPollMs) * 1000000 / Trials;
+            const int marked = show.race(first - 1, phase, apartMs * qint64(1000000));
+            QVERIFY2(marked == 1 || marked == 2, qPrintable(QString::number(marked)));
+            ++won[marked];
+            show.act(QStringLiteral("leave"));
+        }
+        if (apartMs >= BuzzerControllers::BuzzingPollMs)
+            QCOMPARE(won[first], Trials);
+        else
+            QVERIFY2(won[1] > 0 && won[2] > 0,
+                     qPrintable(QStringLiteral("pad 1 won %1, pad 2 %2").arg(won[1]).arg(won[2])));
     }
 
     // A controller unplugged while its team's buzz waits to be read is simply gone: the other

@@ -6,10 +6,13 @@
 #include "support/round_models.h"
 
 #include <QStringList>
+#include <QThread>
 
 struct BuzzShow : RoundModels {
     BuzzLock lock{questions, cues};
     QString guess; // in the guess box
+    // The moment the presses of "b3@5" are counted from.
+    const qint64 start = steadyNowNs();
 
     // Phases I and II: 16 questions whose key is "2" (answer B). The puzzle bank: puzzle 1 holds
     // A twice, puzzle 2 no A.
@@ -25,6 +28,8 @@ struct BuzzShow : RoundModels {
     //   leave back to the board                            p1  puzzle 1 on show
     //   ?A    a letter scan for A started                  !   the scan run to its end
     //   sA    both                                         solve  the clue clicked
+    //   b3@5  team 3's press 5 ms after the show's start, arriving now
+    //   late  long enough for a press arriving now to be too late to win against one taken
     bool act(const QString& step) {
         if (step.startsWith(u'q')) {
             const int bank = step.mid(1, 1).toInt();
@@ -32,7 +37,12 @@ struct BuzzShow : RoundModels {
             questions.choose(bank, step.mid(3).toInt());
             lock.open(BuzzLock::Round::Question);
         } else if (step.startsWith(u'b')) {
-            lock.buzz(step.mid(1).toInt());
+            const QStringList parts = step.mid(1).split(u'@');
+            lock.buzz(parts[0].toInt(), parts.size() > 1
+                                            ? start + parts[1].toInt() * qint64(1000000)
+                                            : steadyNowNs());
+        } else if (step == QLatin1String("late")) {
+            QThread::msleep(BuzzLock::GiveWayMs + 1);
         } else if (step.startsWith(u'c')) {
             lock.teamClicked(step.mid(1).toInt());
             questions.chooseTeam(step.mid(1).toInt());

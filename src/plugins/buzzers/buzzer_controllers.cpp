@@ -77,23 +77,8 @@ void BuzzerControllers::run() {
          {SDL_JOYAXISMOTION, SDL_JOYBALLMOTION, SDL_JOYHATMOTION, SDL_JOYBATTERYUPDATED})
         SDL_EventState(type, SDL_IGNORE);
 
-    std::array<SDL_Event, 32> events;
     for (;;) {
-        SDL_JoystickUpdate();
-        // Joystick events only: other events on SDL's queue are not ours to take.
-        int count;
-        while ((count = SDL_PeepEvents(events.data(), int(events.size()), SDL_GETEVENT,
-                                       SDL_JOYAXISMOTION, SDL_JOYBATTERYUPDATED)) > 0) {
-            for (int i = 0; i < count; ++i) {
-                const SDL_Event& event = events[size_t(i)];
-                if (event.type == SDL_JOYDEVICEADDED)
-                    plugged(event.jdevice.which);
-                else if (event.type == SDL_JOYDEVICEREMOVED)
-                    unplugged(event.jdevice.which);
-                else if (event.type == SDL_JOYBUTTONDOWN)
-                    pressed(event.jbutton.which, event.jbutton.button);
-            }
-        }
+        poll(steadyNowNs());
         // Woken at once when buzzing starts to apply.
         std::unique_lock lock(m_mutex);
         const bool buzzing = m_buzzing;
@@ -108,6 +93,44 @@ void BuzzerControllers::run() {
         SDL_JoystickClose(controller.joystick);
     m_controllers.clear();
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+void BuzzerControllers::poll(qint64 nowNs) {
+    struct Press {
+        int team;
+        qint64 at;
+    };
+    std::vector<Press> presses;
+    // SDL stamps what it reads now at this tick or a later one; an event stamped before it waited
+    // on the queue since an earlier update (SDL_PumpEvents on another thread).
+    const Uint32 ticks = SDL_GetTicks();
+    SDL_JoystickUpdate();
+    std::array<SDL_Event, 32> events;
+    int count;
+    // Joystick events only: other events on SDL's queue are not ours to take.
+    while ((count = SDL_PeepEvents(events.data(), int(events.size()), SDL_GETEVENT,
+                                   SDL_JOYAXISMOTION, SDL_JOYBATTERYUPDATED)) > 0) {
+        for (int i = 0; i < count; ++i) {
+            const SDL_Event& event = events[size_t(i)];
+            if (event.type == SDL_JOYDEVICEADDED) {
+                plugged(event.jdevice.which);
+            } else if (event.type == SDL_JOYDEVICEREMOVED) {
+                unplugged(event.jdevice.which);
+            } else if (event.type == SDL_JOYBUTTONDOWN) {
+                const int team = teamOf(event.jbutton.which, event.jbutton.button);
+                const auto waited = Sint32(ticks - event.jbutton.timestamp);
+                if (team != 0)
+                    presses.push_back({team, waited > 0 ? nowNs - waited * 1000000LL : nowNs});
+            }
+        }
+    }
+    // SDL reads the devices in its own order, the last plugged in first: within a look that
+    // order says nothing of which button went down first.
+    std::shuffle(presses.begin(), presses.end(), m_ties);
+    std::stable_sort(presses.begin(), presses.end(),
+                     [](const Press& a, const Press& b) { return a.at < b.at; });
+    for (const Press& press : presses)
+        emit buzzed(press.team, press.at);
 }
 
 void BuzzerControllers::plugged(int deviceIndex) {
@@ -173,17 +196,14 @@ void BuzzerControllers::unplugged(int instance) {
     m_controllers.erase(found);
 }
 
-void BuzzerControllers::pressed(int instance, int button) {
+int BuzzerControllers::teamOf(int instance, int button) const {
     const auto found =
         std::find_if(m_controllers.begin(), m_controllers.end(),
                      [instance](const Controller& c) { return c.instance == instance; });
     if (found == m_controllers.end())
-        return;
+        return 0;
     const int slot = found->handsets ? button / HandsetButtons + 1 : found->team;
-    if (slot < 1 || slot > Teams)
-        return;
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    emit buzzed(slot, std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+    return slot >= 1 && slot <= Teams ? slot : 0;
 }
 
 void BuzzerControllers::say(const QString& line) {
