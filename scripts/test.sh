@@ -42,8 +42,10 @@ trap cleanup EXIT
 # next one. It must answer before any test runs.
 display_free() { [ ! -e "/tmp/.X$1-lock" ] && [ ! -e "/tmp/.X11-unix/X$1" ]; }
 display_answers() { DISPLAY=$1 timeout 10 xdpyinfo >/dev/null 2>&1; }
+# Without key repeat: a key a test presses into a window that closes on the press never gets
+# its release, and the server would repeat it into every later test's windows.
 start_xvfb() { # NUMBER: Xvfb there, answering within 30 s
-  Xvfb ":$1" -screen 0 1280x1024x24 -noreset -nolisten tcp >"$servers/xvfb.log" 2>&1 &
+  Xvfb ":$1" -screen 0 1280x1024x24 -noreset -nolisten tcp -r >"$servers/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 300); do
     kill -0 "$xvfb_pid" 2>/dev/null || { xvfb_pid=; return 1; }

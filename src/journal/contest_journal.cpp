@@ -80,8 +80,13 @@ ContestJournal::ContestJournal(Contest& contest, const QString& folder, AskToRes
 }
 
 ContestJournal::~ContestJournal() {
-    // The journal's last records are written before the folder is let go.
+    // The journal's last records are written before the folder is let go. A disk that did not
+    // take them is not touched again from this thread (it would hold the program's end in the
+    // kernel): the lock stays, as a dead program's, for the next start to take over.
+    const bool whole = !m_journal || m_journal->stop();
     m_journal.reset();
+    if (!whole && m_lock)
+        (void)m_lock.release();
 }
 
 QString ContestJournal::journalElsewhere(const Banks& banks) const {

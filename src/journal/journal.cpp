@@ -413,6 +413,13 @@ Journal::Journal(const QString& path, const QByteArray& fingerprint, const Journ
 }
 
 Journal::~Journal() {
+    stop();
+}
+
+bool Journal::stop() {
+    if (m_stopped)
+        return m_stoppedWhole;
+    m_stopped = true;
     Writer& w = *m_writer;
     w.stopping = true;
     w.bell.fetch_add(1);
@@ -424,7 +431,7 @@ Journal::~Journal() {
                             [&] { return w.over; })) {
         lock.unlock();
         m_thread.join();
-        return;
+        return true;
     }
     // The disk has not answered: the thread keeps what it shares with us alive, and the
     // program may end without it (the disk's calls wait in the helper, not in this process).
@@ -436,6 +443,8 @@ Journal::~Journal() {
               "(%s)%s; they may be missing from the journal.",
               static_cast<unsigned long long>(waiting), w.options.closeWaitMs / 1000.0,
               qPrintable(w.path), w.endAppended ? ", the mark of the normal end among them" : "");
+    m_stoppedWhole = false;
+    return false;
 }
 
 void Journal::append(JournalKind kind, const QByteArray& state) {

@@ -53,7 +53,10 @@ public:
     Journal(const QString& path, const QByteArray& fingerprint, const JournalHistory& history,
             bool keepOld, const Options& options, QObject* parent = nullptr);
     Journal(const QString& path, const QByteArray& fingerprint, QObject* parent = nullptr);
-    // Writes what is still queued (waiting at most Options::closeWaitMs), then stops.
+    // Writes what is still queued (waiting at most Options::closeWaitMs), then stops; false
+    // when the disk did not take it all in that time (its thread is left to it). Once.
+    bool stop();
+    // Stops, if not yet.
     ~Journal() override;
 
     // Queues one record; never waits for the disk and never throws.
@@ -91,6 +94,8 @@ signals:
     // All three are queued to the thread the journal lives on.
 
 private:
+    bool m_stopped = false;
+    bool m_stoppedWhole = true;
     // The end's mark, holding `mark`.
     void end(const QByteArray& mark);
 

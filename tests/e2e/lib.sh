@@ -52,7 +52,7 @@ own_display() {
     done
   fi
   [ -n "$display" ] || fail "no free display from :$1 to :$2"
-  Xvfb "$display" -screen 0 "$3x24" -noreset -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
+  Xvfb "$display" -screen 0 "$3x24" -noreset -nolisten tcp -r >"$E2E_WORK/xvfb.log" 2>&1 &
   E2E_XVFB=$!
   trap 'kill $E2E_XVFB 2>/dev/null' EXIT
   wait_for "the X server on $display" eval "DISPLAY=$display xdpyinfo >/dev/null 2>&1"
