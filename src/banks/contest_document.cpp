@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
+#include <QThread>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -21,6 +23,11 @@
 namespace {
 
 const QByteArray CrLf("\r\n");
+
+// The lock of a contest folder, held by a save from its last look at a bank to its rename.
+const QString SaveLock = QStringLiteral(".zendrilo-save.lock");
+// How long a save waits for another one's lock (held for a look and a rename: a moment).
+constexpr int SaveLockWaitMs = 10'000;
 
 int recordLines(int bank) {
     using namespace BankLayout;
@@ -88,15 +95,41 @@ void writeNewFile(QSaveFile& file, const QString& path, const QByteArray& bytes)
         refuse(path, systemError());
 }
 
-void checkUnchanged(const QFileInfo& target, const QString& path, const DiskFile& expected) {
+// Whether the file is still the one the bank was read from; false when another program has
+// changed, made or removed it. Throws when it is no longer a file at all.
+bool unchanged(const QFileInfo& target, const QString& path, const DiskFile& expected) {
     const QString file = target.absoluteFilePath();
     if (expected.stillAt(file))
-        return;
+        return true;
     const FileKind now = fileKind(file);
-    const bool changed =
-        now == FileKind::Missing || (now == FileKind::Regular && QFileInfo(file).isReadable());
-    refuse(path, changed ? QStringLiteral("outro programa o alterou depois que foi aberto aqui")
-                         : notAFile(path));
+    if (now == FileKind::Missing || (now == FileKind::Regular && QFileInfo(file).isReadable()))
+        return false;
+    refuse(path, notAFile(path));
+}
+
+QString changedMessage(const QString& path) {
+    return QStringLiteral("Não foi possível gravar %1: outro programa o alterou depois que foi "
+                          "aberto aqui")
+        .arg(QFileInfo(path).fileName());
+}
+
+// Takes the contest folder's lock, waiting for another save to end.
+void lockFolder(QLockFile& lock, const QString& path) {
+    if (lock.tryLock(SaveLockWaitMs))
+        return;
+    switch (lock.error()) {
+    case QLockFile::LockFailedError:
+        refuse(path, QStringLiteral("outro programa está gravando nesta pasta há mais de %1 s "
+                                    "(%2); tente de novo")
+                         .arg(SaveLockWaitMs / 1000)
+                         .arg(SaveLock));
+    case QLockFile::PermissionError:
+        refuse(
+            path,
+            QStringLiteral("a trava %1 não pode ser criada na pasta: sem permissão").arg(SaveLock));
+    default:
+        refuse(path, QStringLiteral("a trava %1 não pode ser criada na pasta").arg(SaveLock));
+    }
 }
 
 void keepBackup(const QFileInfo& target, const QString& path) {
@@ -336,7 +369,7 @@ void ContestDocument::reload(int b) {
     bank(b) = BankDocument::open(b, path(b));
 }
 
-QStringList ContestDocument::save() {
+QStringList ContestDocument::save(QList<int>* changedMeanwhile) {
     QStringList written;
     QStringList notWritten;
     QStringList failures;
@@ -348,8 +381,16 @@ QStringList ContestDocument::save() {
             continue;
         const QString name = BankLayout::fileName(bank.bank());
         try {
-            bank.markSaved(bytes, writeFile(path(bank.bank()), bytes, bank.disk()));
-            written << name;
+            if (const std::optional<DiskFile> disk =
+                    writeFile(path(bank.bank()), bytes, bank.disk())) {
+                bank.markSaved(bytes, *disk);
+                written << name;
+            } else if (changedMeanwhile) {
+                *changedMeanwhile << bank.bank();
+            } else {
+                failures << changedMessage(path(bank.bank()));
+                notWritten << name;
+            }
         } catch (const Failure& failure) {
             failures << failure.message();
             notWritten << name;
@@ -373,8 +414,8 @@ QStringList ContestDocument::save() {
     throw Failure(summary.join(u'\n'));
 }
 
-DiskFile ContestDocument::writeFile(const QString& path, const QByteArray& bytes,
-                                    const DiskFile& expected) {
+std::optional<DiskFile> ContestDocument::writeFile(const QString& path, const QByteArray& bytes,
+                                                   const DiskFile& expected) {
     const QFileInfo target = writableTarget(path);
     // Until it is committed the new file is no file of the folder's: a failure (or a throw of
     // the hook) leaves the old one whole and nothing behind.
@@ -382,11 +423,22 @@ DiskFile ContestDocument::writeFile(const QString& path, const QByteArray& bytes
     writeNewFile(file, path, bytes);
     if (m_beforeReplace)
         m_beforeReplace(path);
+    // The last look and the rename are one step for every save in this folder: of two saves
+    // at once (two editors), the second looks once the first's file is in place, and so sees
+    // it. The lock is the only file a save leaves in the folder, and only while it saves.
+    QLockFile lock(QDir(m_folder).filePath(SaveLock));
+    lockFolder(lock, path);
     // Another program's change is never written over unasked.
-    checkUnchanged(target, path, expected);
+    if (!unchanged(target, path, expected))
+        return std::nullopt;
+    // For the tests of two saves at once: the lock held this long between the look and the
+    // rename, so that the other save surely comes in between.
+    if (const int delay = qEnvironmentVariableIntValue("ZENDRILO_TEST_SAVE_DELAY_MS"); delay > 0)
+        QThread::msleep(ulong(delay));
     keepBackup(target, path);
     if (!file.commit())
         refuse(path, file.errorString());
+    lock.unlock();
     syncFolder(target.absolutePath());
     return DiskFile::of(bytes);
 }

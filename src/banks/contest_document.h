@@ -132,7 +132,11 @@ public:
     // longer a file, is not written. Returns the names written; when a bank cannot be written
     // the others are written all the same, and a Failure says why and, when there were others,
     // which banks were written and which were not.
-    QStringList save();
+    //
+    // With changedMeanwhile, a bank that another program changed since is no failure: it is
+    // listed there, not written, for the author to decide (changedElsewhere() names it too).
+    // A save that came in between the author's last look and this one's write is found so.
+    QStringList save(QList<int>* changedMeanwhile = nullptr);
 
     // Called between writing a bank's temporary file and putting it in place (a failure there
     // leaves the old file whole).
@@ -141,8 +145,10 @@ public:
     }
 
 private:
-    // Writes the file; returns it as it now is on disk.
-    DiskFile writeFile(const QString& path, const QByteArray& bytes, const DiskFile& expected);
+    // Writes the file; returns it as it now is on disk, or nothing when another program changed
+    // it since it was expected (nothing is written then).
+    std::optional<DiskFile> writeFile(const QString& path, const QByteArray& bytes,
+                                      const DiskFile& expected);
 
     QString m_folder;
     std::array<BankDocument, 4> m_banks;

@@ -5,12 +5,15 @@
   a11y_read.py everything  the same for every object in the tree, on show or not
   a11y_read.py listen FILE until killed, appends each name or text change the program sends
 
+  A11Y_PID=PID in the environment reads the application of that process instead.
+
   --at-change after showing or everything: finds the objects and their names, writes "ready" on
               stderr, and reads them the moment a name changes (a reader started before a
               state that does not last; what is on show must stay as it is)
 
 Text is what an object's text interface holds (an edit box's contents), or empty.
 """
+import os
 import sys
 import time
 
@@ -18,9 +21,13 @@ import pyatspi
 
 
 def program():
+    """The program's application on the bus, or the process A11Y_PID's (an editor, say)."""
+    pid = int(os.environ.get("A11Y_PID", "0"))
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
-        if app is not None and app.name == "Zendrilo":
+        if app is None:
+            continue
+        if app.get_process_id() == pid if pid else app.name == "Zendrilo":
             return app
     return None
 
