@@ -60,11 +60,30 @@ std::optional<RegularFile> readWhole(const QString& path) {
         QStringLiteral("Não foi possível gravar %1: %2").arg(QFileInfo(path).fileName(), why));
 }
 
-QFileInfo writableTarget(const QString& path) {
+// The file outside the contest folder that the bank's name now leads to through a link, when
+// it is another than the one the bank was read from (the bank replaced by a link to another
+// contest's, say); empty otherwise. A link the bank was opened as is the author's own.
+QString foreignTarget(const QString& path, const QString& folder, const DiskFile& expected) {
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return {};
+    const QString target = info.canonicalFilePath();
+    if (target.isEmpty() || target == expected.file)
+        return {};
+    const QString inside = QFileInfo(folder).canonicalFilePath() + u'/';
+    return target.startsWith(inside) ? QString() : target;
+}
+
+QFileInfo writableTarget(const QString& path, const QString& folder, const DiskFile& expected) {
     // A pipe, a device or a folder put in the bank's place is left alone.
     if (const FileKind kind = fileKind(path);
         kind != FileKind::Regular && kind != FileKind::Missing)
         refuse(path, notAFile(path));
+    // So is another folder's file: what the author wrote for this contest stays in it.
+    if (const QString elsewhere = foreignTarget(path, folder, expected); !elsewhere.isEmpty())
+        refuse(path, QStringLiteral("é um link para um arquivo fora da pasta do concurso (%1); "
+                                    "o editor não grava nele")
+                         .arg(QDir::toNativeSeparators(elsewhere)));
     // A link keeps pointing to the bank: the file it points to is the one written.
     const QFileInfo target(QFileInfo(path).isSymLink() ? QFileInfo(path).canonicalFilePath()
                                                        : path);
@@ -160,12 +179,14 @@ void syncFolder(const QString& folder) {
 
 DiskFile DiskFile::at(const QString& path) {
     const FileKind kind = fileKind(path);
+    DiskFile disk;
     if (kind == FileKind::Regular)
         if (const std::optional<RegularFile> file = readWhole(path))
-            return of(file->bytes);
-    DiskFile disk;
+            disk = of(file->bytes);
     // A regular file that cannot be read is told apart from every file that can.
-    disk.kind = kind == FileKind::Regular ? FileKind::Unreachable : kind;
+    if (disk.hash.isEmpty())
+        disk.kind = kind == FileKind::Regular ? FileKind::Unreachable : kind;
+    disk.file = QFileInfo(path).canonicalFilePath();
     return disk;
 }
 
@@ -251,6 +272,7 @@ BankDocument BankDocument::open(int bank, const QString& path) {
     }
     BankDocument loaded(bank, std::move(bytes));
     loaded.m_disk = DiskFile::of(loaded.m_onDisk);
+    loaded.m_disk.file = QFileInfo(path).canonicalFilePath();
     return loaded;
 }
 
@@ -354,7 +376,8 @@ QList<int> ContestDocument::changedElsewhere() const {
             continue;
         // What is no longer a file is not offered to be written over: the save says so.
         const FileKind now = fileKind(path(bank.bank()));
-        const bool file = now == FileKind::Regular || now == FileKind::Missing;
+        const bool file = (now == FileKind::Regular || now == FileKind::Missing) &&
+                          foreignTarget(path(bank.bank()), m_folder, bank.disk()).isEmpty();
         if (file && !bank.disk().stillAt(path(bank.bank())))
             changed << bank.bank();
     }
@@ -362,7 +385,10 @@ QList<int> ContestDocument::changedElsewhere() const {
 }
 
 void ContestDocument::overwriteChange(int b) {
-    bank(b).setDisk(DiskFile::at(path(b)));
+    // The other program's bytes, in the file the bank was read from.
+    DiskFile now = DiskFile::at(path(b));
+    now.file = bank(b).disk().file;
+    bank(b).setDisk(now);
 }
 
 void ContestDocument::reload(int b) {
@@ -416,7 +442,7 @@ QStringList ContestDocument::save(QList<int>* changedMeanwhile) {
 
 std::optional<DiskFile> ContestDocument::writeFile(const QString& path, const QByteArray& bytes,
                                                    const DiskFile& expected) {
-    const QFileInfo target = writableTarget(path);
+    const QFileInfo target = writableTarget(path, m_folder, expected);
     // Until it is committed the new file is no file of the folder's: a failure (or a throw of
     // the hook) leaves the old one whole and nothing behind.
     QSaveFile file(target.absoluteFilePath());
@@ -440,5 +466,7 @@ std::optional<DiskFile> ContestDocument::writeFile(const QString& path, const QB
         refuse(path, file.errorString());
     lock.unlock();
     syncFolder(target.absolutePath());
-    return DiskFile::of(bytes);
+    DiskFile written = DiskFile::of(bytes);
+    written.file = QFileInfo(target.absoluteFilePath()).canonicalFilePath();
+    return written;
 }

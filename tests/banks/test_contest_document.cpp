@@ -395,6 +395,59 @@ private slots:
         QVERIFY(contest.needsSave());
     }
 
+    // A bank that became a link to a file outside the folder since it was opened (another
+    // contest's bank, say) is named so and never written through: nothing is written in
+    // either folder, also when the author said to write over the change.
+    void neverWritesThroughALinkOutOfTheFolder_data() {
+        QTest::addColumn<QString>("before"); // the bank when it was opened
+        QTest::addColumn<bool>("overwrite"); // the author said to write over the change
+        QTest::newRow("a file replaced by a link") << "file" << false;
+        QTest::newRow("… and written over") << "file" << true;
+        QTest::newRow("a missing bank made a link") << "missing" << false;
+        QTest::newRow("a link moved to another contest's bank") << "link" << true;
+    }
+    void neverWritesThroughALinkOutOfTheFolder() {
+        QFETCH(QString, before);
+        QFETCH(bool, overwrite);
+        QTemporaryDir dir;
+        QTemporaryDir other;
+        QTemporaryDir elsewhere; // where a link the bank was opened as points
+        const QString path = dir.filePath(fileName(QuoteBank));
+        const QString theirs = other.filePath(fileName(QuoteBank));
+        const QByteArray their = crlfBytes({"h", "A citação de outro concurso", "Brenmyr"});
+        writeAll(theirs, their);
+        if (before == "file")
+            writeAll(path, crlfBytes({"h", "Citação", "Tolvask"}));
+        else if (before == "link")
+            makeAtPath(QStringLiteral("link to a good bank"), path, elsewhere.path(),
+                       crlfBytes({"h", "Citação", "Tolvask"}));
+        ContestDocument contest;
+        contest.open(dir.path());
+        contest.bank(QuoteBank).setLine(quoteLine(1), QStringLiteral("Minha"));
+        QFile::remove(path);
+        QVERIFY(QFile::link(theirs, path));
+        QCOMPARE(contest.changedElsewhere(), QList<int>());
+        if (overwrite)
+            contest.overwriteChange(QuoteBank);
+        const QStringList inOther = QDir(other.path()).entryList(QDir::Files | QDir::Hidden);
+        try {
+            contest.save();
+            QFAIL("written through the link");
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.message(),
+                     QStringLiteral("Não foi possível gravar bqfase3.txt: é um link para um "
+                                    "arquivo fora da pasta do concurso (%1); o editor não grava "
+                                    "nele")
+                         .arg(QFileInfo(theirs).canonicalFilePath()));
+        }
+        QCOMPARE(readAll(theirs), their);
+        QCOMPARE(QDir(other.path()).entryList(QDir::Files | QDir::Hidden), inOther);
+        QCOMPARE(QFileInfo(path).symLinkTarget(), theirs);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{fileName(QuoteBank)});
+        QVERIFY(contest.needsSave());
+    }
+
     // A bank that is a link is written where the link points; the link stays.
     void writesThroughALink() {
         QTemporaryDir dir;

@@ -592,6 +592,47 @@ private slots:
         QVERIFY(window.isWindowModified());
     }
 
+    // A bank replaced, while the editor had it open, by a link to another contest's bank: the
+    // save says so and writes nothing, in neither folder; the edit stays in the editor.
+    void refusesALinkOutOfTheFolder() {
+        QTemporaryDir dir;
+        QTemporaryDir other;
+        const QString sample = QStringLiteral(ZENDRILO_SOURCE_DIR "/content/") + fileName(1);
+        const QString path = dir.filePath(fileName(PhaseOneBank));
+        const QString theirs = other.filePath(fileName(PhaseOneBank));
+        QVERIFY(QFile::copy(sample, path));
+        writeAll(theirs, "Outro concurso\r\nQual?\r\n");
+        EditorWindow window(dir.path());
+        window.show();
+        type(box(window, 1, QStringLiteral("texto")), QStringLiteral("Pergunta deste concurso"));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(theirs, path));
+        QString asked;
+        answerPrompt(QStringLiteral("gravarPorCima"), &asked, QStringLiteral("alteradoPorOutro"));
+        QString reported;
+        QTimer::singleShot(0, [&reported] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->objectName() != QStringLiteral("erroAoGravar"))
+                return;
+            reported = box->text();
+            box->accept();
+        });
+        save(window);
+        QCOMPARE(asked, QString());
+        QCOMPARE(reported,
+                 QStringLiteral("Não foi possível gravar bqfase1.txt: é um link para um arquivo "
+                                "fora da pasta do concurso (%1); o editor não grava nele")
+                     .arg(QFileInfo(theirs).canonicalFilePath()));
+        QCOMPARE(readAll(theirs), QByteArray("Outro concurso\r\nQual?\r\n"));
+        QCOMPARE(QDir(other.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{fileName(PhaseOneBank)});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{fileName(PhaseOneBank)});
+        QCOMPARE(box(window, 1, QStringLiteral("texto"))->text(),
+                 QStringLiteral("Pergunta deste concurso"));
+        QVERIFY(window.isWindowModified());
+    }
+
     // Every widget has an id, and every edit box a name that says what it holds, for the tests,
     // tools and screen readers that find them.
     void namesEveryWidget() {
