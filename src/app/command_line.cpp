@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/buzzer_keys.h"
+#include "base/qt_options.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -17,28 +18,6 @@
 namespace {
 
 const QString Program = QStringLiteral("zendrilo");
-
-// The options QGuiApplication and QApplication read themselves (X11's among them): known here,
-// so that they are not refused, and left out of --help (--help-all lists them).
-const char* const QtOptionsWithValue[] = {"platform",    "platformpluginpath", "platformtheme",
-                                          "plugin",      "qmljsdebugger",      "qwindowgeometry",
-                                          "qwindowicon", "qwindowtitle",       "session",
-                                          "display",     "geometry",           "name",
-                                          "style",       "stylesheet"};
-const char* const QtFlags[] = {"reverse", "widgetcount", "sync", "nograb", "dograb"};
-
-void addQtOptions(QCommandLineParser& parser) {
-    for (const char* name : QtOptionsWithValue) {
-        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
-    for (const char* name : QtFlags) {
-        QCommandLineOption option(QString::fromLatin1(name));
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
-}
 
 CommandLine ending(int code, const QString& output, const QString& error) {
     CommandLine line;
@@ -99,15 +78,8 @@ CommandLine readCommandLine(const QStringList& arguments) {
         // started by (Qt has no application object to ask yet).
         text.replace(0, text.indexOf(QLatin1Char('\n')),
                      QStringLiteral("Usage: %1 [options] [FOLDER]").arg(Program));
-        if (all) {
-            QStringList qt;
-            for (const char* name : QtOptionsWithValue)
-                qt << QStringLiteral("-%1 VALUE").arg(QLatin1String(name));
-            for (const char* name : QtFlags)
-                qt << QLatin1Char('-') + QLatin1String(name);
-            text += QStringLiteral("\nQt's own options, read by Qt: ") +
-                    qt.join(QLatin1String(", ")) + QLatin1Char('\n');
-        }
+        if (all)
+            text += qtOptionsHelp();
         return ending(0, text, {});
     }
     if (parser.isSet(version))

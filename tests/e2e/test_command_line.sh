@@ -2,6 +2,7 @@
 # The real program's command line: --help, --version and every refused argument are answered
 # on the terminal with their exit code and no window, with or without a display; --audience=N
 # with no screen N names N in a warning and opens the audience screen on the default screen.
+# The editor's --help, --version and wrong options too, without a display.
 source "$(dirname "$0")/lib.sh"
 need xdotool timeout
 exe=$1
@@ -35,6 +36,30 @@ for display in "$DISPLAY" ""; do
     grep -qF -- "$text" "$E2E_WORK/$stream" || fail "std$stream does not show \"$text\": $(cat "$E2E_WORK/$stream")"
     [ ! -s "$E2E_WORK/$other" ] || fail "std$other shows $(cat "$E2E_WORK/$other")"
   done
+done
+
+# The editor's command line, the same way, without a display at all: answered before any
+# window would need one.
+editor_rows=(
+  "editor help|--help|0|out|Usage: zendrilo-editor [options] [FOLDER]"
+  "editor version|--version|0|out|zendrilo-editor 1.0.0"
+  "editor unknown option|--bogus|2|err|zendrilo-editor: Unknown option 'bogus'."
+  "editor two folders|contest .|2|err|zendrilo-editor: one contest folder only, but 2 were given"
+)
+editor="$(cd "$(dirname "$exe")" && pwd)/zendrilo-editor"
+for row in "${editor_rows[@]}"; do
+  IFS='|' read -r name arguments code stream text <<<"$row"
+  E2E_NAME="test_command_line ($name, no display)"
+  # shellcheck disable=SC2086
+  (cd "$E2E_WORK" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$editor" $arguments) \
+    >"$E2E_WORK/out" 2>"$E2E_WORK/err"
+  got=$?
+  [ "$got" != 124 ] || fail "still running after 20 s (a window?)"
+  [ "$got" = "$code" ] || fail "ended with $got, expected $code: $(cat "$E2E_WORK/err")"
+  other=err
+  [ "$stream" = err ] && other=out
+  grep -qF -- "$text" "$E2E_WORK/$stream" || fail "std$stream does not show \"$text\": $(cat "$E2E_WORK/$stream")"
+  [ ! -s "$E2E_WORK/$other" ] || fail "std$other shows $(cat "$E2E_WORK/$other")"
 done
 
 # --choose-folder (the desktop entry's action): the folder dialog; cancelled, the program ends
