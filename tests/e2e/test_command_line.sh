@@ -9,6 +9,8 @@ exe=$1
 copy_folder "$exe"
 mkdir -p "$E2E_WORK/contest"
 printf 'not a folder\n' >"$E2E_WORK/file.txt"
+# A folder named in Latin-1, "café" as another system wrote it: its name is no UTF-8.
+mkdir "$E2E_WORK/$(printf 'caf\351')"
 
 # row NAME | ARGUMENTS | EXIT | STREAM | TEXT: the program ends by itself within 20 s with EXIT and
 # shows TEXT (a fixed string) on STREAM, and nothing on the other.
@@ -21,6 +23,7 @@ rows=(
   "two folders|contest .|2|err|zendrilo: one contest folder only, but 2 were given"
   "missing folder|nowhere|2|err|zendrilo: the contest folder \"nowhere\" cannot be read: No such file or directory"
   "a file instead of a folder|file.txt|2|err|zendrilo: the contest folder \"file.txt\" cannot be read: Not a directory"
+  "a folder's name not UTF-8|$(printf 'caf\351')|2|err|zendrilo: the contest folder \"caf\\xE9\" cannot be read: the folder's name is not valid UTF-8; rename it"
 )
 for display in "$DISPLAY" ""; do
   for row in "${rows[@]}"; do
