@@ -451,7 +451,8 @@ std::optional<DiskFile> ContestDocument::writeFile(const QString& path, const QB
         m_beforeReplace(path);
     // The last look and the rename are one step for every save in this folder: of two saves
     // at once (two editors), the second looks once the first's file is in place, and so sees
-    // it. The lock is the only file a save leaves in the folder, and only while it saves.
+    // it. The lock file lies in the contest folder only while a save the author asked for
+    // runs, and goes with it.
     QLockFile lock(QDir(m_folder).filePath(SaveLock));
     lockFolder(lock, path);
     // Another program's change is never written over unasked.
