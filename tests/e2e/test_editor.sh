@@ -155,6 +155,7 @@ editor_window() { xdotool search --all --onlyvisible --pid "$1" --name 'editor d
 wait_for "both editors' windows" eval '[ -n "$(editor_window $first)" ] && [ -n "$(editor_window $second)" ]'
 first_window=$(editor_window $first)
 second_window=$(editor_window $second)
+E2E_WINDOW=$second_window # the one the screenshots show
 type_question() { # WINDOW TEXT: as question 1's text
   xdotool windowfocus --sync "$1"
   xdotool key ctrl+a
