@@ -167,38 +167,47 @@ void EditorWindow::refreshAll() {
 }
 
 bool EditorWindow::save() {
-    // Another program's change to a bank about to be written is never written over unasked.
-    if (const QList<int> changed = m_contest.changedElsewhere(); !changed.isEmpty()) {
-        const ConflictAnswer answer = askAboutConflict(this, changed);
-        if (answer != ConflictAnswer::Overwrite) {
-            if (answer == ConflictAnswer::Reload) {
-                for (int bank : changed)
-                    m_contest.reload(bank);
-                m_undo->clear(); // its edits were made on what was read before
-                refreshAll();
-                setWindowModified(m_contest.needsSave());
+    QStringList written;
+    // Asked again when another program's save came in between the look and the write (two
+    // editors saving at once): the author decides about it as about any other change.
+    for (;;) {
+        // Another program's change to a bank about to be written is never written over unasked.
+        if (const QList<int> changed = m_contest.changedElsewhere(); !changed.isEmpty()) {
+            const ConflictAnswer answer = askAboutConflict(this, changed);
+            if (answer != ConflictAnswer::Overwrite) {
+                if (answer == ConflictAnswer::Reload) {
+                    for (int bank : changed)
+                        m_contest.reload(bank);
+                    m_undo->clear(); // its edits were made on what was read before
+                    refreshAll();
+                    setWindowModified(m_contest.needsSave());
+                }
+                statusBar()->showMessage(conflictOutcome(answer, changed, written));
+                return false;
             }
-            statusBar()->showMessage(conflictOutcome(answer, changed));
+            for (int bank : changed)
+                m_contest.overwriteChange(bank);
+        }
+        try {
+            QList<int> changedMeanwhile;
+            written += m_contest.save(&changedMeanwhile);
+            if (!changedMeanwhile.isEmpty())
+                continue;
+            m_undo->setClean();
+            setWindowModified(false);
+            refreshAll();
+            statusBar()->showMessage(
+                written.isEmpty()
+                    ? QStringLiteral("Nada a gravar: os arquivos já estão assim.")
+                    : QStringLiteral("Gravado: ") + written.join(QStringLiteral(", ")));
+            return true;
+        } catch (const Failure& failure) {
+            refreshAll(); // the banks that were written
+            QMessageBox box(QMessageBox::Critical, Title, failure.message(), QMessageBox::Ok, this);
+            box.setObjectName(QStringLiteral("erroAoGravar"));
+            box.exec();
             return false;
         }
-        for (int bank : changed)
-            m_contest.overwriteChange(bank);
-    }
-    try {
-        const QStringList written = m_contest.save();
-        m_undo->setClean();
-        setWindowModified(false);
-        refreshAll();
-        statusBar()->showMessage(
-            written.isEmpty() ? QStringLiteral("Nada a gravar: os arquivos já estão assim.")
-                              : QStringLiteral("Gravado: ") + written.join(QStringLiteral(", ")));
-        return true;
-    } catch (const Failure& failure) {
-        refreshAll(); // the banks that were written
-        QMessageBox box(QMessageBox::Critical, Title, failure.message(), QMessageBox::Ok, this);
-        box.setObjectName(QStringLiteral("erroAoGravar"));
-        box.exec();
-        return false;
     }
 }
 

@@ -60,10 +60,19 @@ ConflictAnswer askAboutConflict(QWidget* parent, const QList<int>& banks) {
     return ConflictAnswer::Cancel;
 }
 
-QString conflictOutcome(ConflictAnswer answer, const QList<int>& banks) {
+QString conflictOutcome(ConflictAnswer answer, const QList<int>& banks,
+                        const QStringList& written) {
+    const QString were =
+        banks.size() == 1 ? QStringLiteral("foi alterado") : QStringLiteral("foram alterados");
+    if (!written.isEmpty()) {
+        const QString saved =
+            QStringLiteral("Gravado: %1. ").arg(written.join(QStringLiteral(", ")));
+        if (answer == ConflictAnswer::Reload)
+            return saved + QStringLiteral("Recarregado: %1.").arg(names(banks));
+        return saved +
+               QStringLiteral("Não gravado: %1 %2 por outro programa.").arg(names(banks), were);
+    }
     if (answer == ConflictAnswer::Reload)
         return QStringLiteral("Recarregado: %1. Nada foi gravado.").arg(names(banks));
-    return QStringLiteral("Nada foi gravado: %1 %2 por outro programa.")
-        .arg(names(banks), banks.size() == 1 ? QStringLiteral("foi alterado")
-                                             : QStringLiteral("foram alterados"));
+    return QStringLiteral("Nada foi gravado: %1 %2 por outro programa.").arg(names(banks), were);
 }

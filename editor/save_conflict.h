@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -12,5 +13,7 @@ enum class ConflictAnswer { Reload, Overwrite, Cancel };
 // program's change, or write nothing.
 ConflictAnswer askAboutConflict(QWidget* parent, const QList<int>& banks);
 
-// What the status bar says after the answer, when nothing was written.
-QString conflictOutcome(ConflictAnswer answer, const QList<int>& banks);
+// What the status bar says after the answer, when the banks asked about were not written (the
+// others named in written were, when a save came in between).
+QString conflictOutcome(ConflictAnswer answer, const QList<int>& banks,
+                        const QStringList& written = {});

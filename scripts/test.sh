@@ -5,7 +5,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-scripts/install-deps.sh || exit 1
+scripts/install-deps.sh --tests || exit 1
 
 echo "== format"
 mapfile -t sources < <(git ls-files -co --exclude-standard -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'tools/*.cpp' 'checker/*.cpp' 'checker/*.h' 'editor/*.cpp' 'editor/*.h')

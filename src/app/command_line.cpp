@@ -1,12 +1,15 @@
 #include "app/command_line.h"
 
 #include "app/buzzer_keys.h"
+#include "base/qt_options.h"
 
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,28 +21,6 @@ namespace {
 
 const QString Program = QStringLiteral("zendrilo");
 
-// The options QGuiApplication and QApplication read themselves (X11's among them): known here,
-// so that they are not refused, and left out of --help (--help-all lists them).
-const char* const QtOptionsWithValue[] = {"platform",    "platformpluginpath", "platformtheme",
-                                          "plugin",      "qmljsdebugger",      "qwindowgeometry",
-                                          "qwindowicon", "qwindowtitle",       "session",
-                                          "display",     "geometry",           "name",
-                                          "style",       "stylesheet"};
-const char* const QtFlags[] = {"reverse", "widgetcount", "sync", "nograb", "dograb"};
-
-void addQtOptions(QCommandLineParser& parser) {
-    for (const char* name : QtOptionsWithValue) {
-        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
-    for (const char* name : QtFlags) {
-        QCommandLineOption option(QString::fromLatin1(name));
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
-}
-
 CommandLine ending(int code, const QString& output, const QString& error) {
     CommandLine line;
     line.exitCode = code;
@@ -50,6 +31,64 @@ CommandLine ending(int code, const QString& output, const QString& error) {
 
 QString refused(const QString& what) {
     return QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(Program, what);
+}
+
+// A name's bytes as text: valid UTF-8 as it reads, any other byte as \xHH.
+QString shownBytes(const QByteArray& bytes) {
+    QString out;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto lead = uchar(bytes[i]);
+        const qsizetype length = lead < 0x80             ? 1
+                                 : (lead & 0xE0) == 0xC0 ? 2
+                                 : (lead & 0xF0) == 0xE0 ? 3
+                                 : (lead & 0xF8) == 0xF0 ? 4
+                                                         : 0;
+        const QByteArrayView one(bytes.constData() + i, std::min(length, bytes.size() - i));
+        if (length > 0 && one.size() == length && one.isValidUtf8()) {
+            out += QString::fromUtf8(one);
+            i += length;
+        } else {
+            out += QStringLiteral("\\x") +
+                   QString::number(lead, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            ++i;
+        }
+    }
+    return out;
+}
+
+// A name on the folder's path that is on disk but is not valid UTF-8: Qt decodes it with U+FFFD
+// in place of its bad bytes and cannot name the file again, so the folder seems not to be there.
+struct UndecodedName {
+    QString shown;     // its bytes, by shownBytes; empty when there is none
+    QString folder;    // the folder's path with the name so shown
+    bool last = false; // the folder's own name, not one on its way
+};
+
+UndecodedName undecodedName(const QString& folder) {
+    const QStringList names = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString parent =
+        folder.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QStringLiteral("./");
+    for (qsizetype n = 0; n < names.size(); ++n) {
+        if (names[n].contains(QChar::ReplacementCharacter)) {
+            UndecodedName found;
+            found.last = n == names.size() - 1;
+            if (DIR* entries = ::opendir(QFile::encodeName(parent).constData())) {
+                while (const dirent* entry = ::readdir(entries)) {
+                    const QByteArray bytes(entry->d_name);
+                    if (!QByteArrayView(bytes).isValidUtf8() &&
+                        QString::fromUtf8(bytes) == names[n]) {
+                        found.shown = shownBytes(bytes);
+                        found.folder = QString(folder).replace(names[n], found.shown);
+                        break;
+                    }
+                }
+                ::closedir(entries);
+            }
+            return found;
+        }
+        parent += names[n] + QLatin1Char('/');
+    }
+    return {};
 }
 
 } // namespace
@@ -99,15 +138,8 @@ CommandLine readCommandLine(const QStringList& arguments) {
         // started by (Qt has no application object to ask yet).
         text.replace(0, text.indexOf(QLatin1Char('\n')),
                      QStringLiteral("Usage: %1 [options] [FOLDER]").arg(Program));
-        if (all) {
-            QStringList qt;
-            for (const char* name : QtOptionsWithValue)
-                qt << QStringLiteral("-%1 VALUE").arg(QLatin1String(name));
-            for (const char* name : QtFlags)
-                qt << QLatin1Char('-') + QLatin1String(name);
-            text += QStringLiteral("\nQt's own options, read by Qt: ") +
-                    qt.join(QLatin1String(", ")) + QLatin1Char('\n');
-        }
+        if (all)
+            text += qtOptionsHelp();
         return ending(0, text, {});
     }
     if (parser.isSet(version))
@@ -149,6 +181,16 @@ QString folderProblem(const QString& folder) {
         ::close(descriptor);
     if (error == 0)
         return {};
-    return QStringLiteral("the contest folder \"%1\" cannot be read: %2")
-        .arg(folder, QString::fromLocal8Bit(std::strerror(error)));
+    QString why = QString::fromLocal8Bit(std::strerror(error));
+    QString shown = folder;
+    // Not there for Qt, there all the same: its name is the reason.
+    if (const UndecodedName name = error == ENOENT ? undecodedName(folder) : UndecodedName();
+        !name.shown.isEmpty()) {
+        why = name.last ? QStringLiteral("the folder's name is not valid UTF-8; rename it")
+                        : QStringLiteral("the name of the folder \"%1\" on its path is not "
+                                         "valid UTF-8; rename it")
+                              .arg(name.shown);
+        shown = name.folder;
+    }
+    return QStringLiteral("the contest folder \"%1\" cannot be read: %2").arg(shown, why);
 }

@@ -33,5 +33,7 @@ struct CommandLine {
 CommandLine readCommandLine(const QStringList& arguments);
 
 // Why the program cannot read its contest from folder (it is not there, not a folder, cannot be
-// read), in the system's words; empty when it can.
+// read), in the system's words; empty when it can. A folder whose name on disk is not valid
+// UTF-8 (Qt reads such a name with U+FFFD in place of the bad bytes, and cannot open it by that
+// name) is named for that, with its bytes shown as \xHH.
 QString folderProblem(const QString& folder);

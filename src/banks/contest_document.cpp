@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
+#include <QThread>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -21,6 +23,11 @@
 namespace {
 
 const QByteArray CrLf("\r\n");
+
+// The lock of a contest folder, held by a save from its last look at a bank to its rename.
+const QString SaveLock = QStringLiteral(".zendrilo-save.lock");
+// How long a save waits for another one's lock (held for a look and a rename: a moment).
+constexpr int SaveLockWaitMs = 10'000;
 
 int recordLines(int bank) {
     using namespace BankLayout;
@@ -53,11 +60,30 @@ std::optional<RegularFile> readWhole(const QString& path) {
         QStringLiteral("Não foi possível gravar %1: %2").arg(QFileInfo(path).fileName(), why));
 }
 
-QFileInfo writableTarget(const QString& path) {
+// The file outside the contest folder that the bank's name now leads to through a link, when
+// it is another than the one the bank was read from (the bank replaced by a link to another
+// contest's, say); empty otherwise. A link the bank was opened as is the author's own.
+QString foreignTarget(const QString& path, const QString& folder, const DiskFile& expected) {
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return {};
+    const QString target = info.canonicalFilePath();
+    if (target.isEmpty() || target == expected.file)
+        return {};
+    const QString inside = QFileInfo(folder).canonicalFilePath() + u'/';
+    return target.startsWith(inside) ? QString() : target;
+}
+
+QFileInfo writableTarget(const QString& path, const QString& folder, const DiskFile& expected) {
     // A pipe, a device or a folder put in the bank's place is left alone.
     if (const FileKind kind = fileKind(path);
         kind != FileKind::Regular && kind != FileKind::Missing)
         refuse(path, notAFile(path));
+    // So is another folder's file: what the author wrote for this contest stays in it.
+    if (const QString elsewhere = foreignTarget(path, folder, expected); !elsewhere.isEmpty())
+        refuse(path, QStringLiteral("é um link para um arquivo fora da pasta do concurso (%1); "
+                                    "o editor não grava nele")
+                         .arg(QDir::toNativeSeparators(elsewhere)));
     // A link keeps pointing to the bank: the file it points to is the one written.
     const QFileInfo target(QFileInfo(path).isSymLink() ? QFileInfo(path).canonicalFilePath()
                                                        : path);
@@ -88,15 +114,41 @@ void writeNewFile(QSaveFile& file, const QString& path, const QByteArray& bytes)
         refuse(path, systemError());
 }
 
-void checkUnchanged(const QFileInfo& target, const QString& path, const DiskFile& expected) {
+// Whether the file is still the one the bank was read from; false when another program has
+// changed, made or removed it. Throws when it is no longer a file at all.
+bool unchanged(const QFileInfo& target, const QString& path, const DiskFile& expected) {
     const QString file = target.absoluteFilePath();
     if (expected.stillAt(file))
-        return;
+        return true;
     const FileKind now = fileKind(file);
-    const bool changed =
-        now == FileKind::Missing || (now == FileKind::Regular && QFileInfo(file).isReadable());
-    refuse(path, changed ? QStringLiteral("outro programa o alterou depois que foi aberto aqui")
-                         : notAFile(path));
+    if (now == FileKind::Missing || (now == FileKind::Regular && QFileInfo(file).isReadable()))
+        return false;
+    refuse(path, notAFile(path));
+}
+
+QString changedMessage(const QString& path) {
+    return QStringLiteral("Não foi possível gravar %1: outro programa o alterou depois que foi "
+                          "aberto aqui")
+        .arg(QFileInfo(path).fileName());
+}
+
+// Takes the contest folder's lock, waiting for another save to end.
+void lockFolder(QLockFile& lock, const QString& path) {
+    if (lock.tryLock(SaveLockWaitMs))
+        return;
+    switch (lock.error()) {
+    case QLockFile::LockFailedError:
+        refuse(path, QStringLiteral("outro programa está gravando nesta pasta há mais de %1 s "
+                                    "(%2); tente de novo")
+                         .arg(SaveLockWaitMs / 1000)
+                         .arg(SaveLock));
+    case QLockFile::PermissionError:
+        refuse(
+            path,
+            QStringLiteral("a trava %1 não pode ser criada na pasta: sem permissão").arg(SaveLock));
+    default:
+        refuse(path, QStringLiteral("a trava %1 não pode ser criada na pasta").arg(SaveLock));
+    }
 }
 
 void keepBackup(const QFileInfo& target, const QString& path) {
@@ -127,12 +179,14 @@ void syncFolder(const QString& folder) {
 
 DiskFile DiskFile::at(const QString& path) {
     const FileKind kind = fileKind(path);
+    DiskFile disk;
     if (kind == FileKind::Regular)
         if (const std::optional<RegularFile> file = readWhole(path))
-            return of(file->bytes);
-    DiskFile disk;
+            disk = of(file->bytes);
     // A regular file that cannot be read is told apart from every file that can.
-    disk.kind = kind == FileKind::Regular ? FileKind::Unreachable : kind;
+    if (disk.hash.isEmpty())
+        disk.kind = kind == FileKind::Regular ? FileKind::Unreachable : kind;
+    disk.file = QFileInfo(path).canonicalFilePath();
     return disk;
 }
 
@@ -218,6 +272,7 @@ BankDocument BankDocument::open(int bank, const QString& path) {
     }
     BankDocument loaded(bank, std::move(bytes));
     loaded.m_disk = DiskFile::of(loaded.m_onDisk);
+    loaded.m_disk.file = QFileInfo(path).canonicalFilePath();
     return loaded;
 }
 
@@ -321,7 +376,8 @@ QList<int> ContestDocument::changedElsewhere() const {
             continue;
         // What is no longer a file is not offered to be written over: the save says so.
         const FileKind now = fileKind(path(bank.bank()));
-        const bool file = now == FileKind::Regular || now == FileKind::Missing;
+        const bool file = (now == FileKind::Regular || now == FileKind::Missing) &&
+                          foreignTarget(path(bank.bank()), m_folder, bank.disk()).isEmpty();
         if (file && !bank.disk().stillAt(path(bank.bank())))
             changed << bank.bank();
     }
@@ -329,14 +385,17 @@ QList<int> ContestDocument::changedElsewhere() const {
 }
 
 void ContestDocument::overwriteChange(int b) {
-    bank(b).setDisk(DiskFile::at(path(b)));
+    // The other program's bytes, in the file the bank was read from.
+    DiskFile now = DiskFile::at(path(b));
+    now.file = bank(b).disk().file;
+    bank(b).setDisk(now);
 }
 
 void ContestDocument::reload(int b) {
     bank(b) = BankDocument::open(b, path(b));
 }
 
-QStringList ContestDocument::save() {
+QStringList ContestDocument::save(QList<int>* changedMeanwhile) {
     QStringList written;
     QStringList notWritten;
     QStringList failures;
@@ -348,8 +407,16 @@ QStringList ContestDocument::save() {
             continue;
         const QString name = BankLayout::fileName(bank.bank());
         try {
-            bank.markSaved(bytes, writeFile(path(bank.bank()), bytes, bank.disk()));
-            written << name;
+            if (const std::optional<DiskFile> disk =
+                    writeFile(path(bank.bank()), bytes, bank.disk())) {
+                bank.markSaved(bytes, *disk);
+                written << name;
+            } else if (changedMeanwhile) {
+                *changedMeanwhile << bank.bank();
+            } else {
+                failures << changedMessage(path(bank.bank()));
+                notWritten << name;
+            }
         } catch (const Failure& failure) {
             failures << failure.message();
             notWritten << name;
@@ -373,20 +440,34 @@ QStringList ContestDocument::save() {
     throw Failure(summary.join(u'\n'));
 }
 
-DiskFile ContestDocument::writeFile(const QString& path, const QByteArray& bytes,
-                                    const DiskFile& expected) {
-    const QFileInfo target = writableTarget(path);
+std::optional<DiskFile> ContestDocument::writeFile(const QString& path, const QByteArray& bytes,
+                                                   const DiskFile& expected) {
+    const QFileInfo target = writableTarget(path, m_folder, expected);
     // Until it is committed the new file is no file of the folder's: a failure (or a throw of
     // the hook) leaves the old one whole and nothing behind.
     QSaveFile file(target.absoluteFilePath());
     writeNewFile(file, path, bytes);
     if (m_beforeReplace)
         m_beforeReplace(path);
+    // The last look and the rename are one step for every save in this folder: of two saves
+    // at once (two editors), the second looks once the first's file is in place, and so sees
+    // it. The lock file lies in the contest folder only while a save the author asked for
+    // runs, and goes with it.
+    QLockFile lock(QDir(m_folder).filePath(SaveLock));
+    lockFolder(lock, path);
     // Another program's change is never written over unasked.
-    checkUnchanged(target, path, expected);
+    if (!unchanged(target, path, expected))
+        return std::nullopt;
+    // For the tests of two saves at once: the lock held this long between the look and the
+    // rename, so that the other save surely comes in between.
+    if (const int delay = qEnvironmentVariableIntValue("ZENDRILO_TEST_SAVE_DELAY_MS"); delay > 0)
+        QThread::msleep(ulong(delay));
     keepBackup(target, path);
     if (!file.commit())
         refuse(path, file.errorString());
+    lock.unlock();
     syncFolder(target.absolutePath());
-    return DiskFile::of(bytes);
+    DiskFile written = DiskFile::of(bytes);
+    written.file = QFileInfo(target.absoluteFilePath()).canonicalFilePath();
+    return written;
 }

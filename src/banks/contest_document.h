@@ -27,6 +27,9 @@ struct DiskFile {
     FileKind kind = FileKind::Missing;
     qint64 size = 0;
     QByteArray hash; // of its bytes
+    // The file the bank's name led to (through a link), canonical; empty when there was none.
+    // Not part of its content: it tells a link made since to a file elsewhere.
+    QString file;
 
     // The file at path as it is now (a regular file is read whole).
     static DiskFile at(const QString& path);
@@ -118,7 +121,8 @@ public:
     // Whether a save would write something.
     bool needsSave() const;
     // The banks a save would write whose file another program has changed (or made, or taken
-    // away) since this document read or wrote it.
+    // away) since this document read or wrote it; not those that are no longer a file, or
+    // that became a link to a file outside the folder, which a save refuses.
     QList<int> changedElsewhere() const;
     // The author writes over the other program's change of bank b: its file as it is now counts
     // as the one this document read.
@@ -128,11 +132,16 @@ public:
 
     // Writes every bank whose bytes differ from its file: to a temporary file in the folder,
     // synced, the old file kept as NAME.bak, the new one renamed over it (over the file a link
-    // points to, for a link). A bank whose file another program changed since, or that is no
-    // longer a file, is not written. Returns the names written; when a bank cannot be written
-    // the others are written all the same, and a Failure says why and, when there were others,
-    // which banks were written and which were not.
-    QStringList save();
+    // points to, for a link). A bank whose file another program changed since, that is no
+    // longer a file, or that became a link to another file outside the folder (another
+    // contest's bank, say), is not written. Returns the names written; when a bank cannot be
+    // written the others are written all the same, and a Failure says why and, when there were
+    // others, which banks were written and which were not.
+    //
+    // With changedMeanwhile, a bank that another program changed since is no failure: it is
+    // listed there, not written, for the author to decide (changedElsewhere() names it too).
+    // A save that came in between the author's last look and this one's write is found so.
+    QStringList save(QList<int>* changedMeanwhile = nullptr);
 
     // Called between writing a bank's temporary file and putting it in place (a failure there
     // leaves the old file whole).
@@ -141,8 +150,10 @@ public:
     }
 
 private:
-    // Writes the file; returns it as it now is on disk.
-    DiskFile writeFile(const QString& path, const QByteArray& bytes, const DiskFile& expected);
+    // Writes the file; returns it as it now is on disk, or nothing when another program changed
+    // it since it was expected (nothing is written then).
+    std::optional<DiskFile> writeFile(const QString& path, const QByteArray& bytes,
+                                      const DiskFile& expected);
 
     QString m_folder;
     std::array<BankDocument, 4> m_banks;

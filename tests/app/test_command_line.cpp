@@ -27,6 +27,10 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(QFile::link(m_scratch.filePath(QStringLiteral("loop")),
                             m_scratch.filePath(QStringLiteral("loop"))));
+        // A folder named in Latin-1 ("café" as another system wrote it), a folder inside it.
+        const QByteArray latin1 = QFile::encodeName(m_scratch.path()) + "/caf\xE9";
+        QCOMPARE(::mkdir(latin1.constData(), 0755), 0);
+        QCOMPARE(::mkdir((latin1 + "/contest").constData(), 0755), 0);
     }
 
     void answers_data() {
@@ -76,6 +80,15 @@ private slots:
             "zendrilo: the contest folder \"@/bqfase1.txt\" cannot be read: Not a directory\n");
         row("a path through a file", {"@/bqfase1.txt/contest"}, 2, {}, "Not a directory");
         row("a link that loops", {"@/loop"}, 2, {}, "Too many levels of symbolic links");
+        // As main() decodes the bytes "caf\xE9": U+FFFD in the bad byte's place.
+        row("a folder's name not UTF-8", {"@/caf\uFFFD"}, 2, {},
+            "zendrilo: the contest folder \"@/caf\\xE9\" cannot be read: the folder's name is not "
+            "valid UTF-8; rename it\n");
+        row("a name on the folder's path not UTF-8", {"@/caf\uFFFD/contest"}, 2, {},
+            "zendrilo: the contest folder \"@/caf\\xE9/contest\" cannot be read: the name of the "
+            "folder \"caf\\xE9\" on its path is not valid UTF-8; rename it\n");
+        row("a missing folder named with U+FFFD", {"@/caf\uFFFD\uFFFD"}, 2, {},
+            "cannot be read: No such file or directory");
         row("Qt's own options are let through", {"-platform", "offscreen", "-reverse", "@/contest"},
             -1, {}, {}, "@/contest");
         row("Qt's option with =", {"-style=fusion", "-qwindowtitle", "x"}, -1, {}, {});

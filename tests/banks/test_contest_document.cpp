@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -18,6 +19,8 @@
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace BankLayout;
 
@@ -392,6 +395,59 @@ private slots:
         QVERIFY(contest.needsSave());
     }
 
+    // A bank that became a link to a file outside the folder since it was opened (another
+    // contest's bank, say) is named so and never written through: nothing is written in
+    // either folder, also when the author said to write over the change.
+    void neverWritesThroughALinkOutOfTheFolder_data() {
+        QTest::addColumn<QString>("before"); // the bank when it was opened
+        QTest::addColumn<bool>("overwrite"); // the author said to write over the change
+        QTest::newRow("a file replaced by a link") << "file" << false;
+        QTest::newRow("… and written over") << "file" << true;
+        QTest::newRow("a missing bank made a link") << "missing" << false;
+        QTest::newRow("a link moved to another contest's bank") << "link" << true;
+    }
+    void neverWritesThroughALinkOutOfTheFolder() {
+        QFETCH(QString, before);
+        QFETCH(bool, overwrite);
+        QTemporaryDir dir;
+        QTemporaryDir other;
+        QTemporaryDir elsewhere; // where a link the bank was opened as points
+        const QString path = dir.filePath(fileName(QuoteBank));
+        const QString theirs = other.filePath(fileName(QuoteBank));
+        const QByteArray their = crlfBytes({"h", "A citação de outro concurso", "Brenmyr"});
+        writeAll(theirs, their);
+        if (before == "file")
+            writeAll(path, crlfBytes({"h", "Citação", "Tolvask"}));
+        else if (before == "link")
+            makeAtPath(QStringLiteral("link to a good bank"), path, elsewhere.path(),
+                       crlfBytes({"h", "Citação", "Tolvask"}));
+        ContestDocument contest;
+        contest.open(dir.path());
+        contest.bank(QuoteBank).setLine(quoteLine(1), QStringLiteral("Minha"));
+        QFile::remove(path);
+        QVERIFY(QFile::link(theirs, path));
+        QCOMPARE(contest.changedElsewhere(), QList<int>());
+        if (overwrite)
+            contest.overwriteChange(QuoteBank);
+        const QStringList inOther = QDir(other.path()).entryList(QDir::Files | QDir::Hidden);
+        try {
+            contest.save();
+            QFAIL("written through the link");
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.message(),
+                     QStringLiteral("Não foi possível gravar bqfase3.txt: é um link para um "
+                                    "arquivo fora da pasta do concurso (%1); o editor não grava "
+                                    "nele")
+                         .arg(QFileInfo(theirs).canonicalFilePath()));
+        }
+        QCOMPARE(readAll(theirs), their);
+        QCOMPARE(QDir(other.path()).entryList(QDir::Files | QDir::Hidden), inOther);
+        QCOMPARE(QFileInfo(path).symLinkTarget(), theirs);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{fileName(QuoteBank)});
+        QVERIFY(contest.needsSave());
+    }
+
     // A bank that is a link is written where the link points; the link stays.
     void writesThroughALink() {
         QTemporaryDir dir;
@@ -486,6 +542,84 @@ private slots:
         Banks banks;
         banks.load(b, path);
         QCOMPARE(banks.line(b, 1), QStringLiteral("Meu"));
+    }
+
+    // Two editors saving at once, the first slowed between its last look at the bank and its
+    // rename: the second waits for the folder's lock, then finds the first's file, and writes
+    // nothing over it. Neither edit is lost: theirs is in the bank, mine still in my document,
+    // which names the bank as changed by another program.
+    void twoSavesAtOnce() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName(PhaseOneBank));
+        const QByteArray old = fullBank(PhaseOneBank);
+        writeAll(path, old);
+        ContestDocument theirs;
+        theirs.open(dir.path());
+        ContestDocument mine;
+        mine.open(dir.path());
+        theirs.bank(PhaseOneBank).setLine(questionLine(1), QStringLiteral("Deles"));
+        mine.bank(PhaseOneBank).setLine(questionLine(2), QStringLiteral("Meu"));
+        const QString lock = dir.filePath(QStringLiteral(".zendrilo-save.lock"));
+        const pid_t other = ::fork();
+        if (other == 0) {
+            qputenv("ZENDRILO_TEST_SAVE_DELAY_MS", "1500");
+            bool saved = false;
+            try {
+                saved = theirs.save() == QStringList{fileName(PhaseOneBank)};
+            } catch (const Failure&) {
+            }
+            std::_Exit(saved ? 0 : 1);
+        }
+        QVERIFY(other > 0);
+        // Mine starts while theirs has looked and is about to rename.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 5000);
+        QCOMPARE(mine.changedElsewhere(), QList<int>());
+        QList<int> meanwhile;
+        const QStringList written = mine.save(&meanwhile);
+        int status = 0;
+        QCOMPARE(::waitpid(other, &status, 0), other);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QCOMPARE(written, QStringList());
+        QCOMPARE(meanwhile, QList<int>{PhaseOneBank});
+        Banks banks;
+        banks.load(PhaseOneBank, path);
+        QCOMPARE(banks.line(PhaseOneBank, questionLine(1)), QStringLiteral("Deles"));
+        QCOMPARE(banks.line(PhaseOneBank, questionLine(2)), questionText(PhaseOneBank, 2));
+        QCOMPARE(readAll(path + QStringLiteral(".bak")), old);
+        QCOMPARE(mine.bank(PhaseOneBank).line(questionLine(2)), QStringLiteral("Meu"));
+        QCOMPARE(mine.changedElsewhere(), QList<int>{PhaseOneBank});
+        QVERIFY(!QFile::exists(lock));
+        // Without the list the save says so as a failure, as it does for any change it finds.
+        QVERIFY_THROWS_EXCEPTION(Failure, mine.save());
+        // Written over once the author says so: theirs stays as NAME.bak.
+        const QByteArray their = readAll(path);
+        mine.overwriteChange(PhaseOneBank);
+        QCOMPARE(mine.save(), QStringList{fileName(PhaseOneBank)});
+        QCOMPARE(readAll(path + QStringLiteral(".bak")), their);
+        banks.load(PhaseOneBank, path);
+        QCOMPARE(banks.line(PhaseOneBank, questionLine(2)), QStringLiteral("Meu"));
+    }
+
+    // The lock of a save that never ended (its program killed while it saved) is taken over;
+    // a save leaves no lock behind.
+    void takesOverALockLeftBehind() {
+        QTemporaryDir dir;
+        const QString lock = dir.filePath(QStringLiteral(".zendrilo-save.lock"));
+        const pid_t gone = ::fork();
+        if (gone == 0) {
+            QLockFile held(lock);
+            std::_Exit(held.lock() ? 0 : 1); // ends holding it
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(gone, &status, 0), gone);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY(QFile::exists(lock));
+        ContestDocument contest;
+        contest.open(dir.path());
+        contest.bank(QuoteBank).setLine(quoteLine(1), QStringLiteral("Citação"));
+        QCOMPARE(contest.save(), QStringList{fileName(QuoteBank)});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{fileName(QuoteBank)});
     }
 
     // A save that fails between writing the new file and putting it in place leaves the old

@@ -5,6 +5,8 @@
   a11y_read.py everything  the same for every object in the tree, on show or not
   a11y_read.py listen FILE until killed, appends each name or text change the program sends
 
+  A11Y_PID=PID in the environment reads the application of that process instead.
+
   --at-change after showing or everything: finds the objects and their names, writes "ready" on
               stderr, and reads them the moment a name changes (a reader started before a
               state that does not last; what is on show must stay as it is)
@@ -19,20 +21,18 @@ import pyatspi
 
 
 def program():
-    """The program's application: the one of process A11Y_PID where that is set (two programs
-    on the bus), else the first named Zendrilo."""
-    wanted = os.environ.get("A11Y_PID")
+    """The program's application on the bus, or the process A11Y_PID's (two programs on the
+    bus, or an editor)."""
+    pid = int(os.environ.get("A11Y_PID", "0") or "0")
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
-        if app is None or app.name != "Zendrilo":
+        if app is None:
             continue
-        if wanted:
-            try:
-                if app.get_process_id() != int(wanted):
-                    continue
-            except Exception:
-                continue
-        return app
+        try:
+            if app.get_process_id() == pid if pid else app.name == "Zendrilo":
+                return app
+        except Exception:
+            continue
     return None
 
 

@@ -2,12 +2,15 @@
 # The real program's command line: --help, --version and every refused argument are answered
 # on the terminal with their exit code and no window, with or without a display; --audience=N
 # with no screen N names N in a warning and opens the audience screen on the default screen.
+# The editor's --help, --version and wrong options too, without a display.
 source "$(dirname "$0")/lib.sh"
 need xdotool timeout
 exe=$1
 copy_folder "$exe"
 mkdir -p "$E2E_WORK/contest"
 printf 'not a folder\n' >"$E2E_WORK/file.txt"
+# A folder named in Latin-1, "café" as another system wrote it: its name is no UTF-8.
+mkdir "$E2E_WORK/$(printf 'caf\351')"
 
 # row NAME | ARGUMENTS | EXIT | STREAM | TEXT: the program ends by itself within 20 s with EXIT and
 # shows TEXT (a fixed string) on STREAM, and nothing on the other.
@@ -20,6 +23,7 @@ rows=(
   "two folders|contest .|2|err|zendrilo: one contest folder only, but 2 were given"
   "missing folder|nowhere|2|err|zendrilo: the contest folder \"nowhere\" cannot be read: No such file or directory"
   "a file instead of a folder|file.txt|2|err|zendrilo: the contest folder \"file.txt\" cannot be read: Not a directory"
+  "a folder's name not UTF-8|$(printf 'caf\351')|2|err|zendrilo: the contest folder \"caf\\xE9\" cannot be read: the folder's name is not valid UTF-8; rename it"
 )
 for display in "$DISPLAY" ""; do
   for row in "${rows[@]}"; do
@@ -35,6 +39,30 @@ for display in "$DISPLAY" ""; do
     grep -qF -- "$text" "$E2E_WORK/$stream" || fail "std$stream does not show \"$text\": $(cat "$E2E_WORK/$stream")"
     [ ! -s "$E2E_WORK/$other" ] || fail "std$other shows $(cat "$E2E_WORK/$other")"
   done
+done
+
+# The editor's command line, the same way, without a display at all: answered before any
+# window would need one.
+editor_rows=(
+  "editor help|--help|0|out|Usage: zendrilo-editor [options] [FOLDER]"
+  "editor version|--version|0|out|zendrilo-editor 1.0.0"
+  "editor unknown option|--bogus|2|err|zendrilo-editor: Unknown option 'bogus'."
+  "editor two folders|contest .|2|err|zendrilo-editor: one contest folder only, but 2 were given"
+)
+editor="$(cd "$(dirname "$exe")" && pwd)/zendrilo-editor"
+for row in "${editor_rows[@]}"; do
+  IFS='|' read -r name arguments code stream text <<<"$row"
+  E2E_NAME="test_command_line ($name, no display)"
+  # shellcheck disable=SC2086
+  (cd "$E2E_WORK" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$editor" $arguments) \
+    >"$E2E_WORK/out" 2>"$E2E_WORK/err"
+  got=$?
+  [ "$got" != 124 ] || fail "still running after 20 s (a window?)"
+  [ "$got" = "$code" ] || fail "ended with $got, expected $code: $(cat "$E2E_WORK/err")"
+  other=err
+  [ "$stream" = err ] && other=out
+  grep -qF -- "$text" "$E2E_WORK/$stream" || fail "std$stream does not show \"$text\": $(cat "$E2E_WORK/$stream")"
+  [ ! -s "$E2E_WORK/$other" ] || fail "std$other shows $(cat "$E2E_WORK/$other")"
 done
 
 # --choose-folder (the desktop entry's action): the folder dialog; cancelled, the program ends

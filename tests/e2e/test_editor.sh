@@ -4,7 +4,8 @@
 # saved banks, shows it on the question page of the first tile, as a screen reader reads it.
 # Then "Jogar este concurso" (F5) with a question typed and not saved: the editor asks, saves,
 # and starts the program on its folder, which shows the new question. Started without a folder
-# where there is no bank, the editor asks for one; cancelled, it ends without a window.
+# where there is no bank, the editor asks for one; cancelled, it ends without a window. Two
+# editors saving at once lose neither edit.
 # Runs on a session bus of its own, with the accessibility bus started before the program.
 if [ -z "${E2E_A11Y_BUS:-}" ]; then
   command -v dbus-run-session >/dev/null || { echo "FAIL (test_editor): dbus-run-session is not installed" >&2; exit 1; }
@@ -135,4 +136,63 @@ sleep 2
 kill -0 "$E2E_PID" 2>/dev/null || fail "the editor ended once the folder was chosen: $(cat "$E2E_WORK/editor.log")"
 [ -n "$(xdotool search --onlyvisible --pid "$E2E_PID" --name 'editor de concurso' 2>/dev/null)" ] ||
   fail "the editor's window closed once the folder was chosen"
+stop_program
+
+# Two editors on one folder, Ctrl+S pressed in both at once, the first's save slowed between
+# its last look at the bank and its rename (ZENDRILO_TEST_SAVE_DELAY_MS, which holds the
+# folder's lock meanwhile): the second waits for the lock, then finds the first's file and asks,
+# as for any change another program made. Answered "Cancelar", it writes nothing: the first's
+# question is in the bank, the second's still in its window, unsaved, and the lock is gone.
+pair=$E2E_WORK/pair
+mkdir -p "$pair"
+for f in bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt; do cp "$(dirname "$exe")/$f" "$pair/"; done
+ZENDRILO_TEST_SAVE_DELAY_MS=3000 "$editor" "$pair" >"$E2E_WORK/first.log" 2>&1 &
+first=$!
+"$editor" "$pair" >"$E2E_WORK/second.log" 2>&1 &
+second=$!
+E2E_PID=$second
+editor_window() { xdotool search --all --onlyvisible --pid "$1" --name 'editor de concurso' 2>/dev/null | head -1; }
+wait_for "both editors' windows" eval '[ -n "$(editor_window $first)" ] && [ -n "$(editor_window $second)" ]'
+first_window=$(editor_window $first)
+second_window=$(editor_window $second)
+E2E_WINDOW=$second_window # the one the screenshots show
+type_question() { # WINDOW TEXT: as question 1's text
+  xdotool windowfocus --sync "$1"
+  xdotool key ctrl+a
+  xdotool type --delay 30 "$2"
+}
+type_question "$first_window" "Pergunta do primeiro"
+type_question "$second_window" "Pergunta do segundo"
+xdotool windowfocus --sync "$first_window"
+xdotool key ctrl+s
+wait_for "the first save to hold the folder's lock" test -e "$pair/.zendrilo-save.lock"
+xdotool windowfocus --sync "$second_window"
+xdotool key ctrl+s
+asked() { xdotool search --all --onlyvisible --pid "$second" --name 'editor de concurso' 2>/dev/null | grep -vx "$second_window" | head -1; }
+wait_for "the second editor to ask" eval '[ -n "$(asked)" ]'
+tree=$E2E_SHOTS/second-asks.tree
+reads() { awk -F'\t' -v n="$1" '$2 == n { found = 1 } END { exit !found }' "$tree"; }
+read_second() { A11Y_PID=$second timeout 30 /usr/bin/python3 "$reader" showing >"$tree" 2>"$tree.err" && reads "$1"; }
+wait_quietly read_second "bqfase1.txt foi alterado por outro programa depois que o editor o leu."
+shot second-asks
+reads "bqfase1.txt foi alterado por outro programa depois que o editor o leu." ||
+  fail "the second editor does not ask about the first's save: $(cut -f1,2 "$tree" | tr '\n' '|')"
+question1() { sed -n 2p "$pair/bqfase1.txt" | iconv -f WINDOWS-1252 -t UTF-8; }
+[ "$(question1)" = $'Pergunta do primeiro\r' ] || fail "the bank's question 1 is \"$(question1)\" while the second asks"
+timeout 5 xdotool windowfocus --sync "$(asked)"
+xdotool key Escape # "Cancelar", the default
+wait_for "the question to close" eval '[ -z "$(asked)" ]'
+wait_quietly read_second "Nada foi gravado: bqfase1.txt foi alterado por outro programa."
+reads "Nada foi gravado: bqfase1.txt foi alterado por outro programa." ||
+  fail "the second editor's status bar: $(cut -f1,2 "$tree" | tr '\n' '|')"
+awk -F'\t' '$4 == "Pergunta do segundo" { found = 1 } END { exit !found }' "$tree" ||
+  fail "the second editor no longer shows its question: $(cut -f1,4 "$tree" | tr '\n' '|')"
+[[ "$(xdotool getwindowname "$second_window")" = *'*' ]] ||
+  fail "the second editor's title does not say it has unsaved changes: $(xdotool getwindowname "$second_window")"
+[ "$(question1)" = $'Pergunta do primeiro\r' ] || fail "the bank's question 1 is \"$(question1)\""
+cmp -s "$pair/bqfase1.txt.bak" "$E2E_WORK/sample1.txt" || fail "bqfase1.txt.bak is not the bank as it was"
+[ ! -e "$pair/.zendrilo-save.lock" ] || fail "the folder's lock was left behind"
+stop_program
+E2E_PID=$first
+stop_program
 finish

@@ -429,18 +429,33 @@ private slots:
 
     // Two editors on one folder: A saves question 1, then B, which read the bank before, saves
     // question 2. B's save asks before it writes over A's change, and does as the author says.
+    // Also when A's save comes while B's is under way (both pressed Ctrl+S at once): after B's
+    // look at the bank, before its rename.
     void asksBeforeWritingOverAnotherEditor_data() {
         QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("atOnce");
         QTest::addColumn<QString>("outcome"); // what B's status bar says
-        QTest::newRow("reload") << "recarregar"
-                                << "Recarregado: bqfase1.txt. Nada foi gravado.";
-        QTest::newRow("write over it") << "gravarPorCima"
-                                       << "Gravado: bqfase1.txt";
-        QTest::newRow("cancel") << "cancelar"
-                                << "Nada foi gravado: bqfase1.txt foi alterado por outro programa.";
+        for (const bool atOnce : {false, true}) {
+            const auto row = [atOnce](const char* name) -> QTestData& {
+                return QTest::addRow("%s%s", name, atOnce ? ", both at once" : "");
+            };
+            // At once, B's quote is written before it asks.
+            row("reload") << "recarregar" << atOnce
+                          << (atOnce ? "Gravado: bqfase3.txt. Recarregado: bqfase1.txt."
+                                     : "Recarregado: bqfase1.txt. Nada foi gravado.");
+            row("write over it") << "gravarPorCima" << atOnce
+                                 << (atOnce ? "Gravado: bqfase3.txt, bqfase1.txt"
+                                            : "Gravado: bqfase1.txt");
+            row("cancel") << "cancelar" << atOnce
+                          << (atOnce ? "Gravado: bqfase3.txt. Não gravado: bqfase1.txt foi "
+                                       "alterado por outro programa."
+                                     : "Nada foi gravado: bqfase1.txt foi alterado por outro "
+                                       "programa.");
+        }
     }
     void asksBeforeWritingOverAnotherEditor() {
         QFETCH(QString, button);
+        QFETCH(bool, atOnce);
         QFETCH(QString, outcome);
         QTemporaryDir dir;
         const QString path = dir.filePath(fileName(PhaseOneBank));
@@ -454,19 +469,50 @@ private slots:
         showQuestion(b, 1, 2);
         const QString original2 = box(b, 1, QStringLiteral("texto"))->text();
 
-        showQuestion(a, 1, 1);
-        type(box(a, 1, QStringLiteral("texto")), QStringLiteral("Pergunta de A"));
-        save(a);
-        QCOMPARE(status(a), QStringLiteral("Gravado: bqfase1.txt"));
-        const QByteArray saved = readAll(path);
+        QByteArray saved;
+        const auto saveA = [&] {
+            showQuestion(a, 1, 1);
+            type(box(a, 1, QStringLiteral("texto")), QStringLiteral("Pergunta de A"));
+            save(a);
+            saved = readAll(path);
+        };
+        if (!atOnce)
+            saveA();
         showQuestion(b, 1, 2);
         type(box(b, 1, QStringLiteral("texto")), QStringLiteral("Pergunta de B"));
+        bool first = true;
+        if (atOnce) {
+            click(find(section(b, 3), QStringLiteral("novaCitacao")));
+            type(box(b, 3, QStringLiteral("citacao")), QStringLiteral("Citação de B"));
+        }
+        if (atOnce)
+            b.contest().setBeforeReplace([&](const QString&) {
+                if (std::exchange(first, false))
+                    saveA();
+            });
         QString asked;
         answerPrompt(button, &asked, QStringLiteral("alteradoPorOutro"));
+        // A failed save's box in the question's place is closed, and said.
+        QString failed;
+        QTimer::singleShot(0, [&failed] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->objectName() != QStringLiteral("erroAoGravar"))
+                return;
+            failed = box->text();
+            box->accept();
+        });
         save(b);
+        b.contest().setBeforeReplace(nullptr);
+        QCOMPARE(failed, QString());
+        QCOMPARE(status(a), QStringLiteral("Gravado: bqfase1.txt"));
         QCOMPARE(asked, QStringLiteral("bqfase1.txt foi alterado por outro programa depois que o "
                                        "editor o leu."));
         QCOMPARE(status(b), outcome);
+        if (atOnce) {
+            Banks quotes;
+            quotes.load(QuoteBank, dir.filePath(fileName(QuoteBank)));
+            QCOMPARE(quotes.line(QuoteBank, quoteLine(1)), QStringLiteral("Citação de B"));
+        }
 
         // What each editor shows of question 1 and 2 now, and what the file holds.
         const auto shown = [](EditorWindow& window) {
@@ -543,6 +589,47 @@ private slots:
         QCOMPARE(banks.line(PhaseOneBank, questionLine(1)), QStringLiteral("Nova pergunta"));
         QCOMPARE(banks.line(PuzzleBank, clueLine(1)), QStringLiteral("Nova dica"));
         QVERIFY(QFileInfo(quotes).isDir());
+        QVERIFY(window.isWindowModified());
+    }
+
+    // A bank replaced, while the editor had it open, by a link to another contest's bank: the
+    // save says so and writes nothing, in neither folder; the edit stays in the editor.
+    void refusesALinkOutOfTheFolder() {
+        QTemporaryDir dir;
+        QTemporaryDir other;
+        const QString sample = QStringLiteral(ZENDRILO_SOURCE_DIR "/content/") + fileName(1);
+        const QString path = dir.filePath(fileName(PhaseOneBank));
+        const QString theirs = other.filePath(fileName(PhaseOneBank));
+        QVERIFY(QFile::copy(sample, path));
+        writeAll(theirs, "Outro concurso\r\nQual?\r\n");
+        EditorWindow window(dir.path());
+        window.show();
+        type(box(window, 1, QStringLiteral("texto")), QStringLiteral("Pergunta deste concurso"));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(theirs, path));
+        QString asked;
+        answerPrompt(QStringLiteral("gravarPorCima"), &asked, QStringLiteral("alteradoPorOutro"));
+        QString reported;
+        QTimer::singleShot(0, [&reported] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->objectName() != QStringLiteral("erroAoGravar"))
+                return;
+            reported = box->text();
+            box->accept();
+        });
+        save(window);
+        QCOMPARE(asked, QString());
+        QCOMPARE(reported,
+                 QStringLiteral("Não foi possível gravar bqfase1.txt: é um link para um arquivo "
+                                "fora da pasta do concurso (%1); o editor não grava nele")
+                     .arg(QFileInfo(theirs).canonicalFilePath()));
+        QCOMPARE(readAll(theirs), QByteArray("Outro concurso\r\nQual?\r\n"));
+        QCOMPARE(QDir(other.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{fileName(PhaseOneBank)});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{fileName(PhaseOneBank)});
+        QCOMPARE(box(window, 1, QStringLiteral("texto"))->text(),
+                 QStringLiteral("Pergunta deste concurso"));
         QVERIFY(window.isWindowModified());
     }
 
