@@ -194,7 +194,7 @@ DiskFile DiskFile::at(const QString& path) {
 // on a large bank.
 DiskFile DiskFile::of(const QByteArray& bytes) {
     return DiskFile{FileKind::Regular, bytes.size(),
-                    QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256)};
+                    QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256), QString()};
 }
 
 bool DiskFile::sameContent(const DiskFile& other) const {
