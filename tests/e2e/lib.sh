@@ -223,7 +223,9 @@ type_text() {
 # Screenshot of the window into $E2E_SHOTS/NAME.png, without the bells import rings otherwise
 # (the sound tests count the bells).
 shot() {
-  import -silent -window "$E2E_WINDOW" "$E2E_SHOTS/$1.png" 2>/dev/null || fail "no screenshot $1"
+  # Bounded: import waits for ever on a window that went while it looked.
+  timeout 20 import -silent -window "$E2E_WINDOW" "$E2E_SHOTS/$1.png" 2>/dev/null ||
+    fail "no screenshot $1"
 }
 
 # Window coordinates of a point on the page book, which sits 1 px inside the window's client.

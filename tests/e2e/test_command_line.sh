@@ -98,8 +98,13 @@ for answer in cancel choose; do
     E2E_PID=
     [ "$status" = 0 ] || fail "ended with $status after the dialog was cancelled: $(cat "$E2E_WORK/program.log")"
   else
+    chooser=$(dialog)
     xdotool type --delay 30 "$E2E_WORK/contest"
     xdotool key Return
+    # The dialog goes first: its title is the program's too, and a window on its way out is no
+    # window to take a screenshot of.
+    wait_for "the folder dialog to close" eval \
+      '! xdotool search --onlyvisible --pid "$E2E_PID" --name . 2>/dev/null | grep -qx "$chooser"'
     wait_for_window
     read_from() { grep -E "open(at)?\(.*\"$1\", O_RDONLY" "$trace" | grep -vq ' = -1'; }
     wait_for "the chosen folder's banks to be read" read_from "$E2E_WORK/contest/bqfase1.txt"
