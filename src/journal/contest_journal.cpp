@@ -46,6 +46,10 @@ QByteArray fingerprintFrom(const Banks& banks, int first) {
     return hash.result();
 }
 
+// The lock of a journal whose disk did not answer at the end: kept to the end of the process,
+// never unlocked (held here, it is no leak).
+QLockFile* stayingLock = nullptr;
+
 // Where the lock of a journal lies.
 QString lockPath(const QString& journal) {
     return journal + QStringLiteral(".lock");
@@ -86,7 +90,7 @@ ContestJournal::~ContestJournal() {
     const bool whole = !m_journal || m_journal->stop();
     m_journal.reset();
     if (!whole && m_lock)
-        (void)m_lock.release();
+        stayingLock = m_lock.release();
 }
 
 QString ContestJournal::journalElsewhere(const Banks& banks) const {

@@ -18,7 +18,7 @@ streams() { pactl list sink-inputs | grep -c "application.process.id = \"$E2E_PI
 loaded() { awk '$6 ~ /zendrilo-sound\.so$/ {print $6}' "/proc/$E2E_PID/maps" | sort -u; }
 # The places fixed at build time, as the program holds them: the plugins' folders, the build's
 # first (beside the program comes before them all).
-folders=$(strings -n 8 "$exe" | awk -v d="$(dirname "$module")" 'index($0, d) == 1 && !/[[:space:]]/ { print; exit }')
+folders=$(strings -n 8 "$exe" | awk -v d="$(dirname "$module")" '$0 == d || index($0, d ":") == 1 { print; exit }')
 [ -n "$folders" ] || fail "the program holds no fixed place for its plugins"
 places=
 for folder in ${folders//:/ }; do places+="$folder/zendrilo-sound.so "; done
