@@ -20,10 +20,6 @@ EditorCommandLine ending(int code, const QString& output, const QString& error) 
     return line;
 }
 
-QString refused(const QString& what) {
-    return QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(Program, what);
-}
-
 } // namespace
 
 EditorCommandLine readEditorCommandLine(const QStringList& arguments) {
@@ -43,30 +39,11 @@ EditorCommandLine readEditorCommandLine(const QStringList& arguments) {
 
     if (arguments.isEmpty())
         return {};
-    if (!parser.parse(arguments))
-        return ending(2, {}, refused(parser.errorText()));
-    const bool all = parser.isSet(QStringLiteral("help-all"));
-    if (parser.isSet(help) || all) {
-        QString text = parser.helpText();
-        // Named as it is installed, not by the path it was started by (there is no application
-        // object to ask yet).
-        text.replace(0, text.indexOf(QLatin1Char('\n')),
-                     QStringLiteral("Usage: %1 [options] [FOLDER]").arg(Program));
-        if (all)
-            text += qtOptionsHelp();
-        return ending(0, text, {});
-    }
-    if (parser.isSet(version))
-        return ending(0, QStringLiteral("%1 %2\n").arg(Program, QLatin1String(ZENDRILO_VERSION)),
-                      {});
-    const QStringList folders = parser.positionalArguments();
-    if (folders.size() > 1)
-        return ending(2, {},
-                      refused(QStringLiteral("one contest folder only, but %1 were given: %2")
-                                  .arg(folders.size())
-                                  .arg(QLatin1Char('"') + folders.join(QLatin1String("\", \"")) +
-                                       QLatin1Char('"'))));
+    QString folder;
+    if (const auto answer = standardAnswer(parser, arguments, help, version, Program,
+                                           QLatin1String(ZENDRILO_VERSION), &folder))
+        return ending(answer->exitCode, answer->output, answer->error);
     EditorCommandLine line;
-    line.folder = folders.value(0);
+    line.folder = folder;
     return line;
 }

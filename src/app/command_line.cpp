@@ -29,10 +29,6 @@ CommandLine ending(int code, const QString& output, const QString& error) {
     return line;
 }
 
-QString refused(const QString& what) {
-    return QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(Program, what);
-}
-
 // A name's bytes as text: valid UTF-8 as it reads, any other byte as \xHH.
 QString shownBytes(const QByteArray& bytes) {
     QString out;
@@ -129,30 +125,10 @@ CommandLine readCommandLine(const QStringList& arguments) {
 
     if (arguments.isEmpty())
         return {};
-    if (!parser.parse(withoutAudienceOption(arguments)))
-        return ending(2, {}, refused(parser.errorText()));
-    const bool all = parser.isSet(QStringLiteral("help-all"));
-    if (parser.isSet(help) || all) {
-        QString text = parser.helpText();
-        // The usage line names the program as its launcher is called, not the path it was
-        // started by (Qt has no application object to ask yet).
-        text.replace(0, text.indexOf(QLatin1Char('\n')),
-                     QStringLiteral("Usage: %1 [options] [FOLDER]").arg(Program));
-        if (all)
-            text += qtOptionsHelp();
-        return ending(0, text, {});
-    }
-    if (parser.isSet(version))
-        return ending(0, QStringLiteral("%1 %2\n").arg(Program, QLatin1String(ZENDRILO_VERSION)),
-                      {});
-
-    const QStringList folders = parser.positionalArguments();
-    if (folders.size() > 1)
-        return ending(2, {},
-                      refused(QStringLiteral("one contest folder only, but %1 were given: %2")
-                                  .arg(folders.size())
-                                  .arg(QLatin1Char('"') + folders.join(QLatin1String("\", \"")) +
-                                       QLatin1Char('"'))));
+    QString folder;
+    if (const auto answer = standardAnswer(parser, withoutAudienceOption(arguments), help, version,
+                                           Program, QLatin1String(ZENDRILO_VERSION), &folder))
+        return ending(answer->exitCode, answer->output, answer->error);
     CommandLine line;
     line.chooseFolder = parser.isSet(choose);
     line.audience = audienceOption(arguments);
@@ -162,10 +138,10 @@ CommandLine readCommandLine(const QStringList& arguments) {
             return ending(2, {}, QStringLiteral("%1: %2\n").arg(Program, keys.error));
         line.buzzerKeys = keys.keys;
     }
-    if (!folders.isEmpty()) {
-        if (const QString problem = folderProblem(folders.first()); !problem.isEmpty())
+    if (!parser.positionalArguments().isEmpty()) {
+        if (const QString problem = folderProblem(folder); !problem.isEmpty())
             return ending(2, {}, QStringLiteral("%1: %2\n").arg(Program, problem));
-        line.folder = QFileInfo(folders.first()).absoluteFilePath();
+        line.folder = QFileInfo(folder).absoluteFilePath();
     }
     return line;
 }
