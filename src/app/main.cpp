@@ -112,7 +112,10 @@ int main(int argc, char* argv[]) {
                                             [&window] { return window.buzzing(); });
         keys->takeKeysIn(&window);
         app.installEventFilter(keys.get());
-        QObject::connect(keys.get(), &BuzzerKeys::buzzed, &window, &MainWindow::buzz);
+        QObject::connect(keys.get(), &BuzzerKeys::buzzed, &window,
+                         [&window](int team, qint64 pressedAtNs) {
+                             window.buzz(team, pressedAtNs, BuzzSource::Key);
+                         });
     }
     window.show();
     if (const AudienceOption& audience = command.audience; audience.requested) {

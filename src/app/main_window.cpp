@@ -291,7 +291,9 @@ void MainWindow::startDevices() {
     if (auto* plugin = loader.load<BuzzerPlugin>(QStringLiteral("zendrilo-buzzers.so"))) {
         std::unique_ptr<BuzzerInput> input = plugin->startBuzzers(
             {Scores::teamName(1), Scores::teamName(2), Scores::teamName(3), Scores::teamName(4)});
-        connect(input.get(), &BuzzerInput::buzzed, this, &MainWindow::buzz);
+        connect(input.get(), &BuzzerInput::buzzed, this, [this](int team, qint64 pressedAtNs) {
+            buzz(team, pressedAtNs, BuzzSource::Controller);
+        });
         connect(input.get(), &BuzzerInput::said, this,
                 [](const QString& line) { qCInfo(appLog, "%s", qPrintable(line)); });
         BuzzLock& lock = m_contest.buzzLock();
@@ -423,8 +425,8 @@ void MainWindow::backToBoard() {
         m_contest.showPage(ContestPage::PhaseTwo);
 }
 
-void MainWindow::buzz(int team, qint64 pressedAtNs) {
-    zw::runGuarded([&] { m_contest.buzz(team, pressedAtNs); });
+void MainWindow::buzz(int team, qint64 pressedAtNs, BuzzSource source) {
+    zw::runGuarded([&] { m_contest.buzz(team, pressedAtNs, source); });
 }
 
 bool MainWindow::undo() {

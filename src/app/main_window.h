@@ -90,7 +90,7 @@ public:
 
     // A team's buzzer (1 to 4), a key or a device, pressed at that moment of the steady clock
     // (ns), as the contest takes it; a failure is reported as a click's is.
-    void buzz(int team, qint64 pressedAtNs);
+    void buzz(int team, qint64 pressedAtNs, BuzzSource source = BuzzSource::Key);
     // Whether a buzz may count on the page on show, so that the buzzer keys are taken.
     bool buzzing() const { return m_contest.buzzLock().applies(); }
 

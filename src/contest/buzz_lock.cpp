@@ -5,6 +5,9 @@
 #include "contest/question_round.h"
 #include "contest/scores.h"
 
+#include <QDateTime>
+#include <algorithm>
+
 QString BuzzLock::firstText(int team) {
     return Scores::teamName(team) + QStringLiteral(" primeiro");
 }
@@ -27,6 +30,7 @@ void BuzzLock::close() {
 }
 
 void BuzzLock::reset() {
+    endRace();
     m_done = false;
     m_judging = false;
     m_turn = 0;
@@ -47,8 +51,14 @@ bool BuzzLock::givesWay(int team, qint64 pressedAtNs, qint64 nowNs) const {
            !m_out.test(std::size_t(team - 1));
 }
 
-BuzzLock::Outcome BuzzLock::buzz(int team, qint64 pressedAtNs) {
+BuzzLock::Outcome BuzzLock::buzz(int team, qint64 pressedAtNs, BuzzSource source) {
     const qint64 now = steadyNowNs();
+    const bool racing = !m_race.empty();
+    if (racing || givesWay(team, pressedAtNs, now) || mayBuzz(team)) {
+        if (!racing)
+            m_raceStartedMs = QDateTime::currentMSecsSinceEpoch();
+        m_race.push_back({team, pressedAtNs, source, false});
+    }
     if (givesWay(team, pressedAtNs, now)) {
         // The buzz sound already plays for the buzz taken; only the team changes.
         m_taken = team;
@@ -89,17 +99,20 @@ BuzzLock::Outcome BuzzLock::buzz(int team, qint64 pressedAtNs) {
 void BuzzLock::teamClicked(int team) {
     if (team < 1 || team > Scores::Teams)
         return;
+    endRace();
     m_turn = team;
     m_taken = 0;
     setFirst(0);
 }
 
 void BuzzLock::judging() {
+    endRace();
     m_judging = true;
     m_taken = 0;
 }
 
 void BuzzLock::judged(bool right) {
+    endRace();
     m_judging = false;
     m_taken = 0;
     // During the steal the team shown first is the one answering.
@@ -121,6 +134,7 @@ void BuzzLock::judged(bool right) {
 }
 
 void BuzzLock::solved() {
+    endRace();
     m_judging = false;
     m_taken = 0;
     m_turn = 0;
@@ -140,4 +154,25 @@ void BuzzLock::setFirst(int team) {
         return;
     m_first = team;
     emit firstChanged(team);
+}
+
+void BuzzLock::endRace() {
+    if (m_race.empty())
+        return;
+    EveningEntry race;
+    race.kind = EveningEntry::Kind::Race;
+    race.wallMs = m_raceStartedMs;
+    race.presses = std::exchange(m_race, {});
+    // The press that holds the turn won: the one taken, or the earlier one that took its place.
+    for (EveningEntry::Press& press : race.presses)
+        if (press.team == m_taken && press.pressedAtNs == m_takenPressedAt) {
+            press.won = true;
+            race.team = press.team;
+            break;
+        }
+    std::stable_sort(race.presses.begin(), race.presses.end(),
+                     [](const EveningEntry::Press& a, const EveningEntry::Press& b) {
+                         return a.pressedAtNs < b.pressedAtNs;
+                     });
+    emit raced(race);
 }

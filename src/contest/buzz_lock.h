@@ -1,11 +1,13 @@
 #pragma once
 
+#include "contest/evening.h"
 #include "contest/scores.h"
 
 #include <QObject>
 #include <QString>
 #include <bitset>
 #include <functional>
+#include <vector>
 
 class Cues;
 class QuestionRound;
@@ -59,7 +61,7 @@ public:
     // The team's buzzer (1 to 4), pressed at that moment of the steady clock (ns). One that
     // counts plays the buzz sound and chooses its team, or, while a click on a team's picture
     // would pay it, shows its team as first.
-    Outcome buzz(int team, qint64 pressedAtNs);
+    Outcome buzz(int team, qint64 pressedAtNs, BuzzSource source = BuzzSource::Key);
     // The host clicked a team's picture: that team has the turn, and buzzes wait for the
     // judgement.
     void teamClicked(int team);
@@ -81,9 +83,15 @@ signals:
     void firstChanged(int team);
     // A question or a puzzle came on show, or went.
     void appliesChanged(bool applies);
+    // A race is over (the host acted on it, or its page went): every press from the one taken
+    // first until then, earliest first, the winner's marked, as an entry of the evening's
+    // record timed at the first press's arrival.
+    void raced(const EveningEntry& race);
 
 private:
     void setFirst(int team);
+    // The race going on ends: raced() is sent.
+    void endRace();
     void reset();
     void setApplies(bool applies);
     // Whether the team's press, arriving now, is earlier than the buzz taken and may take its
@@ -109,4 +117,8 @@ private:
     int m_taken = 0;
     qint64 m_takenPressedAt = 0;
     qint64 m_takenAt = 0;
+    // The race going on: its presses as they arrived, and when the first arrived (ms since the
+    // epoch).
+    std::vector<EveningEntry::Press> m_race;
+    qint64 m_raceStartedMs = 0;
 };

@@ -1,6 +1,9 @@
 #include "contest/contest.h"
 
+#include "base/integer_text.h"
+
 #include <QDataStream>
+#include <QDateTime>
 #include <QIODevice>
 
 #include <utility>
@@ -19,6 +22,8 @@ Contest::Contest(SoundOutput* sound)
         keepScan();
         m_buzzLock.judged(m_puzzle.letterFound());
     });
+    connect(&m_buzzLock, &BuzzLock::raced, this,
+            [this](const EveningEntry& race) { record(race); });
 }
 
 Contest::State Contest::state() const {
@@ -93,29 +98,33 @@ void Contest::enterPhase(Phase phase) {
     }
     m_phase = phase;
     m_questions.setChallenges(phase == Phase::Challenges);
+    EveningEntry entry;
+    entry.kind = EveningEntry::Kind::Phase;
+    record(std::move(entry));
 }
 
 void Contest::leaveQuestion() {
     m_questions.leave();
 }
 
-bool Contest::step(const QString& what, const std::function<void()>& action) {
+bool Contest::step(const QString& what, const Facts& facts, const std::function<void()>& action) {
     keepScan();
     State before = state();
     try {
         action();
     } catch (...) {
-        keep(std::move(before), what);
+        keep(std::move(before), what, facts);
         throw;
     }
-    return keep(std::move(before), what);
+    return keep(std::move(before), what, facts);
 }
 
-bool Contest::keep(State before, const QString& what) {
+bool Contest::keep(State before, const QString& what, const Facts& facts) {
     State after = state();
     if (after == before)
         return false;
     m_redo.clear();
+    recordStep(before, what, facts);
     m_undo.push_back({std::move(before), std::move(after), what});
     if (m_undo.size() > std::size_t(KeptSteps))
         m_undo.pop_front();
@@ -123,12 +132,62 @@ bool Contest::keep(State before, const QString& what) {
     return true;
 }
 
+void Contest::record(EveningEntry entry) {
+    if (entry.wallMs == 0)
+        entry.wallMs = QDateTime::currentMSecsSinceEpoch();
+    entry.phase = m_phase;
+    entry.scores = m_scores.state().texts;
+    emit recorded(entry);
+}
+
+namespace {
+
+// A score's text as a number, 0 for one that is not.
+qint64 scoreValue(const QString& text) {
+    return parseIntegerText(text).value_or(0);
+}
+
+} // namespace
+
+void Contest::recordStep(const State& before, const QString& what, const Facts& facts) {
+    EveningEntry entry;
+    entry.kind = EveningEntry::Kind::Step;
+    entry.step = facts.step;
+    entry.team = facts.team;
+    entry.what = what;
+    entry.detail = facts.detail;
+    entry.how = facts.step == EveningEntry::Step::TeamChosen ? m_choosingBy : BuzzSource::Click;
+    const auto& was = before.scores.texts;
+    const auto& now = m_scores.state().texts;
+    if (facts.team >= 1 && facts.team <= Scores::Teams)
+        entry.points = scoreValue(now[facts.team - 1]) - scoreValue(was[facts.team - 1]);
+    if (facts.step == EveningEntry::Step::Letter) {
+        const auto& cellsBefore = before.puzzle.cells;
+        const auto& cellsNow = m_puzzle.state().cells;
+        for (std::size_t c = 0; c < cellsNow.size(); ++c)
+            entry.hits += cellsNow[c].uncovered && !cellsBefore[c].uncovered;
+    }
+    if (facts.step == EveningEntry::Step::AuthorShown)
+        entry.detail = m_quotes.tolvaskMarked()   ? BankLayout::Tolvask
+                       : m_quotes.brenmyrMarked() ? BankLayout::Brenmyr
+                                                  : QString();
+    if (facts.step == EveningEntry::Step::ScoresCorrected) {
+        QStringList changes;
+        for (int slot = 1; slot <= Scores::Teams; ++slot)
+            if (was[slot - 1] != now[slot - 1])
+                changes.append(QStringLiteral("%1 %2 \u2192 %3")
+                                   .arg(Scores::teamName(slot), was[slot - 1], now[slot - 1]));
+        entry.detail = changes.join(QStringLiteral(", "));
+    }
+    record(std::move(entry));
+}
+
 void Contest::keepScan() {
     if (!m_scan)
         return;
     Step scan = std::move(*m_scan);
     m_scan.reset();
-    keep(std::move(scan.before), scan.what);
+    keep(std::move(scan.before), scan.what, m_scanFacts);
 }
 
 QString Contest::selectedTeam(const QString& prefix) const {
@@ -145,7 +204,7 @@ void Contest::chooseQuestion(int bank, int n) {
                              .arg(Boards::header((n - 1) / rows + 1))
                              .arg(Boards::points(bank, row));
     // The question page comes on show within the step, so that undo and redo show it.
-    step(what, [&] {
+    step(what, {EveningEntry::Step::Question, 0, {}}, [&] {
         m_questions.choose(bank, n);
         m_page = ContestPage::Question;
     });
@@ -156,9 +215,11 @@ void Contest::chooseTeam(int slot) {
     if (slot < 1 || slot > Scores::Teams)
         return;
     const QString name = Scores::teamName(slot);
-    const QString what = m_questions.stealOpen() ? QStringLiteral("pontos tomados por ") + name
-                                                 : QStringLiteral("escolha de ") + name;
-    step(what, [&] { m_questions.chooseTeam(slot); });
+    const bool steal = m_questions.stealOpen();
+    const QString what =
+        steal ? QStringLiteral("pontos tomados por ") + name : QStringLiteral("escolha de ") + name;
+    step(what, {steal ? EveningEntry::Step::Steal : EveningEntry::Step::TeamChosen, slot, {}},
+         [&] { m_questions.chooseTeam(slot); });
 }
 
 // The buzzers hear of the host's judgement and clicks before the contest acts on them.
@@ -167,8 +228,15 @@ void Contest::clickTeam(int slot) {
     chooseTeam(slot);
 }
 
-void Contest::buzz(int team, qint64 pressedAtNs) {
-    m_buzzLock.buzz(team, pressedAtNs);
+void Contest::buzz(int team, qint64 pressedAtNs, BuzzSource source) {
+    m_choosingBy = source;
+    try {
+        m_buzzLock.buzz(team, pressedAtNs, source);
+    } catch (...) {
+        m_choosingBy = BuzzSource::Click;
+        throw;
+    }
+    m_choosingBy = BuzzSource::Click;
 }
 
 void Contest::chooseInstead(int slot) {
@@ -176,41 +244,53 @@ void Contest::chooseInstead(int slot) {
     // quietly (the journal hears it as an undo), so that undo does not bring it back.
     if (!m_undo.empty() && m_undo.back().after == state() && !m_scan) {
         const State before = m_undo.back().before;
+        EveningEntry entry;
+        entry.kind = EveningEntry::Kind::Undo;
+        entry.what = m_undo.back().what;
         m_undo.pop_back();
         m_scores.restore(before.scores);
+        record(std::move(entry));
         emit historyChanged(HistoryChange::Undo);
     }
     chooseTeam(slot);
 }
 
 void Contest::judge(int answer) {
-    m_buzzLock.judged(m_questions.key() == BankLayout::keyOf(answer));
+    const bool right = m_questions.key() == BankLayout::keyOf(answer);
+    m_buzzLock.judged(right);
     const QString what =
         QStringLiteral("resposta ") + QChar(u'A' + answer) + selectedTeam(QStringLiteral(" de "));
-    step(what, [&] { m_questions.judge(answer); });
+    step(what,
+         {EveningEntry::Step::Judged, m_scores.selected(),
+          right ? QStringLiteral("certa") : QStringLiteral("errada")},
+         [&] { m_questions.judge(answer); });
 }
 
 void Contest::revealAnswer() {
-    step(QStringLiteral("resposta certa mostrada"), [&] { m_questions.reveal(); });
+    step(QStringLiteral("resposta certa mostrada"), {EveningEntry::Step::AnswerShown, 0, {}},
+         [&] { m_questions.reveal(); });
 }
 
 void Contest::nextQuote() {
-    step(QStringLiteral("próxima citação"), [&] { m_quotes.next(); });
+    step(QStringLiteral("próxima citação"), {EveningEntry::Step::NextQuote, 0, {}},
+         [&] { m_quotes.next(); });
 }
 
 void Contest::revealAuthor() {
-    step(QStringLiteral("autor mostrado"), [&] { m_quotes.reveal(); });
+    step(QStringLiteral("autor mostrado"), {EveningEntry::Step::AuthorShown, 0, {}},
+         [&] { m_quotes.reveal(); });
 }
 
 void Contest::awardQuote(int slot) {
     if (slot < 1 || slot > Scores::Teams)
         return;
     step(QStringLiteral("%1 pontos para ").arg(QuoteRound::PointsPerTeam) + Scores::teamName(slot),
-         [&] { m_quotes.award(slot); });
+         {EveningEntry::Step::QuoteAwarded, slot, {}}, [&] { m_quotes.award(slot); });
 }
 
 void Contest::choosePuzzle(int n) {
-    step(QStringLiteral("enigma %1").arg(n), [&] { m_puzzle.setUp(n); });
+    step(QStringLiteral("enigma %1").arg(n),
+         {EveningEntry::Step::PuzzleChosen, 0, QString::number(n)}, [&] { m_puzzle.setUp(n); });
     openBuzzing();
 }
 
@@ -219,17 +299,19 @@ void Contest::startScan(const QString& guess) {
     keepScan();
     m_scan =
         Step{state(), {}, QStringLiteral("letra ") + guess + selectedTeam(QStringLiteral(" de "))};
+    m_scanFacts = {EveningEntry::Step::Letter, m_scores.selected(), guess};
     m_puzzle.startScan();
 }
 
 void Contest::solvePuzzle() {
     m_buzzLock.solved();
     step(QStringLiteral("enigma resolvido") + selectedTeam(QStringLiteral(" por ")),
-         [&] { m_puzzle.solve(); });
+         {EveningEntry::Step::Solved, m_scores.selected(), {}}, [&] { m_puzzle.solve(); });
 }
 
 void Contest::revealFinal() {
-    step(QStringLiteral("solução mostrada"), [&] { m_final.reveal(); });
+    step(QStringLiteral("solução mostrada"), {EveningEntry::Step::FinalShown, 0, {}},
+         [&] { m_final.reveal(); });
 }
 
 void Contest::applyBet(int slot, int sign, const QString& bet) {
@@ -238,11 +320,12 @@ void Contest::applyBet(int slot, int sign, const QString& bet) {
     const QString what =
         (sign > 0 ? QStringLiteral("aposta somada a ") : QStringLiteral("aposta tirada de ")) +
         Scores::teamName(slot);
-    step(what, [&] { m_final.applyBet(slot, sign, bet); });
+    step(what, {EveningEntry::Step::BetApplied, slot, (sign > 0 ? u'+' : u'\u2212') + bet},
+         [&] { m_final.applyBet(slot, sign, bet); });
 }
 
 void Contest::writeScores(const std::array<QString, Scores::Teams>& texts) {
-    step(QStringLiteral("placar editado"), [&] {
+    step(QStringLiteral("placar editado"), {EveningEntry::Step::ScoresCorrected, 0, {}}, [&] {
         for (int slot = 1; slot <= Scores::Teams; ++slot)
             m_scores.setText(slot, texts[slot - 1]);
     });
@@ -257,6 +340,10 @@ bool Contest::undo() {
     m_undo.pop_back();
     const Step& taken = m_redo.back();
     putBack(taken.before, QStringLiteral("Desfeito: ") + taken.what);
+    EveningEntry entry;
+    entry.kind = EveningEntry::Kind::Undo;
+    entry.what = taken.what;
+    record(std::move(entry));
     emit historyChanged(HistoryChange::Undo);
     return true;
 }
@@ -269,6 +356,10 @@ bool Contest::redo() {
     m_redo.pop_back();
     const Step& done = m_undo.back();
     putBack(done.after, QStringLiteral("Refeito: ") + done.what);
+    EveningEntry entry;
+    entry.kind = EveningEntry::Kind::Redo;
+    entry.what = done.what;
+    record(std::move(entry));
     emit historyChanged(HistoryChange::Redo);
     return true;
 }

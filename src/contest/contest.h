@@ -3,6 +3,7 @@
 #include "banks/banks.h"
 #include "contest/buzz_lock.h"
 #include "contest/cues.h"
+#include "contest/evening.h"
 #include "contest/final_round.h"
 #include "contest/letter_puzzle.h"
 #include "contest/question_round.h"
@@ -107,7 +108,7 @@ public:
     // A team's buzzer (1 to 4), a key or a device, pressed at that moment of the steady clock
     // (ns): the first press on a question or a puzzle chooses its team as a click on its picture
     // does.
-    void buzz(int team, qint64 pressedAtNs);
+    void buzz(int team, qint64 pressedAtNs, BuzzSource source = BuzzSource::Key);
     void judge(int answer);
     void revealAnswer();
     void nextQuote();
@@ -143,6 +144,9 @@ signals:
     void restored(const QString& announcement);
     // The history changed: a step kept (Step), taken back (Undo) or done again (Redo).
     void historyChanged(Contest::HistoryChange change);
+    // An entry for the evening's record: a step kept, an undo or redo, a phase entered, a buzzer
+    // race, each with the time and the scores after it.
+    void recorded(const EveningEntry& entry);
 
 private:
     struct Step {
@@ -150,11 +154,20 @@ private:
         State after;
         QString what;
     };
+    // What the record says of a step, besides its name and the scores.
+    struct Facts {
+        EveningEntry::Step step = EveningEntry::Step::None;
+        int team = 0;
+        QString detail;
+    };
 
     // Runs the action as one step named `what`: kept when it changed the state, also when it
     // failed halfway (what it did before stays, and can be taken back).
-    bool step(const QString& what, const std::function<void()>& action);
-    bool keep(State before, const QString& what);
+    bool step(const QString& what, const Facts& facts, const std::function<void()>& action);
+    bool keep(State before, const QString& what, const Facts& facts);
+    // The entry's time, phase and scores filled in, and recorded() sent.
+    void record(EveningEntry entry);
+    void recordStep(const State& before, const QString& what, const Facts& facts);
     // The guess whose scan runs, kept as a step now.
     void keepScan();
     QString selectedTeam(const QString& prefix) const;
@@ -184,4 +197,7 @@ private:
     std::deque<Step> m_redo;
     // The guess being scanned: the state before it, until its scan ends.
     std::optional<Step> m_scan;
+    Facts m_scanFacts;
+    // The buzzer whose press is choosing its team now; a click otherwise.
+    BuzzSource m_choosingBy = BuzzSource::Click;
 };

@@ -1,5 +1,6 @@
 #include "journal/contest_journal.h"
 
+#include "journal/evening_record.h"
 #include "journal/journal_format.h"
 #include "journal/journal_location.h"
 #include "journal/journal_log.h"
@@ -79,7 +80,7 @@ QString keepJournalAside(const QString& path) {
 
 ContestJournal::ContestJournal(Contest& contest, const QString& folder, AskToResume ask,
                                const QString& path)
-    : m_contest(contest), m_ask(std::move(ask)),
+    : m_contest(contest), m_ask(std::move(ask)), m_folder(folder),
       m_path(path.isEmpty() ? journalPath(folder) : path) {
 }
 
@@ -153,6 +154,7 @@ bool ContestJournal::start() {
 
     JournalHistory history;
     bool keepOld = false;
+    bool resumed = false;
     std::optional<Contest::State> last;
     if (reading.found && (!reading.endedNormally || reading.closedBeforeTheEnd))
         last = Contest::stateFromBytes(reading.history.currentState());
@@ -167,7 +169,8 @@ bool ContestJournal::start() {
         offer.foundElsewhere = foundElsewhere;
         offer.kept = QFileInfo(readPath).lastModified();
         const auto states = historyStates(reading.history);
-        if (!m_ask(offer)) {
+        resumed = m_ask(offer);
+        if (!resumed) {
             keepOld = true;
         } else if (offer.banksChanged) {
             // Other banks: their questions and puzzles are not the ones played. The history
@@ -203,8 +206,20 @@ bool ContestJournal::start() {
         emit keptAside(aside);
     }
 
-    m_journal =
-        std::make_unique<Journal>(m_path, fingerprint, history, keepOld, Journal::Options{});
+    // A contest taken up goes on in the record it began; a new one begins its own, and the
+    // oldest beyond the folder's last contests go.
+    Journal::Options options;
+    const QStringList records = eveningRecordPaths(m_path);
+    if (resumed && !foundElsewhere && !records.isEmpty()) {
+        m_recordPath = records.back();
+    } else {
+        m_recordPath = newEveningRecordPath(m_path, QDateTime::currentDateTime());
+        for (qsizetype k = 0; k + evening_record::KeptContests - 1 < records.size(); ++k)
+            options.recordsToRemove.append(records[k]);
+    }
+    options.recordPath = m_recordPath;
+    options.recordHeader = evening_record::header(m_folder);
+    m_journal = std::make_unique<Journal>(m_path, fingerprint, history, keepOld, options);
     connect(m_journal.get(), &Journal::cannotKeepCopy, this, [this](const QString& line) {
         qCWarning(journalLog, "%s", qPrintable(line));
         emit cannotKeepCopy(line);
@@ -220,6 +235,10 @@ bool ContestJournal::start() {
         append(kinds[int(change)]);
     });
     connect(&contest, &Contest::pageChanged, this, [this] { append(JournalKind::Page); });
+    if (resumed)
+        appendEntry(EveningEntry::Kind::Resumed);
+    connect(&contest, &Contest::recorded, this,
+            [this](const EveningEntry& entry) { appendEntry(entry); });
     // The desktop logging out may end the program without closing the window.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ContestJournal::endNormally);
     return true;
@@ -238,9 +257,30 @@ void ContestJournal::append(JournalKind kind) {
     m_writtenPage = contest.page();
 }
 
+void ContestJournal::appendEntry(EveningEntry::Kind kind) {
+    EveningEntry entry;
+    entry.kind = kind;
+    entry.wallMs = QDateTime::currentMSecsSinceEpoch();
+    entry.phase = m_contest.phase();
+    entry.scores = m_contest.scores().state().texts;
+    appendEntry(std::move(entry));
+}
+
+void ContestJournal::appendEntry(EveningEntry entry) {
+    if (!m_journal || m_ended)
+        return;
+    if (!std::exchange(m_recordBegun, true) && entry.kind != EveningEntry::Kind::Resumed)
+        appendEntry(EveningEntry::Kind::Started);
+    m_journal->appendEntry([entry = std::move(entry)] { return evening_record::frame(entry); });
+}
+
 void ContestJournal::endNormally() {
     if (!m_journal || m_ended)
         return;
+    // A contest that never had an entry leaves no record.
+    if (m_recordBegun)
+        appendEntry(m_contest.page() == ContestPage::Winner ? EveningEntry::Kind::Ended
+                                                            : EveningEntry::Kind::Closed);
     if (m_contest.page() == ContestPage::Winner)
         m_journal->endNormally();
     else

@@ -68,6 +68,8 @@ public:
     void endWhenClosed(QObject* window);
 
     Journal* journal() const { return m_journal.get(); }
+    // The evening's record this contest is kept in (evening_record.h); empty before start().
+    QString recordPath() const { return m_recordPath; }
 
 signals:
     // The journal cannot be written; the line says why, once.
@@ -86,16 +88,23 @@ protected:
 
 private:
     void append(JournalKind kind);
+    // An entry for the evening's record; the contest's beginning goes first, with the first.
+    void appendEntry(EveningEntry::Kind kind);
+    void appendEntry(EveningEntry entry);
 
     // Another folder's journal, not ended, with these banks and written within ElsewhereHours.
     QString journalElsewhere(const Banks& banks) const;
 
     Contest& m_contest;
     AskToResume m_ask;
+    QString m_folder;
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<Journal> m_journal;
     bool m_ended = false;
+    QString m_recordPath;
+    // The record has its first entry (the contest begun or taken up).
+    bool m_recordBegun = false;
     // The page of the last state written.
     ContestPage m_writtenPage = ContestPage::Winner;
 };

@@ -321,6 +321,7 @@ struct Journal::Writer {
     void writeBatch(std::vector<Pending>& batch);
     bool catchUp();
     bool writeFresh();
+    void writeEntries(const QByteArray& frames);
     bool appendRecords(const QByteArray& bytes);
     bool fileStillThere();
     void endAtLast();
@@ -389,7 +390,19 @@ struct Journal::Writer {
     bool delayedTold = false;
     // The disk's calls go to the helper process.
     const bool helped;
+    // The evening's record: its file, its size, and the frames the disk has not taken yet.
+    int recordFd = -1;
+    qint64 recordSize = 0;
+    QByteArray recordBacklog;
+    bool recordTold = false;
 };
+
+namespace {
+
+// The kind of a pending entry of the evening's record; never written to the journal.
+constexpr JournalKind EntryKind = JournalKind(0x80);
+
+} // namespace
 
 QString journalBehindMark(const QString& path) {
     return path + QStringLiteral(".behind");
@@ -455,6 +468,12 @@ void Journal::append(JournalKind kind, const QByteArray& state) {
 void Journal::append(JournalKind kind, StateMaker makeState) {
     if (!m_writer->broken.load(std::memory_order_acquire))
         m_writer->push(new Writer::Pending{kind, {}, std::move(makeState), nullptr});
+}
+
+void Journal::appendEntry(StateMaker makeFrame) {
+    if (!m_writer->options.recordPath.isEmpty() &&
+        !m_writer->broken.load(std::memory_order_acquire))
+        m_writer->push(new Writer::Pending{EntryKind, {}, std::move(makeFrame), nullptr});
 }
 
 void Journal::end(const QByteArray& mark) {
@@ -618,7 +637,7 @@ void Journal::Writer::work(const QByteArray& givenFingerprint, const JournalHist
         if (!inbox.load(std::memory_order_acquire)) {
             if (stopping)
                 break;
-            if (!behind || broken) {
+            if ((!behind && recordBacklog.isEmpty()) || broken) {
                 bell.wait(rung, std::memory_order_acquire);
                 continue;
             }
@@ -627,7 +646,11 @@ void Journal::Writer::work(const QByteArray& givenFingerprint, const JournalHist
             const auto retry = lastTry + std::chrono::milliseconds(options.retryMs);
             if (Clock::now() >= retry) {
                 diskSince = Clock::now();
-                catchUp();
+                if (behind)
+                    catchUp();
+                else
+                    lastTry = Clock::now();
+                writeEntries({});
             } else {
                 std::this_thread::sleep_for(
                     std::min<Clock::duration>(retry - Clock::now(), std::chrono::milliseconds(50)));
@@ -673,13 +696,29 @@ void Journal::Writer::work(const QByteArray& givenFingerprint, const JournalHist
     endAtLast();
     if (fd >= 0)
         disk->close(fd);
+    if (!broken)
+        writeEntries({});
+    if (recordFd >= 0)
+        disk->close(recordFd);
 }
 
 void Journal::Writer::writeBatch(std::vector<Pending>& batch) {
     QByteArray bytes;
+    QByteArray entries;
+    // The record's entries after the journal's records: a crash between the two leaves the
+    // state to take up, and at worst an entry short.
+    struct WriteEntries {
+        Writer& writer;
+        QByteArray& entries;
+        ~WriteEntries() { writer.writeEntries(entries); }
+    } writeThem{*this, entries};
     for (Pending& pending : batch) {
         if (pending.make)
             pending.state = std::exchange(pending.make, nullptr)();
+        if (pending.kind == EntryKind) {
+            entries.append(pending.state);
+            continue;
+        }
         if (pending.state.size() > journal_format::MaxPayload) {
             giveUp(path, QStringLiteral("a state of %1 bytes").arg(pending.state.size()));
             return;
@@ -918,4 +957,69 @@ void Journal::Writer::setMark(bool on) {
     }
     marked = on;
     syncFolder();
+}
+
+// The record's frames appended (the file made at the first, the old records removed then); what
+// the disk does not take waits for the next batch or the next try.
+void Journal::Writer::writeEntries(const QByteArray& frames) {
+    recordBacklog.append(frames);
+    if (recordBacklog.isEmpty() || options.recordPath.isEmpty())
+        return;
+    const QByteArray name = native(options.recordPath);
+    if (recordFd >= 0) {
+        // Removed during the show: a new file takes what comes.
+        struct stat held {};
+        if (disk->fstat(recordFd, held) != 0 || held.st_nlink == 0) {
+            disk->close(recordFd);
+            recordFd = -1;
+        }
+    }
+    if (recordFd < 0) {
+        for (const QString& old : options.recordsToRemove)
+            disk->unlink(native(old));
+        const int made =
+            disk->open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        struct stat info {};
+        if (made >= 0 && (disk->fstat(made, info) != 0 || !S_ISREG(info.st_mode))) {
+            disk->close(made);
+            if (!std::exchange(recordTold, true))
+                qCWarning(journalLog,
+                          "Zendrilo: the evening's record %s is not a file; it is not "
+                          "kept.",
+                          qPrintable(options.recordPath));
+            recordBacklog.clear();
+            return;
+        }
+        if (made < 0) {
+            if (!std::exchange(recordTold, true))
+                qCWarning(journalLog,
+                          "Zendrilo: the evening's record %s cannot be written (%s); "
+                          "it is tried again.",
+                          qPrintable(options.recordPath), qPrintable(reason(-made)));
+            return;
+        }
+        recordFd = made;
+        recordSize = info.st_size;
+        if (recordSize == 0)
+            recordBacklog.prepend(options.recordHeader);
+    }
+    int error = writeAll(recordFd, recordBacklog, recordSize);
+    if (error == 0)
+        error = -disk->fdatasync(recordFd);
+    if (error != 0) {
+        // Cut back to its whole entries; they are written again at the next try.
+        if (disk->ftruncate(recordFd, recordSize) == 0)
+            disk->fdatasync(recordFd);
+        if (recordSize == 0 && recordBacklog.startsWith(options.recordHeader))
+            recordBacklog.remove(0, options.recordHeader.size());
+        if (!std::exchange(recordTold, true))
+            qCWarning(journalLog,
+                      "Zendrilo: the evening's record %s cannot be written (%s); it "
+                      "is tried again.",
+                      qPrintable(options.recordPath), qPrintable(reason(error)));
+        return;
+    }
+    recordSize += recordBacklog.size();
+    recordBacklog.clear();
+    recordTold = false;
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -43,6 +44,12 @@ public:
         // How long the worker lets what it was woken for wait before it writes, so that the
         // disk's work comes after the window's repaint and a burst of records is synced once.
         int gatherMs = 20;
+        // The evening's record (evening_record.h): the file its entries go to, made at the first
+        // one (mode 0600) with `recordHeader` first, or gone on at its end when it is there; the
+        // older records to remove then. None is kept without a path.
+        QString recordPath;
+        QByteArray recordHeader;
+        QStringList recordsToRemove;
     };
 
     // Starts the journal at `path` (its folder made with mode 0700 where missing): a new file
@@ -65,6 +72,9 @@ public:
     // in order with the others. It holds what it needs by value and touches nothing else.
     using StateMaker = std::function<QByteArray()>;
     void append(JournalKind kind, StateMaker makeState);
+    // Queues an entry's frame for the evening's record, written by the same thread, in order with
+    // the journal's records, and made into bytes there.
+    void appendEntry(StateMaker makeFrame);
     // The mark of a normal end: the next start has nothing to take up.
     void endNormally() { end({}); }
     // The mark of a window closed before the contest's end: the next start offers it again.

@@ -62,7 +62,11 @@ quint32 crc32c(const char* data, qsizetype size, quint32 crc) {
 }
 
 QByteArray header(const QByteArray& fingerprint, quint32 version) {
-    QByteArray out(Magic, MagicSize);
+    return header(QByteArrayView(Magic, MagicSize), fingerprint, version);
+}
+
+QByteArray header(QByteArrayView magic, const QByteArray& fingerprint, quint32 version) {
+    QByteArray out(magic.data(), magic.size());
     putU32(out, version);
     putU32(out, quint32(fingerprint.size()));
     out.append(fingerprint);
@@ -71,14 +75,65 @@ QByteArray header(const QByteArray& fingerprint, quint32 version) {
 }
 
 QByteArray record(JournalKind kind, const QByteArray& payload) {
+    return frame(quint8(kind), payload);
+}
+
+QByteArray frame(quint8 kind, QByteArrayView payload) {
     QByteArray out;
     out.reserve(RecordHeaderSize + payload.size());
     putU32(out, quint32(payload.size()));
     const char kindByte = char(kind);
-    putU32(out, mask(crc32c(payload.constData(), payload.size(), crc32c(&kindByte, 1))));
+    putU32(out, mask(crc32c(payload.data(), payload.size(), crc32c(&kindByte, 1))));
     out.append(kindByte);
-    out.append(payload);
+    out.append(payload.data(), payload.size());
     return out;
+}
+
+quint32 readU32(const char* p) {
+    return load32(p);
+}
+
+qsizetype readHeader(QByteArrayView bytes, QByteArrayView magic, quint32& version,
+                     QByteArray& fingerprint) {
+    const char* data = bytes.data();
+    const qsizetype size = bytes.size();
+    const qsizetype fixed = magic.size() + 8;
+    if (std::memcmp(data, magic.data(), std::min(size, magic.size())) != 0)
+        return -1;
+    if (size < fixed)
+        return 0;
+    version = load32(data + magic.size());
+    const quint32 fingerprintSize = load32(data + magic.size() + 4);
+    if (fingerprintSize > MaxFingerprint)
+        return -1;
+    const qsizetype headerSize = fixed + qsizetype(fingerprintSize) + 4;
+    if (size < headerSize)
+        return 0;
+    if (load32(data + headerSize - 4) != mask(crc32c(data, headerSize - 4)))
+        return -1;
+    fingerprint = QByteArray(data + fixed, fingerprintSize);
+    return headerSize;
+}
+
+bool wholeFrameAt(QByteArrayView bytes, qsizetype at, quint8 first, quint8 last) {
+    const char* data = bytes.data();
+    const qsizetype size = bytes.size();
+    if (size - at < RecordHeaderSize)
+        return false;
+    const quint32 length = load32(data + at);
+    if (length > MaxPayload || size - at - RecordHeaderSize < qsizetype(length))
+        return false;
+    const char* kindByte = data + at + 8;
+    if (quint8(*kindByte) < first || quint8(*kindByte) > last)
+        return false;
+    return load32(data + at + 4) == mask(crc32c(kindByte + 1, length, crc32c(kindByte, 1)));
+}
+
+qsizetype nextWholeFrame(QByteArrayView bytes, qsizetype from, quint8 first, quint8 last) {
+    for (qsizetype at = from; at + RecordHeaderSize <= bytes.size(); ++at)
+        if (wholeFrameAt(bytes, at, first, last))
+            return at;
+    return -1;
 }
 
 QByteArray records(const JournalHistory& history) {
@@ -97,33 +152,20 @@ namespace {
 
 using namespace journal_format;
 
-bool knownKind(quint8 kind) {
-    return kind >= quint8(JournalKind::Step) && kind <= quint8(JournalKind::NormalEnd);
-}
-
 QString line(const QString& name, const QString& what) {
     return QStringLiteral("Zendrilo: the contest's journal %1 %2").arg(name, what);
 }
 
 // A whole record's length, check and kind at `at`.
 bool wholeRecordAt(const char* data, qsizetype size, qsizetype at) {
-    if (size - at < RecordHeaderSize)
-        return false;
-    const quint32 length = load32(data + at);
-    if (length > MaxPayload || size - at - RecordHeaderSize < qsizetype(length))
-        return false;
-    const char* kindByte = data + at + 8;
-    if (!knownKind(quint8(*kindByte)))
-        return false;
-    return load32(data + at + 4) == mask(crc32c(kindByte + 1, length, crc32c(kindByte, 1)));
+    return wholeFrameAt(QByteArrayView(data, size), at, quint8(JournalKind::Step),
+                        quint8(JournalKind::NormalEnd));
 }
 
 // The first whole record from `from` on, or -1.
 qsizetype nextWholeRecord(const char* data, qsizetype size, qsizetype from) {
-    for (qsizetype at = from; at + RecordHeaderSize <= size; ++at)
-        if (wholeRecordAt(data, size, at))
-            return at;
-    return -1;
+    return nextWholeFrame(QByteArrayView(data, size), from, quint8(JournalKind::Step),
+                          quint8(JournalKind::NormalEnd));
 }
 
 } // namespace

@@ -34,6 +34,20 @@ quint32 crc32c(const char* data, qsizetype size, quint32 crc = 0);
 
 QByteArray header(const QByteArray& fingerprint, quint32 version = Version);
 QByteArray record(JournalKind kind, const QByteArray& payload);
+
+// The same layout under another magic, for the files that share it (the evening's record): a
+// header, and frames of a kind byte and a payload, each checked.
+QByteArray header(QByteArrayView magic, const QByteArray& fingerprint, quint32 version);
+QByteArray frame(quint8 kind, QByteArrayView payload);
+quint32 readU32(const char* p);
+// The size of the whole header at the start of `bytes` under `magic`, with its version and
+// fingerprint; 0 when the bytes are cut short in it, -1 when it is damaged or another magic.
+qsizetype readHeader(QByteArrayView bytes, QByteArrayView magic, quint32& version,
+                     QByteArray& fingerprint);
+// Whether a whole frame whose kind lies from `first` to `last` starts at `at`; the next one from
+// `from` on, or -1.
+bool wholeFrameAt(QByteArrayView bytes, qsizetype at, quint8 first, quint8 last);
+qsizetype nextWholeFrame(QByteArrayView bytes, qsizetype from, quint8 first, quint8 last);
 // The records that make the history again (after the header): used to compact and to take up.
 QByteArray records(const JournalHistory& history);
 

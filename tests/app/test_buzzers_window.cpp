@@ -132,7 +132,8 @@ private slots:
                         [&f] { return f.window().buzzing(); });
         keys.takeKeysIn(&f.window());
         qApp->installEventFilter(&keys);
-        connect(&keys, &BuzzerKeys::buzzed, &f.window(), &MainWindow::buzz);
+        connect(&keys, &BuzzerKeys::buzzed, &f.window(),
+                [&f](int team, qint64 at) { f.window().buzz(team, at, BuzzSource::Key); });
         f.click(ids::IntroArtwork);
         f.click(ids::menuPhase(1));
         f.click(ids::tile(1, 1, 1));
