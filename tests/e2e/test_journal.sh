@@ -174,6 +174,9 @@ read_until undone label "Desfeito: passo do concurso retomado"
 # Closed with its close button in the middle of the contest: the next start offers it back in
 # words of its own, and Enter ("Continuar") brings it back where it was.
 close_normally
+# The evening's record lies beside the journal, ending with the close.
+records=$(ls "$XDG_STATE_HOME"/zendrilo/*.record-* 2>/dev/null | wc -l)
+[ "$records" -ge 1 ] || fail "no evening's record beside the journal"
 start_again
 wait_for_box
 read_tree closed-box
