@@ -51,7 +51,7 @@ scores() {
 expect_scores() {
   [ "$(scores "$1")" = "$2" ] || fail "$1: the scores read \"$(scores "$1")\", expected \"$2\""
 }
-journal() { find "$XDG_STATE_HOME/zendrilo" -maxdepth 1 -type f ! -name '*.old' 2>/dev/null | head -1; }
+journal() { find "$XDG_STATE_HOME/zendrilo" -maxdepth 1 -type f -name '*.journal' 2>/dev/null | head -1; }
 
 # The main window is the one of the contest's size: the box is titled "Zendrilo" too.
 main_window() {
@@ -196,6 +196,18 @@ read_tree fresh
 ! grep -qF "não terminou" "$E2E_SHOTS/fresh.tree" || fail "a box after a normal end"
 expect_scores fresh "0 0 0 0"
 [ -z "$(box_window)" ] || fail "a second window after starting anew"
+
+# Played to the winner and closed: the contest is over, and the next start asks nothing.
+play_tile winner
+double_click 761 536 # the score panel's corner: the winner announced
+winner_read() { read_tree winner && cut -f2 "$E2E_SHOTS/winner.tree" | grep -qxF "Vencedor: Tarvo"; }
+wait_for "the winner page" winner_read
+close_normally
+start_again
+read_until after-winner "push button" "Zendrilo: abrir o menu"
+sleep 2
+[ -z "$(box_window)" ] || fail "a box after a contest played to its winner"
+expect_scores after-winner "0 0 0 0"
 
 # "Começar de novo": scores 0, the old journal kept beside the new one.
 play_tile anew
