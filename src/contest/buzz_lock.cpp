@@ -54,7 +54,9 @@ bool BuzzLock::givesWay(int team, qint64 pressedAtNs, qint64 nowNs) const {
 BuzzLock::Outcome BuzzLock::buzz(int team, qint64 pressedAtNs, BuzzSource source) {
     const qint64 now = steadyNowNs();
     const bool racing = !m_race.empty();
-    if (racing || givesWay(team, pressedAtNs, now) || mayBuzz(team)) {
+    // A race keeps its first presses: a button held or hammered adds nothing to tell.
+    if ((racing || givesWay(team, pressedAtNs, now) || mayBuzz(team)) &&
+        m_race.size() < std::size_t(RacePresses)) {
         if (!racing)
             m_raceStartedMs = QDateTime::currentMSecsSinceEpoch();
         m_race.push_back({team, pressedAtNs, source, false});

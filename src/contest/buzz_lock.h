@@ -41,6 +41,8 @@ public:
     // How late an earlier press may still arrive and win: above the time a controller's press
     // takes to reach the window's thread (bench_buzzer_input: worst 6.3 ms on a loaded machine).
     static constexpr int GiveWayMs = 10;
+    // The presses a race keeps for the evening's record.
+    static constexpr int RacePresses = 64;
 
     // A buzz chooses its team through `choose`, the click on its picture as the contest takes
     // it (a step of its own), and an earlier press's team instead of it through `chooseInstead`

@@ -178,6 +178,56 @@ private slots:
         run(c, steps);
         QCOMPARE(shown, (QList<int>{3, 0}));
     }
+
+    // Each race as the evening's record keeps it: its presses earliest first, the winner's
+    // marked, and the margins a person reads.
+    void racesRecorded_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QStringList>("races");
+        QTest::newRow("a lone press")
+            << "q1:4 b3 jA" << QStringList{"corrida: Melko (tecla) primeiro"};
+        QTest::newRow("later presses lose, with their margins")
+            << "q1:4 b2@0 b4@3 b1@12 jA"
+            << QStringList{"corrida: Quenda (tecla) primeiro, Oxbrin (tecla) 3,0 ms depois, "
+                           "Tarvo (tecla) 12,0 ms depois"};
+        QTest::newRow("an earlier press arriving late wins")
+            << "q1:4 b3@5 b1@4 jB"
+            << QStringList{"corrida: Tarvo (tecla) primeiro, Melko (tecla) 1,0 ms depois"};
+        QTest::newRow("a wrong answer starts the next race")
+            << "q1:4 b3 jA b1 jB"
+            << QStringList{"corrida: Melko (tecla) primeiro", "corrida: Tarvo (tecla) primeiro"};
+        QTest::newRow("the host's click ends it")
+            << "q1:4 b2 c4 b1" << QStringList{"corrida: Quenda (tecla) primeiro"};
+        QTest::newRow("leaving ends it")
+            << "q1:4 b2 leave" << QStringList{"corrida: Quenda (tecla) primeiro"};
+        QTest::newRow("presses that count for nothing are no race")
+            << "b2 q1:4 jA jB" << QStringList{};
+    }
+    void racesRecorded() {
+        QFETCH(QString, steps);
+        BuzzShow c;
+        QStringList races;
+        connect(&c.lock, &BuzzLock::raced, this, [&](const EveningEntry& race) {
+            QCOMPARE(race.kind, EveningEntry::Kind::Race);
+            QVERIFY(race.wallMs > 0);
+            races << raceText(race);
+        });
+        run(c, steps);
+        QTEST(races, "races");
+    }
+
+    // A button hammered during a race: the record keeps its first presses, not thousands.
+    void raceKeepsItsFirstPresses() {
+        BuzzShow c;
+        run(c, QStringLiteral("q1:4 b1"));
+        for (int k = 0; k < 5000; ++k)
+            c.lock.buzz(2, steadyNowNs(), BuzzSource::Controller);
+        std::size_t presses = 0;
+        connect(&c.lock, &BuzzLock::raced, this,
+                [&](const EveningEntry& race) { presses = race.presses.size(); });
+        run(c, QStringLiteral("jA"));
+        QCOMPARE(presses, std::size_t(BuzzLock::RacePresses));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBuzzLock)
