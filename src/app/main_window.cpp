@@ -211,6 +211,7 @@ void MainWindow::wireContest() {
     connect(m_puzzlePage, &PuzzlePage::scanChosen, &m_contest, &Contest::startScan);
     connect(m_puzzlePage, &PuzzlePage::solveChosen, &m_contest, &Contest::solvePuzzle);
     connect(m_finalPage, &FinalPage::revealChosen, &m_contest, &Contest::revealFinal);
+    connect(m_finalPage, &FinalPage::betTyped, &m_contest, &Contest::typeBet);
     connect(m_finalPage, &FinalPage::betApplied, &m_contest, &Contest::applyBet);
     connect(m_scorePanel, &ScorePanel::teamChosen, &m_contest, &Contest::clickTeam);
 }

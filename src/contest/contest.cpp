@@ -314,6 +314,13 @@ void Contest::revealFinal() {
          [&] { m_final.reveal(); });
 }
 
+void Contest::typeBet(int slot, const QString& text) {
+    if (slot < 1 || slot > Scores::Teams || m_final.typedBet(slot) == text)
+        return;
+    m_final.typeBet(slot, text);
+    emit betTyped(slot);
+}
+
 void Contest::applyBet(int slot, int sign, const QString& bet) {
     if (slot < 1 || slot > Scores::Teams)
         return;
@@ -413,11 +420,15 @@ std::optional<Contest::State> Contest::stateFromBytes(const QByteArray& bytes) {
     quint32 magic = 0;
     quint16 version = 0;
     in >> magic >> version;
-    if (magic != StateMagic || version != StateVersion)
+    if (magic != StateMagic || (version != 1 && version != StateVersion))
         return std::nullopt;
 
     State state;
-    in >> state.scores >> state.questions >> state.quotes >> state.puzzle >> state.final;
+    in >> state.scores >> state.questions >> state.quotes >> state.puzzle;
+    if (version == 1)
+        FinalRound::readWithoutTypedBets(in, state.final);
+    else
+        in >> state.final;
     readEnum(in, state.phase, Phase::Final);
     readEnum(in, state.page, ContestPage::Winner);
     // Each part marks the stream corrupt on a value out of its range.

@@ -60,8 +60,10 @@ public:
     static constexpr int KeptSteps = 200;
 
     // A state as bytes, with the format's version first, and back: empty for bytes that are
-    // not a whole state of this version (cut short, damaged, another version).
-    static constexpr quint16 StateVersion = 1;
+    // not a whole state of this version or of version 1 (cut short, damaged, another version).
+    // Version 2 keeps the text typed in the final's bet boxes; a state of version 1 reads with
+    // each box holding its bet as last applied.
+    static constexpr quint16 StateVersion = 2;
     static QByteArray stateBytes(const State& state);
     static std::optional<State> stateFromBytes(const QByteArray& bytes);
 
@@ -119,6 +121,8 @@ public:
     void startScan(const QString& guess);
     void solvePuzzle();
     void revealFinal();
+    // The host typed in team N's bet box: no step of its own, as navigation (betTyped).
+    void typeBet(int slot, const QString& text);
     void applyBet(int slot, int sign, const QString& bet);
     // The score editor's OK: the four texts exactly as typed.
     void writeScores(const std::array<QString, Scores::Teams>& texts);
@@ -147,6 +151,8 @@ signals:
     // An entry for the evening's record: a step kept, an undo or redo, a phase entered, a buzzer
     // race, each with the time and the scores after it.
     void recorded(const EveningEntry& entry);
+    // The text of team N's bet box changed as the host typed it: no step, the state on show.
+    void betTyped(int slot);
 
 private:
     struct Step {

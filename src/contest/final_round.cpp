@@ -15,6 +15,8 @@ void FinalRound::restore(const State& state) {
     const State before = std::exchange(m_s, state);
     if (before.answersShown != m_s.answersShown || before.betsOpen != m_s.betsOpen)
         emit solutionChanged();
+    if (before.typed != m_s.typed)
+        emit typedBetsChanged();
 }
 
 void FinalRound::enter() {
@@ -37,10 +39,17 @@ void FinalRound::applyBet(int slot, int sign, const QString& bet) {
         m_s.bets[slot - 1] = bet;
 }
 
+void FinalRound::typeBet(int slot, const QString& text) {
+    if (slot >= 1 && slot <= Scores::Teams)
+        m_s.typed[slot - 1] = text;
+}
+
 QDataStream& operator<<(QDataStream& out, const FinalRound::State& state) {
     out << state.answersShown << state.betsOpen;
     for (const QString& bet : state.bets)
         out << bet;
+    for (const QString& text : state.typed)
+        out << text;
     return out;
 }
 
@@ -48,5 +57,14 @@ QDataStream& operator>>(QDataStream& in, FinalRound::State& state) {
     in >> state.answersShown >> state.betsOpen;
     for (QString& bet : state.bets)
         in >> bet;
+    for (QString& text : state.typed)
+        in >> text;
     return in;
+}
+
+void FinalRound::readWithoutTypedBets(QDataStream& in, State& state) {
+    in >> state.answersShown >> state.betsOpen;
+    for (QString& bet : state.bets)
+        in >> bet;
+    state.typed = state.bets;
 }

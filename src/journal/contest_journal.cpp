@@ -234,7 +234,13 @@ bool ContestJournal::start() {
                                                 JournalKind::Redo};
         append(kinds[int(change)]);
     });
-    connect(&contest, &Contest::pageChanged, this, [this] { append(JournalKind::Page); });
+    connect(&contest, &Contest::pageChanged, this, [this] {
+        // A step that shows its own page (a tile opening its question, an undo) has written it.
+        if (m_contest.page() != m_writtenPage)
+            append(JournalKind::Page);
+    });
+    // A bet typed, no step either: the state on show, in place of the last.
+    connect(&contest, &Contest::betTyped, this, [this] { append(JournalKind::Page); });
     if (resumed)
         appendEntry(EveningEntry::Kind::Resumed);
     connect(&contest, &Contest::recorded, this,
@@ -248,9 +254,6 @@ void ContestJournal::append(JournalKind kind) {
     if (!m_journal || m_ended)
         return;
     const Contest& contest = m_contest;
-    // A step that shows its own page (a tile opening its question, an undo) has written it.
-    if (kind == JournalKind::Page && contest.page() == m_writtenPage)
-        return;
     // The state is a value whose texts are shared, so a copy costs little; its bytes are made on
     // the journal's thread.
     m_journal->append(kind, [state = contest.state()] { return Contest::stateBytes(state); });

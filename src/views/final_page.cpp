@@ -59,6 +59,7 @@ QStringList FinalPage::statementLines() {
 FinalPage::FinalPage(QWidget* parent, FinalRound& round)
     : zw::Page(parent, ids::Final), m_round(round) {
     connect(&m_round, &FinalRound::solutionChanged, this, &FinalPage::modelChanged);
+    connect(&m_round, &FinalRound::typedBetsChanged, this, &FinalPage::modelChanged);
 }
 
 void FinalPage::build() {
@@ -112,6 +113,7 @@ void FinalPage::build() {
         box->setAccessibleName(QStringLiteral("Aposta de ") + Scores::teamName(slot));
         m_bets[slot - 1] = box;
         box->setOwnerPointer(&m_bets[slot - 1]);
+        watchBet(slot, box);
     }
     // The buttons come after the boxes so that they lie over the boxes' right edges.
     for (int slot = 1; slot <= Scores::Teams; ++slot) {
@@ -158,4 +160,21 @@ void FinalPage::showSolution() {
     // Out once revealed, and in again when the reveal is taken back.
     for (zw::ToolButton* button : m_betButtons)
         button->setVisible(m_round.betsOpen());
+}
+
+void FinalPage::showTypedBets() {
+    // Only a box whose text differs is set: setting it drops the box's own typing history and
+    // moves its cursor, and is no edit of the host's.
+    for (int slot = 1; slot <= Scores::Teams; ++slot)
+        if (zw::LineEdit* box = m_bets[slot - 1]; box->text() != m_round.typedBet(slot))
+            box->setText(m_round.typedBet(slot));
+}
+
+void FinalPage::watchBet(int slot, zw::LineEdit* box) {
+    // Typed, pasted or undone in the box, not set by the program.
+    connect(box, &QLineEdit::textEdited, this, [this, slot](const QString& text) {
+        zw::runGuarded([&] { emit betTyped(slot, text); });
+    });
+    connect(box, &zw::LineEdit::replaced, this,
+            [this, slot](zw::LineEdit* copy) { watchBet(slot, copy); });
 }

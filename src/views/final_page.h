@@ -30,16 +30,25 @@ public:
 signals:
     // The figure double-clicked: the solution shown.
     void revealChosen();
+    // The host typed in the slot's bet box (a key, a paste, the box's own undo): its text now.
+    void betTyped(int slot, const QString& text);
     // A bet button: the slot's bet as its box holds it, added (sign +1) or taken away (-1).
     void betApplied(int slot, int sign, const QString& bet);
     void backToMenu();
 
 protected:
     void build() override;
-    void refresh() override { showSolution(); }
+    void refresh() override {
+        showSolution();
+        showTypedBets();
+    }
 
 private:
     void showSolution();
+    // Each box holds the text the round says it was typed with.
+    void showTypedBets();
+    // Tells of the host's typing in the slot's box, and in the copy that may replace it.
+    void watchBet(int slot, zw::LineEdit* box);
 
     FinalRound& m_round;
     QTabWidget* m_book;

@@ -127,6 +127,7 @@ void LineEdit::recreate() {
     copy->m_ownerPointer = m_ownerPointer;
     if (m_ownerPointer)
         *m_ownerPointer = copy;
+    emit replaced(copy);
     // Nameless and hidden until it goes, so that nothing finds or shows it any more. It stays
     // in its window: out of it, it would lay its text out again in the window's font.
     m_ownerPointer = nullptr;

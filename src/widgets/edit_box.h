@@ -27,6 +27,11 @@ public:
     // Drops the undo history; the text, the cursor and the selection stay as they are.
     void forgetHistory();
 
+signals:
+    // The box is being recreated: `copy` takes its place, and whoever listens to this box's
+    // signals connects to the copy's from now on.
+    void replaced(zw::LineEdit* copy);
+
 protected:
     void hideEvent(QHideEvent* event) override;
 

@@ -211,6 +211,91 @@ private slots:
         f.click(ids::betTakeAway(2));
         QCOMPARE(f.score(2), QStringLiteral("-30"));
     }
+
+    // What the host typed in the bet boxes goes with the next step: undo brings back the boxes
+    // as they were at the step taken back, redo as they were at the step done again.
+    void typedBetsUndone_data() {
+        QTest::addColumn<QStringList>(
+            "actions"); // "reveal", "type SLOT TEXT", a click, "undo", "redo"
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<QStringList>("scores");
+        QTest::addColumn<bool>("betsOut");
+        const QStringList zeros{"0", "0", "0", "0"};
+        QTest::newRow("bet undone")
+            << QStringList{"reveal", "type 3 50", "bf3c", "type 3 7", "undo"}
+            << QStringList{"0", "0", "50", "0"} << zeros << true;
+        QTest::newRow("bet redone")
+            << QStringList{"reveal", "type 3 50", "bf3c", "type 3 7", "undo", "redo"}
+            << QStringList{"0", "0", "50", "0"} << QStringList{"0", "0", "50", "0"} << true;
+        QTest::newRow("reveal undone, typed before it")
+            << QStringList{"type 3 50", "reveal", "type 3 7", "undo"}
+            << QStringList{"0", "0", "50", "0"} << zeros << false;
+        QTest::newRow("reveal undone, typed after it")
+            << QStringList{"reveal", "type 2 30", "undo"} << zeros << zeros << false;
+        QTest::newRow("two boxes, a bet taken away undone")
+            << QStringList{"reveal",    "type 1 10", "type 4 40", "bf1e",
+                           "type 1 11", "type 4 41", "undo"}
+            << QStringList{"10", "0", "0", "40"} << zeros << true;
+    }
+    void typedBetsUndone() {
+        QFETCH(QStringList, actions);
+        QFETCH(QStringList, boxes);
+        QFETCH(QStringList, scores);
+        QFETCH(bool, betsOut);
+        Fixture f;
+        startOnMenu(f);
+        f.click(ids::menuPhase(5));
+        for (const QString& action : actions) {
+            const QStringList w = action.split(u' ');
+            if (w[0] == QLatin1String("reveal"))
+                reveal(f);
+            else if (w[0] == QLatin1String("type"))
+                f.type(ids::bet(w[1].toInt()), w[2]);
+            else if (w[0] == QLatin1String("undo"))
+                QVERIFY(f.window().undo());
+            else if (w[0] == QLatin1String("redo"))
+                QVERIFY(f.window().redo());
+            else
+                f.click(action);
+        }
+        for (int slot = 1; slot <= Scores::Teams; ++slot) {
+            QCOMPARE(f.widget<zw::LineEdit>(ids::bet(slot))->text(), boxes[slot - 1]);
+            QCOMPARE(f.score(slot), scores[slot - 1]);
+        }
+        QCOMPARE(f.find(ids::betAdd(3))->isVisible(), betsOut);
+        QVERIFY(f.failures.isEmpty());
+    }
+
+    // A box whose text a state put back leaves as it is keeps its cursor and its selection; a box
+    // set anew takes the text whole.
+    void putBackBoxKeepsItsCursor() {
+        Fixture f;
+        startOnMenu(f);
+        f.click(ids::menuPhase(5));
+        reveal(f);
+        auto* kept = f.widget<zw::LineEdit>(ids::bet(2));
+        auto* set = f.widget<zw::LineEdit>(ids::bet(4));
+        f.type(ids::bet(4), QStringLiteral("25"));
+        f.click(ids::betAdd(4));
+        f.type(ids::bet(2), QStringLiteral("250"));
+        f.click(ids::betAdd(2));
+        f.type(ids::bet(4), QStringLiteral("9"));
+        kept->setSelection(3, -2);  // "50", the cursor before it
+        QVERIFY(f.window().undo()); // Quenda's bet, applied with "250"; Oxbrin's box held "25"
+        QCOMPARE(f.score(2), QStringLiteral("0"));
+        QCOMPARE(kept->text(), QStringLiteral("250"));
+        QCOMPARE(kept->selectedText(), QStringLiteral("50"));
+        QCOMPARE(kept->cursorPosition(), 1);
+        QCOMPARE(set->text(), QStringLiteral("25"));
+        // Typed over again, the box tells of it as of any typing: undo brings back "25".
+        f.type(ids::bet(4), QStringLiteral("30"));
+        QVERIFY(f.window().undo()); // Oxbrin's bet
+        QCOMPARE(f.score(4), QStringLiteral("0"));
+        QCOMPARE(set->text(), QStringLiteral("25"));
+        QVERIFY(f.window().redo());
+        QCOMPARE(f.score(4), QStringLiteral("25"));
+        QCOMPARE(set->text(), QStringLiteral("25"));
+    }
 };
 
 QTEST_MAIN(TestFinalPhase)

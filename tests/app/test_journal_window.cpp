@@ -1,16 +1,19 @@
 // The contest's journal through the window: after a contest that did not end normally, the box
 // that asks to take it up, its texts, and what "Retomar" and "Começar de novo" bring back; a
 // window closed normally leaves nothing to ask about; a journal that cannot be kept is told once
-// in the title.
+// in the title; the final's bets as typed brought back into their boxes.
 #include "app/main_window.h"
 #include "journal/contest_journal.h"
 #include "support/fixture.h"
 #include "views/ids.h"
+#include "widgets/edit_box.h"
 #include "widgets/picture.h"
 
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -251,6 +254,74 @@ private slots:
             f.window().close();
             QVERIFY(kept->journal()->waitUntilWritten(5000));
         }
+    }
+
+    // The final's bets as the host typed them come back into their boxes, applied or not, after
+    // a crash ("Retomar") and after a close ("Continuar"); undo then takes back the bet applied
+    // and brings back the text it was applied with.
+    void typedBetsComeBack_data() {
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("applied"); // "50" added to Melko's score, then "7" typed
+        QTest::newRow("typed, crashed") << false << false;
+        QTest::newRow("typed, closed") << true << false;
+        QTest::newRow("applied and typed again, crashed") << false << true;
+        QTest::newRow("applied and typed again, closed") << true << true;
+    }
+    void typedBetsComeBack() {
+        QFETCH(bool, closed);
+        QFETCH(bool, applied);
+        QTemporaryDir state;
+        const QString journal = state.filePath(QStringLiteral("contest.journal"));
+        {
+            Fixture f;
+            f.writeSampleBanks();
+            f.start();
+            const auto kept = f.window().makeJournal(journal);
+            kept->start();
+            f.click(ids::IntroArtwork);
+            f.click(ids::menuPhase(5));
+            QTabBar* tabs = f.widget<QTabWidget>(ids::FinalTabs)->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+            f.doubleClick(ids::SolutionFigure);
+            f.type(ids::bet(1), QStringLiteral("12"));
+            f.type(ids::bet(3), QStringLiteral("50"));
+            if (applied) {
+                f.click(ids::betAdd(3));
+                f.type(ids::bet(3), QStringLiteral("7"));
+            }
+            if (closed)
+                f.window().close();
+            QVERIFY(kept->journal()->waitUntilWritten(5000));
+        }
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        const auto kept = f.window().makeJournal(journal);
+        SeenBox seen;
+        answerBox(seen, {});
+        kept->start();
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.defaultButton,
+                 closed ? QStringLiteral("Continuar") : QStringLiteral("Retomar"));
+        QCOMPARE(f.page(), ids::Final);
+        const auto box = [&](int slot) { return f.widget<zw::LineEdit>(ids::bet(slot))->text(); };
+        QCOMPARE(box(1), QStringLiteral("12"));
+        QCOMPARE(box(2), QStringLiteral("0"));
+        QCOMPARE(box(3), applied ? QStringLiteral("7") : QStringLiteral("50"));
+        QCOMPARE(f.score(3), applied ? QStringLiteral("50") : QStringLiteral("0"));
+        QVERIFY(f.find(ids::betAdd(3))->isVisible());
+        QVERIFY(f.window().undo());
+        if (applied) {
+            QCOMPARE(box(3), QStringLiteral("50"));
+            QCOMPARE(f.score(3), QStringLiteral("0"));
+            QVERIFY(f.find(ids::betAdd(3))->isVisible());
+        } else {
+            // The reveal, before any bet was typed.
+            QCOMPARE(box(3), QStringLiteral("0"));
+            QVERIFY(!f.find(ids::betAdd(3))->isVisible());
+        }
+        QCOMPARE(box(1), applied ? QStringLiteral("12") : QStringLiteral("0"));
+        QVERIFY(f.failures.isEmpty());
     }
 
     // A state folder under a regular file cannot be made: the contest goes on, the title says

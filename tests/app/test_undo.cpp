@@ -48,31 +48,40 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("use");  // the click that uses the value; empty: leave the page
         QTest::addColumn<QString>("back"); // the caption that leads back to the menu
+        // The box's text once Ctrl+Z and Ctrl+Shift+Z took back the contest's last step and did
+        // it again: a bet box holds what it held at that step (typing is no step of its own).
+        QTest::addColumn<QString>("stepped");
         QTest::newRow("bet applied") << "Label13"
                                      << "bet1"
                                      << "15"
                                      << "bf1c"
-                                     << "Label34";
+                                     << "Label34"
+                                     << "15";
         QTest::newRow("bet taken away") << "Label13"
                                         << "bet4"
                                         << "7"
                                         << "bf4e"
-                                        << "Label34";
+                                        << "Label34"
+                                        << "7";
+        // The last step is the reveal, before the typing.
         QTest::newRow("bet box's page left") << "Label13"
                                              << "bet2"
                                              << "30"
                                              << ""
-                                             << "Label34";
+                                             << "Label34"
+                                             << "0";
         QTest::newRow("guess scanned") << "Label9"
                                        << "essatem"
                                        << "A"
                                        << "Button2"
-                                       << "Label12";
+                                       << "Label12"
+                                       << "A";
         QTest::newRow("guess box's page left") << "Label9"
                                                << "essatem"
                                                << "E"
                                                << ""
-                                               << "Label12";
+                                               << "Label12"
+                                               << "E";
     }
     void editBoxUndoEnds() {
         QFETCH(QString, phase);
@@ -103,12 +112,14 @@ private slots:
         } else {
             f.click(use);
         }
-        // Used or left: the text stays as it was typed, and Ctrl+Z brings nothing back.
+        // Used or left: the text stays as it was typed, and Ctrl+Z brings none of the typing
+        // back: it takes back the contest's last step, and Ctrl+Shift+Z does it again (the box's
+        // own redo would give the typing back).
         QCOMPARE(edit->text(), typed);
         undoKey(edit);
-        QCOMPARE(edit->text(), typed);
+        QTEST(edit->text(), "stepped");
         QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(edit->text(), typed);
+        QTEST(edit->text(), "stepped");
         QVERIFY(before != typed);
     }
 
@@ -231,6 +242,31 @@ private slots:
         QTest::qWait(0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!kept.isNull());
+        QVERIFY(f.failures.isEmpty());
+    }
+
+    // A bet box recreated after much typing still tells the contest what the host types in it:
+    // undo of its bet brings back the text the bet was applied with.
+    void recreatedBetBoxIsStillHeard() {
+        Fixture f;
+        startOnMenu(f);
+        openBets(f);
+        QPointer<zw::LineEdit> old = f.widget<zw::LineEdit>(ids::bet(2));
+        old->setFocus();
+        for (int k = 0; k < zw::LineEdit::KeptRecords; ++k) {
+            old->selectAll();
+            QTest::keyClick(old, k % 2 ? '1' : '2');
+        }
+        f.click(ids::FinalTitle);
+        QTRY_VERIFY(old.isNull());
+        f.click(ids::menuPhase(5));
+        f.type(ids::bet(2), QStringLiteral("77"));
+        f.click(ids::betAdd(2));
+        QCOMPARE(f.score(2), QStringLiteral("77"));
+        f.type(ids::bet(2), QStringLiteral("5"));
+        QVERIFY(f.window().undo());
+        QCOMPARE(f.score(2), QStringLiteral("0"));
+        QCOMPARE(f.widget<zw::LineEdit>(ids::bet(2))->text(), QStringLiteral("77"));
         QVERIFY(f.failures.isEmpty());
     }
 

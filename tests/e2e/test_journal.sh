@@ -2,7 +2,7 @@
 # The contest kept in the journal and taken up again: a phase I tile played and the program
 # killed (kill -9); started again, the box asks and Enter takes the contest up (scores, the
 # played tile, the page); a window closed in the middle of the contest is offered back
-# ("Continuar"); "Começar de novo" starts from 0 and keeps the old journal; banks changed in
+# ("Continuar"), a bet typed in the final's box with it; "Começar de novo" starts from 0 and keeps the old journal; banks changed in
 # between bring back only scores and tiles; a second program on the folder says it is open and leaves the first's journal alone; a
 # logout (SIGTERM, SIGHUP) ends it as a close does; a state folder that cannot be written leaves the contest running and says so once.
 # What the window shows is read as a screen reader reads it, on a session bus of its own.
@@ -39,6 +39,18 @@ read_until() {
   shift
   until read_tree "$name" && reads "$name" "$@"; do
     [ "$SECONDS" -lt "$deadline" ] || fail "$name: no $1 read as \"$2\"; read: $(cut -f1,2 "$E2E_SHOTS/$name.tree" | tr '\n' '|')"
+    sleep 0.2
+  done
+}
+# holds NAME BOX TEXT: an edit box on show named BOX that holds TEXT.
+holds() {
+  awk -F'\t' -v n="$2" -v v="$3" '$1 == "text" && $2 == n && $4 == v { found = 1 } END { exit !found }' \
+    "$E2E_SHOTS/$1.tree"
+}
+holds_until() {
+  local deadline=$((SECONDS + E2E_WAIT))
+  until read_tree "$1" && holds "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$1: no edit box \"$2\" holding \"$3\"; read: $(grep -P '^text\t' "$E2E_SHOTS/$1.tree" | tr '\n' '|')"
     sleep 0.2
   done
 }
@@ -185,6 +197,28 @@ grep -qF "O concurso foi fechado antes do fim. Continuar de onde parou?\\n\\nTar
 reads closed-box "push button" "Continuar" || fail "no Continuar button"
 answer_box Return
 read_until closed-taken label "Princípios Básicos - 10 pts"
+# From there to the final, where Melko's bet is typed and not applied: closed and continued, the
+# box holds it again, the others their "0".
+click 600 30 # the title: the board
+read_until closed-board "push button" "PBAC 20"
+click 600 30 # the title: the menu
+read_until closed-menu label "Fase V - Final"
+click 60 336 # "Fase V - Final"
+read_until closed-final "page tab" "Enunciado"
+click $((1 + 492)) $((1 + 365)) # Melko's bet box
+xdotool key --window "$E2E_WINDOW" ctrl+a
+type_text 50
+holds_until closed-typed "Aposta de Melko" 50
+close_normally
+start_again
+wait_for_box
+read_tree bet-box
+grep -qF "O concurso foi fechado antes do fim. Continuar de onde parou?" "$E2E_SHOTS/bet-box.tree" ||
+  fail "the box after a close on the final reads: $(grep -F Continuar "$E2E_SHOTS/bet-box.tree" | head -3)"
+answer_box Return
+holds_until bet-taken "Aposta de Melko" 50
+holds bet-taken "Aposta de Tarvo" 0 || fail "Tarvo's bet box does not hold 0"
+expect_scores bet-taken "0 0 0 0"
 # Closed again and started anew ("Começar de novo"): a fresh journal, no box, the scores 0.
 close_normally
 old=$(stat -c %i "$(journal)")

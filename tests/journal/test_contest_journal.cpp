@@ -2,11 +2,13 @@
 // program (a phase I tile answered right by Tarvo, then killed) read as it was and resumed or
 // started anew as the host answers; the steps and pages of a contest written, and the end marked;
 // one program per folder; a journal that cannot be read whole kept aside byte for byte; a
-// contest found again by its banks when its folder's path changed.
+// contest found again by its banks when its folder's path changed; the final's bets as typed,
+// in the states of both versions.
 #include "banks/banks.h"
 #include "journal/contest_journal.h"
 #include "journal/journal_format.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -97,17 +99,118 @@ private slots:
         QCOMPARE(last->questions.played[0].count(), std::size_t(1));
     }
 
-    // Every state of the earlier build's journal, read and written again, gives back the very
-    // bytes it came from: this build writes the same journal.
+    // Every state of the earlier build's journal (version 1), read and written again, gives back
+    // the very bytes it came from as version 2: the version, and the boxes' text (each box its
+    // bet as applied) after the final's bets, before the phase and the page.
     void earlierJournalWrittenAgain() {
         const JournalReading reading = readJournal(fixtureJournal);
         QVERIFY(reading.found);
         QVERIFY(!reading.history.states().empty());
         for (const QByteArray& bytes : reading.history.states()) {
+            QCOMPARE(bytes.mid(4, 2), QByteArray("\x00\x01", 2));
             const std::optional<Contest::State> state = Contest::stateFromBytes(bytes);
             QVERIFY(state.has_value());
-            QCOMPARE(Contest::stateBytes(*state), bytes);
+            QCOMPARE(state->final.typed, state->final.bets);
+            QByteArray typed;
+            QDataStream out(&typed, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_6_4);
+            for (const QString& bet : state->final.bets)
+                out << bet;
+            QByteArray expected = bytes;
+            expected[5] = char(2);
+            expected.insert(expected.size() - 2, typed);
+            QCOMPARE(Contest::stateBytes(*state), expected);
         }
+    }
+
+    // A state of version 1, with bets applied, reads with each box holding its bet as applied;
+    // a state of version 2 keeps the boxes' text as typed, whatever was applied.
+    void typedBetsRead_data() {
+        QTest::addColumn<QStringList>("applied");
+        QTest::addColumn<QStringList>("typed"); // empty: written as version 1
+        QTest::addColumn<QStringList>("read");
+        const QStringList bets{"50", "-20", "$10", "abc"};
+        QTest::newRow("version 1") << bets << QStringList() << bets;
+        QTest::newRow("version 1, no bets applied")
+            << QStringList{"0", "0", "0", "0"} << QStringList() << QStringList{"0", "0", "0", "0"};
+        QTest::newRow("version 2") << bets << QStringList{"7", "", "$10", "2147483648"}
+                                   << QStringList{"7", "", "$10", "2147483648"};
+        QTest::newRow("version 2, typed as applied") << bets << bets << bets;
+    }
+    void typedBetsRead() {
+        QFETCH(QStringList, applied);
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, read);
+        Contest::State state;
+        state.scores.texts = {"10", "0", "30", "0"};
+        state.final.answersShown = true;
+        state.final.betsOpen = true;
+        std::copy(applied.begin(), applied.end(), state.final.bets.begin());
+        state.phase = Phase::Final;
+        state.page = ContestPage::Final;
+        QByteArray bytes;
+        if (typed.isEmpty()) {
+            // As the earlier build wrote it: the final without the boxes' text.
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_6_4);
+            out << quint32(0x5a737431) << quint16(1) << state.scores << state.questions
+                << state.quotes << state.puzzle;
+            out << state.final.answersShown << state.final.betsOpen;
+            for (const QString& bet : state.final.bets)
+                out << bet;
+            out << quint8(state.phase) << quint8(state.page);
+        } else {
+            std::copy(typed.begin(), typed.end(), state.final.typed.begin());
+            bytes = Contest::stateBytes(state);
+            QCOMPARE(bytes.mid(4, 2), QByteArray("\x00\x02", 2));
+        }
+        const std::optional<Contest::State> back = Contest::stateFromBytes(bytes);
+        QVERIFY(back.has_value());
+        QCOMPARE(QStringList(back->final.typed.begin(), back->final.typed.end()), read);
+        QCOMPARE(QStringList(back->final.bets.begin(), back->final.bets.end()), applied);
+        QVERIFY(back->final.answersShown && back->final.betsOpen);
+        QCOMPARE(scores(back->scores), (QStringList{"10", "0", "30", "0"}));
+        QCOMPARE(back->page, ContestPage::Final);
+        // Written again, as version 2, it reads back the same.
+        QCOMPARE(Contest::stateFromBytes(Contest::stateBytes(*back)), back);
+        // The final's bytes of one version are not read as the other's.
+        QByteArray otherVersion = bytes;
+        otherVersion[5] = char(typed.isEmpty() ? 2 : 1);
+        QVERIFY(!Contest::stateFromBytes(otherVersion));
+    }
+
+    // A bet typed is written as the state on show, no step: resumed, the box holds it, and the
+    // steps to undo are the same.
+    void typedBetWritten() {
+        QTemporaryDir state;
+        const QString path = state.filePath(QStringLiteral("contest.journal"));
+        int steps = 0;
+        {
+            SampleContest sample;
+            Contest& contest = sample.contest;
+            contest.showPage(ContestPage::Intro);
+            ContestJournal kept(
+                contest, QString(), [](const ContestJournal::Offer&) { return true; }, path);
+            kept.start();
+            contest.showPage(ContestPage::Menu);
+            contest.enterPhase(Phase::Final);
+            contest.showPage(ContestPage::Final);
+            contest.revealFinal();
+            contest.typeBet(3, QStringLiteral("5"));
+            contest.typeBet(3, QStringLiteral("50"));
+            steps = contest.undoCount();
+            QVERIFY(kept.journal()->waitUntilWritten(5000));
+            const JournalReading reading = readJournal(path);
+            QCOMPARE(Contest::stateFromBytes(reading.history.currentState()), contest.state());
+        }
+        Resumed resumed(path);
+        QVERIFY(resumed.kept->start());
+        QCOMPARE(resumed.offers.size(), 1);
+        Contest& contest = resumed.sample.contest;
+        QCOMPARE(contest.finalRound().typedBet(3), QStringLiteral("50"));
+        QCOMPARE(contest.finalRound().appliedBet(3), QStringLiteral("0"));
+        QCOMPARE(contest.page(), ContestPage::Final);
+        QCOMPARE(contest.undoCount(), steps);
     }
 
     // What the host answers to the box: "Retomar" brings the contest back with its steps to
