@@ -70,7 +70,7 @@ function(zendrilo_check_layers)
       if(NOT link OR link MATCHES "^\\$<")
         continue()
       endif()
-      if(link MATCHES "^Qt6::(Widgets|Gui|GuiPrivate|Test)$" AND
+      if(link MATCHES "^Qt6::(Widgets|Gui|GuiPrivate|PrintSupport|Test)$" AND
          ZENDRILO_LAYER_QT_${key} STREQUAL "Core" AND
          NOT (link STREQUAL "Qt6::Test" AND room MATCHES "^tests/"))
         string(APPEND problems "\n  ${target} (${room}, Qt Core alone) links ${link}")

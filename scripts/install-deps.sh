@@ -35,6 +35,8 @@ test_packages=(
   xvfb xauth x11-utils xdotool wmctrl imagemagick openbox pulseaudio-utils sox
   pipewire pipewire-pulse wireplumber pipewire-bin dbus-daemon
   clang-format strace x11-xkb-utils
+  # tests: the evening's report read back, its PDF's text, pages and pictures
+  poppler-utils
   # tests: what a screen reader reads, on an accessibility bus of their own
   at-spi2-core python3-pyatspi dbus dbus-x11
   # tests: the journal on file systems of its own (a full tmpfs, a frozen ext4 on a loop

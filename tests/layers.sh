@@ -64,7 +64,7 @@ check_folder() { # FOLDER ROOM TABLE_ROOM [EXTRA-ROOMS...]: every include of its
     fi
   done < <(grep -Hn '^#include "' "$folder"/*.cpp "$folder"/*.h 2>/dev/null)
   if [ "${qt[$table_room]}" = Core ]; then
-    if grep -Hn -E '^#include <(Qt(Widgets|Gui)|Q(Widget|Label|Pixmap|Image|Color|Font|Painter|Application|GuiApplication|MessageBox|PushButton|CloseEvent|KeyEvent|Screen|Window|StackedWidget)\b)' \
+    if grep -Hn -E '^#include <(Qt(Widgets|Gui|PrintSupport)|Q(Widget|Label|Pixmap|Image|Color|Font|Painter|Application|GuiApplication|MessageBox|PushButton|CloseEvent|KeyEvent|Screen|Window|StackedWidget|Printer|PrintDialog|PdfWriter)\b)' \
       "$folder"/*.cpp "$folder"/*.h 2>/dev/null >&2; then
       echo "layers: the lines above bring a window class into $room, a room of Qt Core alone" >&2
       status=1

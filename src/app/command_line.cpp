@@ -117,6 +117,18 @@ CommandLine readCommandLine(const QStringList& arguments) {
                        "1,2,3,4 or F5,F6,F7,F8."),
         QStringLiteral("KEYS"));
     parser.addOption(buzzerKeys);
+    const QCommandLineOption report(
+        QStringLiteral("report"),
+        QStringLiteral("Opens no window: writes the report of the folder's last contest (the "
+                       "teams, their scores over the evening, every step) to FILE, as CSV when "
+                       "its name ends in .csv, as a PDF otherwise."),
+        QStringLiteral("FILE"));
+    parser.addOption(report);
+    const QCommandLineOption paper(
+        QStringLiteral("paper"),
+        QStringLiteral("The paper of --report's PDF: a4 (the default) or letter."),
+        QStringLiteral("PAPER"));
+    parser.addOption(paper);
     parser.addPositionalArgument(QStringLiteral("FOLDER"),
                                  QStringLiteral("The contest folder (default: the program's "
                                                 "own)."),
@@ -137,6 +149,21 @@ CommandLine readCommandLine(const QStringList& arguments) {
         if (!keys.error.isEmpty())
             return ending(2, {}, QStringLiteral("%1: %2\n").arg(Program, keys.error));
         line.buzzerKeys = keys.keys;
+    }
+    if (parser.isSet(report)) {
+        line.report = parser.value(report);
+        if (line.report.isEmpty())
+            return ending(2, {}, QStringLiteral("%1: --report wants a file name\n").arg(Program));
+    }
+    if (parser.isSet(paper)) {
+        const QString name = parser.value(paper).toLower();
+        if (name != QLatin1String("a4") && name != QLatin1String("letter"))
+            return ending(2, {},
+                          QStringLiteral("%1: --paper is a4 or letter, not \"%2\"\n")
+                              .arg(Program, parser.value(paper)));
+        if (line.report.isEmpty())
+            return ending(2, {}, QStringLiteral("%1: --paper goes with --report\n").arg(Program));
+        line.letterPaper = name == QLatin1String("letter");
     }
     if (!parser.positionalArguments().isEmpty()) {
         if (const QString problem = folderProblem(folder); !problem.isEmpty())

@@ -24,6 +24,10 @@ struct CommandLine {
     AudienceOption audience;
     // The Qt::Key of teams 1 to 4 a buzzer box types (--buzzer-keys=K1,K2,K3,K4); none without.
     std::optional<std::array<int, 4>> buzzerKeys;
+    // --report=FILE: no window; the report of the folder's last contest written to FILE (CSV
+    // when it ends in .csv, a PDF otherwise, on A4 or, with --paper=letter, Letter).
+    QString report;
+    bool letterPaper = false;
 
     bool runs() const { return exitCode < 0; }
 };

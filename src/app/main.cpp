@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 #include "app/logout_signals.h"
 #include "app/main_window.h"
+#include "app/report_command.h"
 #include "journal/contest_journal.h"
 #include "views/font_substitutions.h"
 #include "widgets/failure_report.h"
@@ -60,6 +61,20 @@ int main(int argc, char* argv[]) {
         std::fputs(qPrintable(command.output), stdout);
         std::fputs(qPrintable(command.error), stderr);
         return command.exitCode;
+    }
+    // The report is written without a window: on no display at all unless one is asked for.
+    if (!command.report.isEmpty()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        installLogOutput();
+        const QString folder =
+            command.folder.isEmpty() ? QCoreApplication::applicationDirPath() : command.folder;
+        QString error;
+        const int code = writeReportCommand(folder, command.report, command.letterPaper, error);
+        if (!error.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+        return code;
     }
     if (!displayAvailable()) {
         std::fputs("Zendrilo: no display to open the window on (DISPLAY is not set).\n", stderr);

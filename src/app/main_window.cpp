@@ -3,7 +3,10 @@
 #include "app/app_log.h"
 #include "app/plugin_loader.h"
 #include "app/startup_probe.h"
+#include "base/failure.h"
 #include "journal/contest_journal.h"
+#include "journal/evening_record.h"
+#include "report/evening_report.h"
 #include "views/audience_screen.h"
 #include "views/final_page.h"
 #include "views/ids.h"
@@ -32,7 +35,10 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
@@ -338,6 +344,7 @@ std::unique_ptr<ContestJournal> MainWindow::makeJournal(const QString& path) {
         QCoreApplication::exit(1);
     });
     journal->endWhenClosed(this);
+    m_journal = journal.get();
     return journal;
 }
 
@@ -457,6 +464,11 @@ bool MainWindow::contestKey(QObject* watched, QEvent* event) {
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const QKeyCombination typed = key->keyCombination();
+    // No box types Ctrl+P: the report is printed from anywhere in the window.
+    if (key->matches(QKeySequence::Print)) {
+        zw::runGuarded([this] { printReport(); });
+        return true;
+    }
     const bool undoKey = key->matches(QKeySequence::Undo);
     const bool redoKey =
         !undoKey && (key->matches(QKeySequence::Redo) ||
@@ -475,6 +487,30 @@ bool MainWindow::contestKey(QObject* watched, QEvent* event) {
         return false;
     zw::runGuarded([&] { undoKey ? undo() : redo(); });
     return true;
+}
+
+void MainWindow::printReport() {
+    const QString path = m_journal ? m_journal->recordPath() : QString();
+    const EveningRecord record = path.isEmpty() ? EveningRecord() : readEveningRecord(path);
+    if (!record.found || record.entries.empty()) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Zendrilo"),
+                        QStringLiteral("Ainda não há registro deste concurso para imprimir: ele "
+                                       "começa com o primeiro passo do apresentador."),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("semRegistro"));
+        box.exec();
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Relatório da noite"));
+    printer.setCreator(QStringLiteral("Zendrilo"));
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("imprimirRelatorio"));
+    dialog.setWindowTitle(QStringLiteral("Imprimir o relatório da noite"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!paintEveningReport(record, printer))
+        throw Failure(QStringLiteral("O relatório não pôde ser impresso."));
 }
 
 void MainWindow::presentationClicked() {

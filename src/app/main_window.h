@@ -3,6 +3,7 @@
 #include "contest/contest.h"
 #include "widgets/fonts.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <deque>
@@ -32,7 +33,7 @@ class PageStack;
 
 // The main window: it owns the contest, shows the page the host's last request calls for over
 // the score panel, takes host steps back and does them again (Ctrl+Z, Ctrl+Shift+Z or Ctrl+Y),
-// and has presentation mode.
+// prints the evening's report (Ctrl+P), and has presentation mode.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -94,6 +95,11 @@ public:
     // Whether a buzz may count on the page on show, so that the buzzer keys are taken.
     bool buzzing() const { return m_contest.buzzLock().applies(); }
 
+    // Ctrl+P: the report of the contest being played, from its record as it is on disk now, on
+    // a printer the host chooses in the desktop's print dialog ("Print to file" gives a PDF); a
+    // box says so when there is no record yet.
+    void printReport();
+
     // Presentation mode: black, frameless, the contest area centred in the window.
     void enterPresentation();
 
@@ -134,6 +140,8 @@ private:
     void queueIdleWork();
 
     QString m_folder;
+    // The journal makeJournal() made, whose record the report is printed from.
+    QPointer<ContestJournal> m_journal;
     // The devices the plugins bring, let go after the contest: the buzzers first, then the sound
     // output, whose end may end SDL as a whole.
     std::unique_ptr<SoundOutput> m_soundOutput;
