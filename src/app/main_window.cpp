@@ -491,6 +491,9 @@ bool MainWindow::contestKey(QObject* watched, QEvent* event) {
 
 void MainWindow::printReport() {
     const QString path = m_journal ? m_journal->recordPath() : QString();
+    // The last steps' entries reach the disk first, as long as it answers at once.
+    if (m_journal && m_journal->journal())
+        m_journal->journal()->waitUntilWritten(500);
     const EveningRecord record = path.isEmpty() ? EveningRecord() : readEveningRecord(path);
     if (!record.found || record.entries.empty()) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Zendrilo"),
