@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 class Banks;
 class QLockFile;
@@ -59,7 +61,17 @@ public:
     // Takes the folder's lock, reads the journal, asks the host whether to resume its contest
     // when it ended without the mark of a normal end, and starts writing. Call it once, after
     // the first frame. False when another program holds the folder (alreadyOpen was sent).
+    //
+    // The lock and the reading are a thread's, which start() waits for a moment (StartWaitMs).
+    // A disk that does not answer by then (a frozen or hung one) leaves the contest playing from
+    // its start in memory: start() returns true, the host is told as for records that wait
+    // (writesDelayed), and the rest follows when the disk answers. Before the host did anything
+    // that is what start() would have done. After it, nothing the host played is thrown away:
+    // no contest is offered (one the journal held stays as PATH.old), the journal holds what was
+    // played meanwhile, and another program on the folder leaves this one playing without a copy
+    // (cannotKeepCopy) rather than ending it.
     bool start();
+    static constexpr int StartWaitMs = 500;
     // The mark of the end, once: on the window's close (endWhenClosed) and when the program
     // quits (the desktop logging out may end it without closing the window). A contest whose
     // winner is on show has ended; any other is offered again at the next start.
@@ -91,9 +103,9 @@ private:
     // An entry for the evening's record; the contest's beginning goes first, with the first.
     void appendEntry(EveningEntry::Kind kind);
     void appendEntry(EveningEntry entry);
-
-    // Another folder's journal, not ended, with these banks and written within ElsewhereHours.
-    QString journalElsewhere(const Banks& banks) const;
+    // What start() does once the lock is taken and the journal read; `late` when the disk took
+    // longer than StartWaitMs.
+    bool takeUp(bool late);
 
     Contest& m_contest;
     AskToResume m_ask;
@@ -107,6 +119,24 @@ private:
     bool m_recordBegun = false;
     // The page of the last state written.
     ContestPage m_writtenPage = ContestPage::Winner;
+
+    // The lock and the reading, shared with their thread, which may outlive this on a disk
+    // that never answers; null once taken up.
+    struct Reading;
+    std::shared_ptr<Reading> m_reading;
+    std::thread m_reader;
+    // While the reading waits for the disk: the state the contest started in and what the host
+    // did since, for the journal to hold once it is there.
+    struct Waiting {
+        JournalKind kind;
+        Contest::State state;
+    };
+    Contest::State m_startState;
+    std::vector<Waiting> m_waiting;
+    std::vector<EveningEntry> m_waitingEntries;
+    bool m_hostPlayed = false;
+    bool m_delayTold = false;
+    bool m_takingUp = false;
 };
 
 // The banks' fingerprint the journal keeps: a journal's states name lines of the banks it was

@@ -884,29 +884,42 @@ void Journal::Writer::endAtLast() {
     setMark(false);
 }
 
+namespace {
+
 // mkdir -p, each folder made with mode 0700 (the state folder is the user's alone).
-int Journal::Writer::makeFolder(const QByteArray& folder) {
-    int error = -disk->mkdir(folder, 0700);
+int makeFolderOn(Disk& disk, const QByteArray& folder) {
+    int error = -disk.mkdir(folder, 0700);
     if (error == 0)
         return 0;
     if (error == ENOENT) {
         const qsizetype slash = folder.lastIndexOf('/');
         if (slash <= 0)
             return error;
-        if (const int parent = makeFolder(folder.left(slash)); parent != 0)
+        if (const int parent = makeFolderOn(disk, folder.left(slash)); parent != 0)
             return parent;
-        error = -disk->mkdir(folder, 0700);
+        error = -disk.mkdir(folder, 0700);
         if (error == 0)
             return 0;
     }
     struct stat info {};
     if (error == EEXIST) {
         const QByteArray followed = folder + '/';
-        if (disk->lstat(followed, info) == 0)
+        if (disk.lstat(followed, info) == 0)
             return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
         return ENOTDIR;
     }
     return error;
+}
+
+} // namespace
+
+int Journal::Writer::makeFolder(const QByteArray& folder) {
+    return makeFolderOn(*disk, folder);
+}
+
+int makeJournalFolder(const QString& folder) {
+    Disk disk(!underValgrind(), {});
+    return makeFolderOn(disk, native(folder));
 }
 
 // At `at`, the file's size before them: a write that failed and was cut back leaves the file's

@@ -122,3 +122,9 @@ private:
 // that ended while it hung leaves none.)
 QString journalBehindMark(const QString& path);
 bool journalBehind(const QString& path);
+
+// Makes `folder` and its parents where missing (mode 0700), as the journal's writer makes its
+// own: the calls go through a helper process of the journal's, so that a disk that does not
+// answer holds the calling thread only where it can be ended, and the program's end not at all.
+// It returns once the disk has answered (a frozen one, once it thaws): 0, or the failure's errno.
+int makeJournalFolder(const QString& folder);

@@ -2,7 +2,8 @@
 # The sound server of a live evening, on a server of the test's own ($ZENDRILO_SOUND_SERVER:
 # PulseAudio, or the PipeWire stack): cues heard before the server is killed (SIGKILL) and every
 # cue after a new server starts in the same runtime folder; ten such restarts in a row, a cue
-# heard after each; a server that stops answering (SIGSTOP) and answers again; and a program
+# heard after each; a server that stops answering (SIGSTOP) and answers again, a cue clicked
+# more than 1.5 s before it answers dropped and the next one heard; and a program
 # started before any server, heard once one starts. Each cue
 # is a quote reveal of "acerto.wav", a pure pitch; the null sink's recording must hold one run
 # of that pitch per cue.
@@ -94,6 +95,28 @@ shot_when frozen-quotes on_quote_page frozen-quotes
 stop_server CONT
 sleep 1
 reveals "after the server answered again" 3
+
+# A cue clicked while the server does not answer, more than 1.5 s before it answers again, is
+# dropped (as one asked of a closed device is), not heard out of its place once it answers; the
+# cue clicked after that is heard. The recording runs across the stall. The stalled cue is
+# acerto.wav at 1000 Hz; the file is then replaced by 1500 Hz, which the next cue plays.
+record "$E2E_WORK/stalled.wav"
+stop_server STOP
+xdotool mousemove --window "$E2E_WINDOW" $(at_page 360 100) click 1
+sleep 2
+sox -n -r 44100 -c 1 -b 16 "$E2E_WORK/next.wav" synth 0.4 sine 1500 vol 0.5
+mv "$E2E_WORK/next.wav" "$E2E_WORK/acerto.wav"
+stop_server CONT
+sleep 1.2
+xdotool mousemove --window "$E2E_WINDOW" $(at_page 360 100) click 1
+sleep 1.2
+stop_recording
+heard=$(python3 "$PITCH" heard "$E2E_WORK/stalled.wav" 1000 1500 | awk '$2 >= 4 { print $1 }' | paste -sd' ')
+[ "$heard" = 1500 ] ||
+  fail "across a stall of 2 s: heard \"$heard\", expected the later cue (1500) alone ($(python3 "$PITCH" heard "$E2E_WORK/stalled.wav" 1000 1500 | paste -sd' '))"
+echo "across a stall of 2 s: the stalled cue dropped, the next one heard"
+sox -n -r 44100 -c 1 -b 16 "$E2E_WORK/next.wav" synth 0.4 sine 1000 vol 0.5
+mv "$E2E_WORK/next.wav" "$E2E_WORK/acerto.wav"
 stop_server STOP
 start=$SECONDS
 kill "$E2E_PID"

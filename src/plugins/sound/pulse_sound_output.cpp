@@ -72,6 +72,7 @@ struct PulseSoundOutput::Device {
     static void streamChanged(pa_stream* stream, void* self);
     static void streamWants(pa_stream* stream, size_t bytes, void* self);
     static void streamDrained(pa_stream* stream, int success, void* self);
+    static void streamFlushed(pa_stream* stream, int success, void* self);
 
     std::atomic<bool> m_quit{false};
     std::atomic<bool> m_done{false};
@@ -97,6 +98,8 @@ struct PulseSoundOutput::Device {
     bool m_corked = true;
     size_t m_tailLeft = 0;
     pa_operation* m_drain = nullptr;
+    // Flushes sent for cues whose answer has not come yet: only the last one's starts its cue.
+    int m_flushesUnanswered = 0;
     std::atomic<bool> m_sounding{false}; // a cue on the server's stream is still to be heard
 };
 
@@ -332,6 +335,7 @@ void PulseSoundOutput::Device::closeServer() {
     }
     m_corked = true;
     m_sounding = false;
+    m_flushesUnanswered = 0;
     pa_threaded_mainloop_unlock(m_loop);
 }
 
@@ -366,7 +370,10 @@ void PulseSoundOutput::Device::cork(bool corked) {
 
 // Cuts off what the stream holds and starts the cue now playing (none: silence). Corked, the
 // stream gives back to the server what it had mixed of it and not yet played; emptied, it is
-// written from the sample the server plays now; uncorked, the server mixes it in at once.
+// written from the sample the server plays now; uncorked, the server mixes it in at once. The cue
+// is written once the server has answered the flush: a server that stopped answering (stopped,
+// or too busy) takes the cue when it answers again, and one asked for more than TooLateNs before
+// that is dropped, rather than heard out of its place in the show.
 void PulseSoundOutput::Device::beginCue() {
     if (m_drain) {
         pa_operation_cancel(m_drain);
@@ -374,29 +381,52 @@ void PulseSoundOutput::Device::beginCue() {
         m_drain = nullptr;
     }
     cork(true);
-    if (pa_operation* operation = pa_stream_flush(m_stream, nullptr, nullptr))
-        pa_operation_unref(operation);
     bool cue = false;
     {
         std::lock_guard lock(m_cue.mixLock);
         cue = m_cue.playing && m_cue.position < m_cue.playing->size();
     }
     m_sounding = cue;
+    if (pa_operation* operation = pa_stream_flush(m_stream, &Device::streamFlushed, this)) {
+        pa_operation_unref(operation);
+        ++m_flushesUnanswered;
+    } else if (m_flushesUnanswered == 0) {
+        streamFlushed(m_stream, 0, this);
+    }
+}
+
+void PulseSoundOutput::Device::streamFlushed(pa_stream*, int, void* self) {
+    auto* device = static_cast<Device*>(self);
+    if (device->m_flushesUnanswered > 0 && --device->m_flushesUnanswered > 0)
+        return;
+    bool cue = false;
+    std::shared_ptr<const Samples> late;
+    {
+        std::lock_guard lock(device->m_cue.mixLock);
+        CuePlayback& playback = device->m_cue;
+        cue = playback.playing && playback.position < playback.playing->size();
+        if (cue && playback.cueWaiting &&
+            CuePlayback::steadyNs() - playback.cueAsked > CuePlayback::TooLateNs) {
+            late.swap(playback.playing);
+            playback.cueWaiting = cue = false;
+        }
+    }
+    device->m_sounding = cue;
     if (!cue)
         return;
-    m_tailLeft = TailBytes;
+    device->m_tailLeft = TailBytes;
     // The server has already mixed ahead of what it plays now and cannot take all of it back:
     // the cue written from the sample it plays now would lose that much of its start, so it is
     // written after what the sink holds, the gap silence. An idle sink says it holds far more
     // (seconds) than it keeps when a stream plays on it, and takes that back as the cue starts:
     // no more than MixedAheadFrames is waited for.
     int64_t ahead = 0;
-    if (const pa_timing_info* timing = pa_stream_get_timing_info(m_stream))
+    if (const pa_timing_info* timing = pa_stream_get_timing_info(device->m_stream))
         ahead = int64_t(std::min<pa_usec_t>(timing->sink_usec * DeviceRate / 1'000'000,
                                             MixedAheadFrames)) *
                 int64_t(FrameBytes);
-    feed(StreamBytes, PA_SEEK_RELATIVE_ON_READ, ahead);
-    cork(false);
+    device->feed(StreamBytes, PA_SEEK_RELATIVE_ON_READ, ahead);
+    device->cork(false);
 }
 
 // Writes up to bytes of the cue, then of the silence after it; once all is written, the stream
@@ -436,7 +466,8 @@ void PulseSoundOutput::Device::feed(size_t bytes, pa_seek_mode_t seek, int64_t o
 
 void PulseSoundOutput::Device::streamWants(pa_stream*, size_t bytes, void* self) {
     auto* device = static_cast<Device*>(self);
-    if (device->m_sounding)
+    // A cue waiting for its flush's answer is written then, from the point the server plays.
+    if (device->m_sounding && device->m_flushesUnanswered == 0)
         device->feed(bytes, PA_SEEK_RELATIVE);
 }
 
