@@ -169,7 +169,8 @@ int main(int argc, char** argv) {
     qint64 eveningActions = 0;
     Played evening;
     for (eveningActions = 2000; evening.entries < 2000; eveningActions += 500)
-        evening = play(eveningActions, temporary.path(), eveningPath + QString::number(eveningActions), seed);
+        evening = play(eveningActions, temporary.path(),
+                       eveningPath + QString::number(eveningActions), seed);
     const QString readPath = eveningPath + QString::number(eveningActions - 500);
     std::vector<double> reads;
     std::size_t entries = 0;
