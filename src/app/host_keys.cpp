@@ -7,6 +7,7 @@
 #include "widgets/hot_spot.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -42,6 +43,15 @@ QPoint tilePlace(const QString& id) {
     return {id.mid(t + 1, b - t - 1).toInt(), id.mid(b + 1).toInt()};
 }
 
+// A dialog of the program on show: the score editor is one the host may leave open beside the
+// window, and keys typed on the window then do nothing.
+bool boxOpen() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<QDialog*>(top) && top->isVisible())
+            return true;
+    return false;
+}
+
 } // namespace
 
 HostKeys::HostKeys(QWidget* window, Contest& contest, HostLayer& layer)
@@ -62,7 +72,7 @@ bool HostKeys::eventFilter(QObject* watched, QEvent* event) {
     if (!target || !m_window || target->window() != m_window)
         return false;
     // A box open (the error box, a question, the score editor) has the keys.
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || boxOpen())
         return false;
     return key(target, *static_cast<QKeyEvent*>(event));
 }

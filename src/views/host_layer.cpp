@@ -174,7 +174,7 @@ void HostLayer::paintEvent(QPaintEvent*) {
     if (marksShown())
         paintMarks(painter);
     if (m_focus && m_focus->isVisible()) {
-        QPen pen(hostColour, 3, Qt::DashLine);
+        QPen pen(hostColour, 3);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rectOf(m_focus).adjusted(1, 1, -2, -2));
