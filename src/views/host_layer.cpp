@@ -183,29 +183,45 @@ void HostLayer::paintEvent(QPaintEvent*) {
         paintMap(painter);
 }
 
-void HostLayer::paintMap(QPainter& painter) {
-    const QList<host_map::Control> controls = host_map::controlsOf(pageOnShow(), m_teamKeys);
-    // A control with two actions (a click and a double click) has one outline, both captions.
-    QStringList drawn;
-    for (const host_map::Control& c : controls) {
+QList<HostLayer::Caption> HostLayer::mapCaptions() const {
+    // A control with two actions (a click and a double click) has both captions, one under the
+    // other; a row of like controls (a board's tiles) says its action once, on the first.
+    QList<Caption> captions;
+    QStringList seen;
+    const int line = QFontMetrics(captionFont()).height() + 2;
+    for (const host_map::Control& c : host_map::controlsOf(pageOnShow(), m_teamKeys)) {
         QWidget* w = control(c.id);
         if (!w)
             continue;
-        const QRect r = rectOf(w);
-        const int captionsBefore = int(drawn.count(c.id));
-        if (!captionsBefore) {
-            painter.setPen(QPen(hostColour, 2));
-            painter.setBrush(QColor(0x00, 0x60, 0xE0, 0x28));
-            painter.drawRect(r.adjusted(1, 1, -1, -1));
-        }
-        drawn.append(c.id);
-        QString caption = c.action;
+        const int captionsBefore = int(seen.count(c.id));
+        seen.append(c.id);
+        QString text = c.mapText.isEmpty() ? c.action : c.mapText;
         if (!c.keysText.isEmpty())
-            caption += QStringLiteral(" [") + c.keysText + u']';
-        const int line = QFontMetrics(painter.font()).height() + 2;
-        drawCaption(painter, r.topLeft() + QPoint(2, 2 + line * captionsBefore), caption, rect(),
-                    Qt::white, hostColour);
+            text += QStringLiteral(" [") + c.keysText + u']';
+        if (std::any_of(captions.cbegin(), captions.cend(),
+                        [&](const Caption& caption) { return caption.text == text; }))
+            continue;
+        captions.append({rectOf(w).topLeft() + QPoint(2, 2 + line * captionsBefore), text});
     }
+    return captions;
+}
+
+QStringList HostLayer::captionTexts() const {
+    QStringList texts;
+    if (m_mapShown)
+        for (const Caption& caption : mapCaptions())
+            texts << caption.text;
+    return texts;
+}
+
+void HostLayer::paintMap(QPainter& painter) {
+    // The outlines first, the captions over them all.
+    painter.setPen(QPen(hostColour, 2));
+    painter.setBrush(QColor(0x00, 0x60, 0xE0, 0x28));
+    for (const QString& id : outlinedIds())
+        painter.drawRect(rectOf(control(id)).adjusted(1, 1, -1, -1));
+    for (const Caption& caption : mapCaptions())
+        drawCaption(painter, caption.at, caption.text, rect(), Qt::white, hostColour);
     drawCaption(painter, QPoint(width(), height()),
                 QStringLiteral("Mapa do apresentador: F1 ou Esc fecha"), rect(), hostColour,
                 Qt::white);

@@ -32,6 +32,9 @@ public:
     QStringList outlinedIds() const;
     // The page on show, as its id.
     QString pageOnShow() const;
+    // The captions the map writes now, each control's action and keys ("Revelar a resposta
+    // [R]"), in the order of the page's controls.
+    QStringList captionTexts() const;
     // The private marks' texts on show now ("Pontos pela metade"), empty without them.
     QStringList markTexts() const;
 
@@ -40,6 +43,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Caption {
+        QPoint at;
+        QString text;
+    };
+    QList<Caption> mapCaptions() const;
     // Shown or hidden for what it has to show, placed over the area, repainted.
     void refresh();
     QRect rectOf(const QWidget* w) const;

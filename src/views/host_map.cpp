@@ -103,7 +103,10 @@ QList<Control> pageControlsOf(const QString& pageId) {
             controls.append({ids::quotePoints(slot),
                              QStringLiteral("Pagar 30 pontos a ") + Scores::teamName(slot),
                              QStringLiteral("Ctrl+%1").arg(slot),
-                             {ctrl(slot)}});
+                             {ctrl(slot)},
+                             Press::Click,
+                             false,
+                             QStringLiteral("+30 pontos")});
         controls.append(toMenu(ids::QuotesTitle));
         return controls;
     }
@@ -134,11 +137,17 @@ QList<Control> pageControlsOf(const QString& pageId) {
             controls.append({ids::betAdd(slot),
                              QStringLiteral("Somar a aposta de ") + Scores::teamName(slot),
                              QStringLiteral("Ctrl+%1").arg(slot),
-                             {ctrl(slot)}});
+                             {ctrl(slot)},
+                             Press::Click,
+                             false,
+                             QStringLiteral("+ aposta")});
             controls.append({ids::betTakeAway(slot),
                              QStringLiteral("Tirar a aposta de ") + Scores::teamName(slot),
                              QStringLiteral("Alt+%1").arg(slot),
-                             {alt(slot)}});
+                             {alt(slot)},
+                             Press::Click,
+                             false,
+                             QStringLiteral("− aposta")});
         }
         controls.append(toMenu(ids::FinalTitle));
         return controls;

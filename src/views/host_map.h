@@ -27,6 +27,8 @@ struct Control {
     QList<QKeyCombination> keys;
     Press press = Press::Click;
     bool teamKey = false;
+    // What the map writes beside a control too small for its action; empty: the action.
+    QString mapText = {};
 };
 
 // The controls on the page with that id, then those of the score panel under it (on show under

@@ -205,6 +205,70 @@ private slots:
         QCOMPARE(windowPicture(f), before);
     }
 
+    // Beside each outline the map writes the control's action and its keys; with buzzer keys
+    // set, 1 to 4 are the buzzers' and the team pictures show no key (and 1 chooses no team).
+    void mapSaysEachAction_data() {
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<bool>("teamKeys");
+        QTest::addColumn<QStringList>("captions");
+        const QStringList panel = {"Escolher Tarvo [1]",     "Escolher Quenda [2]",
+                                   "Escolher Melko [3]",     "Escolher Oxbrin [4]",
+                                   "Editar o placar [E]",    "Modo de apresentação [F5]",
+                                   "Anunciar o vencedor [W]"};
+        QTest::newRow("question") << "pergunta" << true
+                                  << (QStringList{
+                                          "Revelar a resposta [R]", "Julgar a resposta A [A]",
+                                          "Julgar a resposta B [B]", "Julgar a resposta C [C]",
+                                          "Julgar a resposta D [D]",
+                                          "Voltar ao quadro [Page Up, Page Down, Esc]"} +
+                                      panel);
+        QTest::newRow("board") << "fase1" << true
+                               << (QStringList{"Abrir a pergunta [setas, Enter, Page Down]",
+                                               "Voltar ao menu [Page Up, Esc]"} +
+                                   panel);
+        QTest::newRow("quotes") << "fase3" << true
+                                << (QStringList{"Próxima citação [Page Down, Enter]",
+                                                "Revelar o autor [R]", "+30 pontos [Ctrl+1]",
+                                                "+30 pontos [Ctrl+2]", "+30 pontos [Ctrl+3]",
+                                                "+30 pontos [Ctrl+4]",
+                                                "Voltar ao menu [Page Up, Esc]"} +
+                                    panel);
+        QTest::newRow("final revealed")
+            << "final-revealed" << true
+            << (QStringList{"Revelar a solução (clique duplo) [R, Page Down]", "+ aposta [Ctrl+1]",
+                            "− aposta [Alt+1]", "+ aposta [Ctrl+2]", "− aposta [Alt+2]",
+                            "+ aposta [Ctrl+3]", "− aposta [Alt+3]", "+ aposta [Ctrl+4]",
+                            "− aposta [Alt+4]", "Voltar ao menu [Page Up, Esc]"} +
+                panel);
+        QTest::newRow("buzzer keys set")
+            << "pergunta" << false
+            << QStringList{"Revelar a resposta [R]",  "Julgar a resposta A [A]",
+                           "Julgar a resposta B [B]", "Julgar a resposta C [C]",
+                           "Julgar a resposta D [D]", "Voltar ao quadro [Page Up, Page Down, Esc]",
+                           "Escolher Tarvo",          "Escolher Quenda",
+                           "Escolher Melko",          "Escolher Oxbrin",
+                           "Editar o placar [E]",     "Modo de apresentação [F5]",
+                           "Anunciar o vencedor [W]"};
+    }
+
+    void mapSaysEachAction() {
+        QFETCH(QString, moment);
+        QFETCH(bool, teamKeys);
+        QFETCH(QStringList, captions);
+        Fixture f;
+        f.writeSampleBanks();
+        f.start();
+        f.window().hostKeys().setTeamKeys(teamKeys);
+        playTo(f, moment);
+        QVERIFY(f.window().hostLayer().captionTexts().isEmpty());
+        press(f, QKeyCombination(Qt::Key_F1));
+        QCOMPARE(f.window().hostLayer().captionTexts(), captions);
+        press(f, QKeyCombination(Qt::Key_F1));
+        const int marked = f.window().scores().marked();
+        press(f, QKeyCombination(Qt::Key_4));
+        QCOMPARE(f.window().scores().marked(), teamKeys ? 4 : marked);
+    }
+
     // The audience sees the same picture with the map shown as without, and the map's key
     // changes nothing of the contest.
     void mapNeverOnTheAudienceScreen_data() {
