@@ -4,6 +4,7 @@
 #include "contest/contest.h"
 #include "views/host_map.h"
 #include "views/ids.h"
+#include "widgets/accessibility.h"
 #include "widgets/fonts.h"
 #include "widgets/page_stack.h"
 
@@ -46,6 +47,8 @@ HostLayer::HostLayer(QWidget* window, QWidget* area, Contest& contest)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
+    // A screen reader reads the controls themselves and their actions, not this drawing.
+    zw::setDecorative(this);
     hide();
     area->installEventFilter(this);
     // Whatever the contest does may move what the layer marks: looked at again once it is done.
