@@ -10,6 +10,8 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace {
@@ -206,6 +208,17 @@ QList<HostLayer::Caption> HostLayer::mapCaptions() const {
             continue;
         captions.append({rectOf(w).topLeft() + QPoint(2, 2 + line * captionsBefore), text});
     }
+    // The final's figure lies on the solution's tab, and its keys turn to that tab: said
+    // beside the tab while the statement is on show.
+    if (pageOnShow() == ids::Final && !control(ids::SolutionFigure))
+        if (auto* tabs = qobject_cast<QTabWidget*>(control(ids::FinalTabs)))
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->objectName() == ids::Solution) {
+                    const QRect tab = tabs->tabBar()->tabRect(i);
+                    const QPoint at = tabs->tabBar()->mapTo(m_area, tab.topRight());
+                    captions.append(
+                        {at + QPoint(4, 2), QStringLiteral("Revelar a solução [R, Page Down]")});
+                }
     return captions;
 }
 

@@ -233,6 +233,10 @@ private slots:
                                                 "+30 pontos [Ctrl+4]",
                                                 "Voltar ao menu [Page Up, Esc]"} +
                                     panel);
+        // The figure on the solution's tab is not on show, but its keys work.
+        QTest::newRow("final") << "final" << true
+                               << (QStringList{"Voltar ao menu [Page Up, Esc]"} + panel +
+                                   QStringList{"Revelar a solução [R, Page Down]"});
         QTest::newRow("final revealed")
             << "final-revealed" << true
             << (QStringList{"Revelar a solução (clique duplo) [R, Page Down]", "+ aposta [Ctrl+1]",

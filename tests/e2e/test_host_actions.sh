@@ -2,8 +2,9 @@
 # A blind host runs the show through the real accessibility bus (AT-SPI) alone: every hot spot and
 # clickable text of every page found by its name and pressed with doAction, as Orca's user
 # presses it, and the contest changes as the click's would: a phase I question judged (a wrong
-# answer halving the points, then the right one), a phase II answer revealed, a quote's 30
-# points, a puzzle chosen and solved, the final's solution, the score editor, the winner.
+# answer halving the points, then the right one), a phase I answer revealed, a phase II steal,
+# each team's 30 points for a quote, each puzzle chosen and one solved, the final's solution and
+# its bet buttons, the score editor, the winner.
 # Runs on a session bus of its own, with the accessibility bus started before the program.
 if [ -z "${E2E_A11Y_BUS:-}" ]; then
   command -v dbus-run-session >/dev/null || { echo "FAIL (test_host_actions): dbus-run-session is not installed" >&2; exit 1; }
@@ -97,34 +98,57 @@ expect_scores revealed "5 0 0 0"
 press Zendrilo "Voltar ao quadro"
 read_until played2 "push button" "PBAC 20, jogada"
 press Zendrilo "Voltar ao menu"
+read_until menu2 label "Fase II - Desafios"
+
+# Phase II: Oxbrin answers wrong, the steal opens, Quenda steals the 30 points.
+press "Fase II - Desafios" "Jogar a fase II"
+read_until board2 label "30"
+tile=$(awk -F'\t' '$1 == "push button" && $2 ~ / 30$/ { print $2; exit }' "$E2E_SHOTS/board2.tree")
+[ -n "$tile" ] || fail "no phase II tile read: $(cut -f1,2 "$E2E_SHOTS/board2.tree" | tr '\n' '|')"
+press "$tile" "Abrir a pergunta"
+read_until question3 image "Resposta A"
+answer_a=$(awk -F'\t' '$1 == "label" && $2 ~ /^A\) / { print $2; exit }' "$E2E_SHOTS/question3.tree")
+press Oxbrin "Escolher Oxbrin"
+press "$answer_a" "Julgar a resposta A"
+read_until steal image "Resposta A, errada"
+press Quenda "Escolher Quenda"
+read_until stolen label 30
+expect_scores stolen "5 30 0 0"
+press Zendrilo "Voltar ao quadro"
+read_until board2-back "push button" "$tile, jogada"
+press Zendrilo "Voltar ao menu"
 read_until menu3 label "Fase III - Tolvask ou Brenmyr?"
 
-# Phase III: a quote, its author, and 30 points to Melko.
+# Phase III: a quote, its author, and each team's 30 points.
 press "Fase III - Tolvask ou Brenmyr?" "Jogar a fase III"
 read_until quotes "push button" "Dar 30 pontos a Melko"
 press "Próxima citação" "Próxima citação"
 read_until quote label "Todo mundo quer mudar o mundo; ninguém quer mudar de hábito."
 press "ou" "Revelar o autor"
-press "Dar 30 pontos a Melko" "Pagar 30 pontos a Melko"
-read_tree quote-paid
-expect_scores quote-paid "5 0 30 0"
+for team in Tarvo Quenda Melko Oxbrin; do
+  press "Dar 30 pontos a $team" "Pagar 30 pontos a $team"
+done
+read_until quote-paid label 60
+expect_scores quote-paid "35 60 30 30"
 press Zendrilo "Voltar ao menu"
 read_until menu4 label "Fase IV - FOrca"
 
-# Phase IV: puzzle 2 chosen, team 2 solves it.
+# Phase IV: each puzzle chosen in turn, puzzle 2 last; team 2 solves it.
 press "Fase IV - FOrca" "Jogar a fase IV"
 read_until puzzle "push button" "Mostrar o enigma 2"
 read_tree puzzle1
 clue1=$(awk -F'\t' '$1 == "label" && length($2) > 20 { print $2; exit }' "$E2E_SHOTS/puzzle1.tree")
-press "Mostrar o enigma 2" "Quebra-cabeça 2"
+for n in 4 3 1 2; do
+  press "Mostrar o enigma $n" "Quebra-cabeça $n"
+done
 clue_changed() { read_tree puzzle2 && ! reads puzzle2 label "$clue1"; }
 wait_quietly clue_changed || fail "puzzle 2 did not come on show: the clue still reads \"$clue1\""
 clue2=$(awk -F'\t' '$1 == "label" && length($2) > 20 { print $2; exit }' "$E2E_SHOTS/puzzle2.tree")
 press Quenda "Escolher Quenda"
 press "$clue2" "Resolver: 100 pontos"
-read_until solved label 100
+read_until solved label 160
 ! grep -qP '^label\tcoberta\t' "$E2E_SHOTS/solved.tree" || fail "letters still covered after solving"
-expect_scores solved "5 100 30 0"
+expect_scores solved "35 160 30 30"
 press Zendrilo "Voltar ao menu"
 read_until menu5 label "Fase V - Final"
 
@@ -137,9 +161,12 @@ timeout 30 /usr/bin/python3 "$here/a11y_press.py" "Solução" >/dev/null 2>&1 ||
 read_until sheet "push button" "Clique duplo: revelar a solução"
 press "Clique duplo: revelar a solução" "Revelar a solução (clique duplo)"
 read_until solution label "Quelmo olhando"
-press "Somar a aposta ao placar de Tarvo" "Somar a aposta de Tarvo"
+for team in Tarvo Quenda Melko Oxbrin; do
+  press "Somar a aposta ao placar de $team" "Somar a aposta de $team"
+  press "Tirar a aposta do placar de $team" "Tirar a aposta de $team"
+done
 read_tree bet
-expect_scores bet "5 100 30 0"
+expect_scores bet "35 160 30 30"
 
 # The score editor, and its OK.
 press "Editar o placar" "Editar o placar"
