@@ -2,6 +2,7 @@
 #include "app/audience_option.h"
 #include "app/buzzer_keys.h"
 #include "app/command_line.h"
+#include "app/host_keys.h"
 #include "app/logout_signals.h"
 #include "app/main_window.h"
 #include "app/report_command.h"
@@ -127,6 +128,8 @@ int main(int argc, char* argv[]) {
                                             [&window] { return window.buzzing(); });
         keys->takeKeysIn(&window);
         app.installEventFilter(keys.get());
+        // The teams have keys of their own: 1 to 4 no longer choose a team from the host's.
+        window.hostKeys().setTeamKeys(false);
         QObject::connect(keys.get(), &BuzzerKeys::buzzed, &window,
                          [&window](int team, qint64 pressedAtNs) {
                              window.buzz(team, pressedAtNs, BuzzSource::Key);

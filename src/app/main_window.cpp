@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/app_log.h"
+#include "app/host_keys.h"
 #include "app/plugin_loader.h"
 #include "app/startup_probe.h"
 #include "base/failure.h"
@@ -9,6 +10,8 @@
 #include "report/evening_report.h"
 #include "views/audience_screen.h"
 #include "views/final_page.h"
+#include "views/host_layer.h"
+#include "views/host_map.h"
 #include "views/ids.h"
 #include "views/inspection_page.h"
 #include "views/intro_page.h"
@@ -24,6 +27,7 @@
 #include "widgets/accessibility.h"
 #include "widgets/failure_report.h"
 #include "widgets/fonts.h"
+#include "widgets/hot_spot.h"
 #include "widgets/jpeg.h"
 #include "widgets/label.h"
 #include "widgets/page_stack.h"
@@ -100,6 +104,11 @@ MainWindow::MainWindow(const QString& folder) : m_folder(contestFolder(folder)) 
     installStartupProbe(this);
     // The keys of undo and redo reach the box with the focus first.
     qApp->installEventFilter(this);
+    // The host's map, marks and keys: what the host alone sees and types.
+    zw::setHostActionSource(host_map::actionOf);
+    m_hostLayer = new HostLayer(this, m_contestArea, m_contest);
+    m_hostKeys = new HostKeys(this, m_contest, *m_hostLayer);
+    qApp->installEventFilter(m_hostKeys);
 
     queueIdleWork();
 }
@@ -552,6 +561,7 @@ AudienceScreen* MainWindow::openAudienceScreen(int screenIndex) {
     if (!m_audience)
         m_audience = new AudienceScreen(m_contestArea, m_inspection);
     m_audience->open(this, screenIndex);
+    m_hostLayer->setAudienceScreen(m_audience);
     return m_audience;
 }
 

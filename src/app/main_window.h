@@ -13,6 +13,8 @@
 class AudienceScreen;
 class ContestJournal;
 class FinalPage;
+class HostKeys;
+class HostLayer;
 class InspectionPage;
 class IntroPage;
 class MenuPage;
@@ -107,6 +109,11 @@ public:
     // not this window's) and returns it; it closes with this window.
     AudienceScreen* openAudienceScreen(int screenIndex = -1);
 
+    // What the host alone sees over the contest area (the map, the keys' mark, the private
+    // marks), and the host's keys.
+    HostLayer& hostLayer() { return *m_hostLayer; }
+    HostKeys& hostKeys() { return *m_hostKeys; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -168,6 +175,8 @@ private:
     zw::Label* m_announcement;
     ScoreEditor* m_scoreEditor = nullptr;
     AudienceScreen* m_audience = nullptr;
+    HostLayer* m_hostLayer = nullptr;
+    HostKeys* m_hostKeys = nullptr;
     // With the audience screen open, the click of a double click on the presentation hot spot
     // waits here until it is known not to be the start of the winner's announcement.
     QTimer* m_presentationClick = nullptr;

@@ -3,6 +3,7 @@
 #include "widgets/buttons.h"
 #include "widgets/cell.h"
 #include "widgets/edit_box.h"
+#include "widgets/hot_spot.h"
 #include "widgets/label.h"
 #include "widgets/picture.h"
 #include "widgets/shape.h"
@@ -17,6 +18,9 @@ namespace zw {
 namespace {
 
 const char* const decorativeProperty = "zendriloDecorative";
+
+// The action a double click is, where a widget's click does something else.
+const QString doubleClickAction = QStringLiteral("doubleClick");
 
 // Any widget of the program: nothing when the host cannot see it, and the widgets that only
 // decorate are left out of its children.
@@ -52,10 +56,54 @@ public:
         return static_cast<int>(shownChildren().indexOf(qobject_cast<QWidget*>(child->object())));
     }
 
+    // A label or picture a click acts on is pressed as the click presses it: its press action
+    // is the click (the double click, where only that acts), and a widget whose click and double
+    // click both act has the double click as an action of its own.
+    QStringList actionNames() const override {
+        QStringList names;
+        if (takesClick(widget()) || takesDoubleClick(widget()))
+            names << pressAction();
+        if (takesClick(widget()) && takesDoubleClick(widget()))
+            names << doubleClickAction;
+        if (names.isEmpty())
+            return QAccessibleWidget::actionNames();
+        return names;
+    }
+
+    QString localizedActionName(const QString& action) const override {
+        if (action == doubleClickAction)
+            return QStringLiteral("clique duplo");
+        return QAccessibleWidget::localizedActionName(action);
+    }
+
+    QString localizedActionDescription(const QString& action) const override {
+        if (!widget()->isVisible())
+            return {};
+        if (action == pressAction())
+            return hostAction(widget());
+        return QAccessibleWidget::localizedActionDescription(action);
+    }
+
+    void doAction(const QString& action) override {
+        if (!takesClick(widget()) && !takesDoubleClick(widget())) {
+            QAccessibleWidget::doAction(action);
+        } else if (action == pressAction()) {
+            if (takesClick(widget()))
+                pressClick(widget());
+            else
+                pressDoubleClick(widget());
+        } else if (action == doubleClickAction) {
+            pressDoubleClick(widget());
+        }
+    }
+
 protected:
     virtual QString shownText(QAccessible::Text t) const {
         if (t == QAccessible::Name)
             return widget()->accessibleName();
+        // What a click on it does, where its page has not said more.
+        if (t == QAccessible::Description && widget()->accessibleDescription().isEmpty())
+            return hostAction(widget());
         return QAccessibleWidget::text(t);
     }
 

@@ -2,6 +2,7 @@
 
 #include "widgets/click_detector.h"
 #include "widgets/fonts.h"
+#include <QMetaMethod>
 
 namespace zw {
 
@@ -56,6 +57,14 @@ void Label::setAutoSize(bool autoSize) {
     m_autoSize = autoSize;
     if (m_autoSize)
         adjustSize();
+}
+
+bool Label::clickTaken() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&Label::clicked));
+}
+
+bool Label::doubleClickTaken() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&Label::doubleClicked));
 }
 
 } // namespace zw

@@ -23,6 +23,10 @@ public:
     // An auto-sized label takes the size of its text (the default); a fixed one keeps its size.
     void setAutoSize(bool autoSize);
 
+    // Whether something takes its click, or its double click.
+    bool clickTaken() const;
+    bool doubleClickTaken() const;
+
 signals:
     void clicked();
     void doubleClicked();

@@ -143,4 +143,12 @@ void Picture::paintEvent(QPaintEvent*) {
     painter.drawImage(0, 0, *shown);
 }
 
+bool Picture::clickTaken() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&Picture::clicked));
+}
+
+bool Picture::doubleClickTaken() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&Picture::doubleClicked));
+}
+
 } // namespace zw

@@ -26,6 +26,10 @@ public:
     // Whether a click or double click on it does something.
     bool takesClicks() const;
 
+    // Whether something takes its click, or its double click.
+    bool clickTaken() const;
+    bool doubleClickTaken() const;
+
 signals:
     void clicked();
     void doubleClicked();
