@@ -30,8 +30,8 @@ struct ContestSetup {
     static QStringList nameFamilySubstitutes() {
         return {QStringLiteral("Comfortaa"), QStringLiteral("DejaVu Sans")};
     }
-    static constexpr int NamePixels = 26;
-    static constexpr int NameWidth = 100;
+    static constexpr int NamePixels = 22;
+    static constexpr int NameWidth = 104;
 
     std::array<QString, Teams> names;
     // A picture's file name in the contest folder, "" for the program's own.

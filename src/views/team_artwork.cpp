@@ -7,7 +7,6 @@
 #include "widgets/picture.h"
 
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
@@ -39,8 +38,12 @@ const Colours& colours(int slot) {
     return slotColours[std::clamp(slot, 1, 4) - 1];
 }
 
+// Unhinted: the outlines are the face's own at any size, whichever font engine Qt made first.
 QFont nameFont(int pixels) {
-    return zw::pixelFont(ContestSetup::nameFamily(), pixels, QFont::Bold);
+    QFont font = zw::pixelFont(ContestSetup::nameFamily(), pixels, QFont::Bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::ForceOutline | QFont::NoFontMerging));
+    return font;
 }
 
 // The slot's emblem (flame, leaf, drop, crown) in a circle of radius r round centre.
@@ -87,17 +90,38 @@ void drawEmblem(QPainter& p, int slot, QPointF c, qreal r) {
     p.drawPath(shape);
 }
 
-// Text drawn white with a dark outline, as the cards' names are.
+// The text's outline with its left end at x 0 and its baseline at y 0.
+QPainterPath textPath(const QFont& font, const QString& text) {
+    QPainterPath path;
+    path.addText(QPointF(0, 0), font, text);
+    return path;
+}
+
+// How wide the text's outline is: measured on the outline itself, as the same face draws it
+// however Qt's font engines came to be made.
+qreal outlineWidth(const QFont& font, const QString& text) {
+    return text.isEmpty() ? 0 : textPath(font, text).boundingRect().right();
+}
+
+// The text cut with "…" to fit width.
+QString cutToWidth(const QFont& font, const QString& text, qreal width) {
+    if (outlineWidth(font, text) <= width)
+        return text;
+    QString cut = text;
+    while (!cut.isEmpty() && outlineWidth(font, cut + QStringLiteral("…")) > width)
+        cut.chop(1);
+    return cut.trimmed() + QStringLiteral("…");
+}
+
+// Text drawn with an outline, its capitals centred on the box's middle.
 void drawOutlined(QPainter& p, const QFont& font, const QRectF& box, Qt::Alignment align,
                   const QString& text, const QColor& fill, const QColor& outline, qreal width) {
-    const QFontMetricsF metrics(font);
-    const qreal advance = metrics.horizontalAdvance(text);
+    const QRectF capitals = textPath(font, QStringLiteral("H")).boundingRect();
     qreal x = box.left();
     if (align & Qt::AlignHCenter)
-        x = box.center().x() - advance / 2;
-    const qreal y = box.center().y() + (metrics.ascent() - metrics.descent()) / 2;
-    QPainterPath path;
-    path.addText(QPointF(x, y), font, text);
+        x = box.center().x() - outlineWidth(font, text) / 2;
+    const qreal y = box.center().y() - capitals.center().y();
+    const QPainterPath path = textPath(font, text).translated(x, y);
     p.setPen(QPen(outline, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPath(path);
@@ -119,8 +143,7 @@ QImage canvas(const QSize& pixels, const QSize& logical, QPainter& p, const QCol
 } // namespace
 
 QString shownName(const QString& name) {
-    const QFontMetricsF metrics(nameFont(ContestSetup::NamePixels));
-    return metrics.elidedText(name, Qt::ElideRight, ContestSetup::NameWidth);
+    return cutToWidth(nameFont(ContestSetup::NamePixels), name, ContestSetup::NameWidth);
 }
 
 bool nameFits(const QString& name) {
@@ -213,10 +236,10 @@ QImage winnerCard(int slot, const QString& name, const QSize& pixels) {
     const QRectF nameBox(290, 40, 450, 150);
     int size = 110;
     QString upper = name.toUpper();
-    while (size > 20 && QFontMetricsF(nameFont(size)).horizontalAdvance(upper) > nameBox.width())
+    while (size > 20 && outlineWidth(nameFont(size), upper) > nameBox.width())
         size -= 4;
     const QFont big = nameFont(size);
-    upper = QFontMetricsF(big).elidedText(upper, Qt::ElideRight, nameBox.width());
+    upper = cutToWidth(big, upper, nameBox.width());
     drawOutlined(p, big, nameBox, Qt::AlignHCenter, upper, col.light, Qt::white, 14);
     drawOutlined(p, big, nameBox, Qt::AlignHCenter, upper, col.light, col.dark.darker(140), 5);
 
