@@ -25,12 +25,14 @@ struct ContestSetup {
     static QString fileName() { return QStringLiteral("concurso.ini"); }
 
     // How a team's name is drawn in the picture the program makes for it: the face, its pixel
-    // height and the width the name has beside the emblem in the 153 x 89 frame.
+    // height (made smaller, down to MinNamePixels, for a long name) and the width the name has
+    // beside the emblem in the 153 x 89 frame. A name still wider at the smallest is cut.
     static QString nameFamily() { return QStringLiteral("Lemondrop"); }
     static QStringList nameFamilySubstitutes() {
         return {QStringLiteral("Comfortaa"), QStringLiteral("DejaVu Sans")};
     }
-    static constexpr int NamePixels = 22;
+    static constexpr int NamePixels = 26;
+    static constexpr int MinNamePixels = 16;
     static constexpr int NameWidth = 104;
 
     std::array<QString, Teams> names;

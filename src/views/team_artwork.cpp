@@ -55,12 +55,16 @@ void drawEmblem(QPainter& p, int slot, QPointF c, qreal r) {
     QPainterPath shape;
     const qreal s = r * 0.62;
     switch (std::clamp(slot, 1, 4)) {
-    case 1: // a flame
-        shape.moveTo(c.x(), c.y() - s);
-        shape.cubicTo(c.x() + s * 0.9, c.y() - s * 0.1, c.x() + s * 0.8, c.y() + s, c.x(),
-                      c.y() + s);
-        shape.cubicTo(c.x() - s * 0.8, c.y() + s, c.x() - s * 0.9, c.y() - s * 0.1, c.x(),
-                      c.y() - s);
+    case 1: // a flame: a tip leaning right, a flick on the left
+        shape.moveTo(c.x() + s * 0.15, c.y() - s * 1.05);
+        shape.cubicTo(c.x() + s * 0.1, c.y() - s * 0.4, c.x() + s * 0.9, c.y() - s * 0.2,
+                      c.x() + s * 0.75, c.y() + s * 0.45);
+        shape.cubicTo(c.x() + s * 0.6, c.y() + s * 1.05, c.x() - s * 0.6, c.y() + s * 1.05,
+                      c.x() - s * 0.75, c.y() + s * 0.45);
+        shape.cubicTo(c.x() - s * 0.85, c.y() - s * 0.05, c.x() - s * 0.45, c.y() - s * 0.3,
+                      c.x() - s * 0.4, c.y() - s * 0.55);
+        shape.cubicTo(c.x() - s * 0.2, c.y() - s * 0.25, c.x() - s * 0.05, c.y() - s * 0.2,
+                      c.x() + s * 0.15, c.y() - s * 1.05);
         break;
     case 2: // a leaf
         shape.moveTo(c.x() - s, c.y() + s);
@@ -142,8 +146,22 @@ QImage canvas(const QSize& pixels, const QSize& logical, QPainter& p, const QCol
 
 } // namespace
 
+namespace {
+
+// The pixel height a name is drawn at on the card: the largest at which it fits, at least the
+// smallest.
+int namePixels(const QString& name) {
+    int pixels = ContestSetup::NamePixels;
+    while (pixels > ContestSetup::MinNamePixels &&
+           outlineWidth(nameFont(pixels), name) > ContestSetup::NameWidth)
+        --pixels;
+    return pixels;
+}
+
+} // namespace
+
 QString shownName(const QString& name) {
-    return cutToWidth(nameFont(ContestSetup::NamePixels), name, ContestSetup::NameWidth);
+    return cutToWidth(nameFont(namePixels(name)), name, ContestSetup::NameWidth);
 }
 
 bool nameFits(const QString& name) {
@@ -166,7 +184,7 @@ QImage teamCard(int slot, const QString& name, const QSize& pixels) {
     p.setBrush(QColor(255, 255, 255, 60));
     p.drawRoundedRect(QRectF(5, 4, CardSize.width() - 10, CardSize.height() / 2 - 4), 8, 8);
     drawEmblem(p, slot, QPointF(25, CardSize.height() / 2.0), 15);
-    drawOutlined(p, nameFont(ContestSetup::NamePixels),
+    drawOutlined(p, nameFont(namePixels(name)),
                  QRectF(45, 0, ContestSetup::NameWidth, CardSize.height()), Qt::AlignLeft,
                  shownName(name), Qt::white, col.dark.darker(150), 3);
     p.end();

@@ -208,6 +208,7 @@ private slots:
         own.write(f);
         f.writeBank(3, QStringList{"Citações", "O poeta é um fingidor.", authorLine});
         startOnMenu(f);
+        QCOMPARE(f.text(ids::menuPhase(3)), QStringLiteral("Fase III - Camões ou Pessoa?"));
         f.click(ids::menuPhase(3));
         QCOMPARE(f.text(ids::Tolvask), QStringLiteral("Camões"));
         QCOMPARE(f.text(ids::Brenmyr), QStringLiteral("Pessoa"));
