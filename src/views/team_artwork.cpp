@@ -1,5 +1,7 @@
 #include "views/team_artwork.h"
 
+#include "views/team_name_fit.h"
+
 #include "banks/contest_setup.h"
 #include "widgets/failure_report.h"
 #include "widgets/fonts.h"
@@ -38,12 +40,8 @@ const Colours& colours(int slot) {
     return slotColours[std::clamp(slot, 1, 4) - 1];
 }
 
-// Unhinted: the outlines are the face's own at any size, whichever font engine Qt made first.
 QFont nameFont(int pixels) {
-    QFont font = zw::pixelFont(ContestSetup::nameFamily(), pixels, QFont::Bold);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::ForceOutline | QFont::NoFontMerging));
-    return font;
+    return TeamNameFit::font(pixels);
 }
 
 // The slot's emblem (flame, leaf, drop, crown) in a circle of radius r round centre.
@@ -94,27 +92,16 @@ void drawEmblem(QPainter& p, int slot, QPointF c, qreal r) {
     p.drawPath(shape);
 }
 
-// The text's outline with its left end at x 0 and its baseline at y 0.
 QPainterPath textPath(const QFont& font, const QString& text) {
-    QPainterPath path;
-    path.addText(QPointF(0, 0), font, text);
-    return path;
+    return TeamNameFit::outline(font, text);
 }
 
-// How wide the text's outline is: measured on the outline itself, as the same face draws it
-// however Qt's font engines came to be made.
 qreal outlineWidth(const QFont& font, const QString& text) {
-    return text.isEmpty() ? 0 : textPath(font, text).boundingRect().right();
+    return TeamNameFit::width(font, text);
 }
 
-// The text cut with "…" to fit width.
 QString cutToWidth(const QFont& font, const QString& text, qreal width) {
-    if (outlineWidth(font, text) <= width)
-        return text;
-    QString cut = text;
-    while (!cut.isEmpty() && outlineWidth(font, cut + QStringLiteral("…")) > width)
-        cut.chop(1);
-    return cut.trimmed() + QStringLiteral("…");
+    return TeamNameFit::cut(font, text, width);
 }
 
 // Text drawn with an outline, its capitals centred on the box's middle.
@@ -146,26 +133,12 @@ QImage canvas(const QSize& pixels, const QSize& logical, QPainter& p, const QCol
 
 } // namespace
 
-namespace {
-
-// The pixel height a name is drawn at on the card: the largest at which it fits, at least the
-// smallest.
-int namePixels(const QString& name) {
-    int pixels = ContestSetup::NamePixels;
-    while (pixels > ContestSetup::MinNamePixels &&
-           outlineWidth(nameFont(pixels), name) > ContestSetup::NameWidth)
-        --pixels;
-    return pixels;
-}
-
-} // namespace
-
 QString shownName(const QString& name) {
-    return cutToWidth(nameFont(namePixels(name)), name, ContestSetup::NameWidth);
+    return TeamNameFit::shown(name);
 }
 
 bool nameFits(const QString& name) {
-    return shownName(name) == name;
+    return TeamNameFit::fits(name);
 }
 
 QImage teamCard(int slot, const QString& name, const QSize& pixels) {
@@ -184,7 +157,7 @@ QImage teamCard(int slot, const QString& name, const QSize& pixels) {
     p.setBrush(QColor(255, 255, 255, 60));
     p.drawRoundedRect(QRectF(5, 4, CardSize.width() - 10, CardSize.height() / 2 - 4), 8, 8);
     drawEmblem(p, slot, QPointF(25, CardSize.height() / 2.0), 15);
-    drawOutlined(p, nameFont(namePixels(name)),
+    drawOutlined(p, nameFont(TeamNameFit::pixels(name)),
                  QRectF(45, 0, ContestSetup::NameWidth, CardSize.height()), Qt::AlignLeft,
                  shownName(name), Qt::white, col.dark.darker(150), 3);
     p.end();

@@ -211,6 +211,10 @@ private slots:
     // program's own contest again, key for key.
     void commentedSample() {
         const QByteArray sample = commentedBuiltInSetup();
+        // The sample contest ships it as it is, so that a host sees every key.
+        QFile shipped(QStringLiteral(ZENDRILO_SOURCE_DIR "/content/concurso.ini"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QCOMPARE(shipped.readAll(), sample);
         const ContestSetup commented = ContestSetup::fromBytes(sample, QStringLiteral("c"));
         const ContestSetup builtIn = ContestSetup::builtIn();
         QCOMPARE(commented.names, builtIn.names);
