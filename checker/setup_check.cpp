@@ -112,7 +112,9 @@ SetupReport checkSetup(const QString& folder, const QStringList& authorLines) {
     const QString dir = folder.isEmpty() ? QStringLiteral(".") : folder;
     for (int slot = 1; slot <= ContestSetup::Teams; ++slot) {
         const QString group = QStringLiteral("equipe%1").arg(slot);
-        if (const int line = lineOfKey(group, QStringLiteral("imagem")))
+        // An empty picture is the program's own.
+        if (const int line = lineOfKey(group, QStringLiteral("imagem"));
+            line && !setup.pictureValues[slot - 1].isEmpty())
             if (const QString problem =
                     pictureProblem(dir, setup.pictures[slot - 1].isEmpty()
                                             ? QString() // refused by the program: say why

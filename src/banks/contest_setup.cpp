@@ -195,9 +195,11 @@ ContestSetup ContestSetup::fromBytes(const QByteArray& bytes, const QString& pat
             setup.names[slot - 1] = *name;
             setup.named[slot - 1] = true;
         }
-        if (const auto picture = value(group, QStringLiteral("imagem"));
-            picture && inFolder(*picture))
-            setup.pictures[slot - 1] = *picture;
+        if (const auto picture = value(group, QStringLiteral("imagem"))) {
+            setup.pictureValues[slot - 1] = *picture;
+            if (inFolder(*picture))
+                setup.pictures[slot - 1] = *picture;
+        }
     }
     for (int a = 1; a <= Authors; ++a)
         if (const auto author = value(QStringLiteral("citacoes"), keyOf("autor", a)))
@@ -265,11 +267,13 @@ QByteArray commentedBuiltInSetup() {
     QStringList lines;
     lines << QStringLiteral("; O concurso do próprio programa. Tire o \";\" de uma linha para "
                             "mudá-la;")
-          << QStringLiteral("; uma chave que falta fica como o programa a tem.");
+          << QStringLiteral("; uma chave que falta fica como o programa a tem. imagem: um "
+                            "arquivo JPEG ou PNG")
+          << QStringLiteral("; desta pasta (vazio: a imagem do próprio programa).");
     for (int slot = 1; slot <= ContestSetup::Teams; ++slot) {
         lines << QString() << QStringLiteral(";[equipe%1]").arg(slot)
               << QStringLiteral(";nome=") + quoted(setup.names[slot - 1])
-              << QStringLiteral(";imagem=equipe%1.png").arg(slot);
+              << QStringLiteral(";imagem=");
     }
     lines << QString() << QStringLiteral(";[citacoes]");
     for (int a = 1; a <= ContestSetup::Authors; ++a)

@@ -38,6 +38,8 @@ struct ContestSetup {
     std::array<QString, Teams> names;
     // A picture's file name in the contest folder, "" for the program's own.
     std::array<QString, Teams> pictures;
+    // The imagem values as the file gives them, a refused one too (for the checker).
+    std::array<QString, Teams> pictureValues;
     // Whether the file gave the slot's name.
     std::array<bool, Teams> named{};
     std::array<QString, Authors> authors;
