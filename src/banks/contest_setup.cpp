@@ -83,6 +83,19 @@ QString quoted(const QString& value) {
 
 } // namespace
 
+QHash<QString, QString> setupValues(const QByteArray& bytes) {
+    QHash<QString, QString> values;
+    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/zendrilo-setup-XXXXXX.ini"));
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
+        return values;
+    QSettings settings(copy.fileName(), QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return values;
+    for (const QString& key : settings.allKeys())
+        values.insert(key, valueText(settings.value(key)));
+    return values;
+}
+
 ContestSetup ContestSetup::builtIn() {
     ContestSetup setup;
     for (int i = 0; i < Teams; ++i)

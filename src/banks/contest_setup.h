@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -93,6 +94,10 @@ struct SetupSyntax {
     QList<std::pair<int, QString>> badLines;
 };
 SetupSyntax setupSyntax(const QByteArray& bytes);
+
+// The file's values by "group/key", as QSettings reads them (a list joined with ", "); empty for
+// bytes that are not INI.
+QHash<QString, QString> setupValues(const QByteArray& bytes);
 
 // Whether group/key is one the file knows.
 bool knownSetupGroup(const QString& group);
