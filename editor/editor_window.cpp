@@ -1,6 +1,7 @@
 #include "editor/editor_window.h"
 
 #include "banks/bank_layout.h"
+#include "banks/contest_setup.h"
 #include "base/failure.h"
 #include "editor/edit_commands.h"
 #include "editor/puzzle_form.h"
@@ -30,6 +31,12 @@ namespace {
 
 const QString Title = QStringLiteral("Zendrilo — editor de concurso");
 
+// Phase III's tab, named by the contest's two authors.
+QString quotesTitle() {
+    const auto& authors = ContestSetup::current().authors;
+    return QStringLiteral("Fase III - %1 ou %2?").arg(authors[0], authors[1]);
+}
+
 QScrollArea* scrolled(QWidget* form, int bank) {
     auto* area = new QScrollArea;
     area->setObjectName(QStringLiteral("rolagem%1").arg(bank));
@@ -56,12 +63,13 @@ EditorWindow::EditorWindow(const QString& folder) {
     m_puzzles = new PuzzleForm(nullptr, m_contest);
     m_sections->addTab(scrolled(m_phaseOne, 1), QStringLiteral("Fase I - Diretas"));
     m_sections->addTab(scrolled(m_phaseTwo, 2), QStringLiteral("Fase II - Desafios"));
-    m_sections->addTab(scrolled(m_quotes, 3), QStringLiteral("Fase III - Tolvask ou Brenmyr?"));
+    m_sections->addTab(scrolled(m_quotes, 3), quotesTitle());
     m_sections->addTab(scrolled(m_puzzles, 4), QStringLiteral("Fase IV - FOrca"));
     m_setup = new SetupForm(nullptr, m_contest);
     m_sections->addTab(scrolled(m_setup, 5), QStringLiteral("Equipes, autores e final"));
     connect(m_setup, &SetupForm::edited, this, [this] {
         ContestSetup::makeCurrent(m_contest.setup().setup());
+        m_sections->setTabText(2, quotesTitle());
         m_quotes->refresh(true);
         setWindowModified(m_contest.needsSave());
     });
@@ -134,6 +142,7 @@ bool EditorWindow::openFolder(const QString& folder) {
         return false;
     m_contest.open(folder);
     ContestSetup::makeCurrent(m_contest.setup().setup());
+    m_sections->setTabText(2, quotesTitle());
     m_undo->clear();
     setWindowModified(false);
     setWindowTitle(Title + QStringLiteral(" — ") + QDir::toNativeSeparators(folder) +
