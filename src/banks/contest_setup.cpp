@@ -270,6 +270,20 @@ void ContestSetup::makeCurrent(const ContestSetup& setup) {
     currentSetup() = setup;
 }
 
+QByteArray ContestSetup::fingerprint() const {
+    const ContestSetup own = builtIn();
+    if (names == own.names && pictures == own.pictures && authors == own.authors &&
+        scenario == own.scenario && terms == own.terms && marks == own.marks &&
+        answers == own.answers)
+        return {};
+    QStringList parts;
+    for (const auto* list : {&names, &pictures, &terms, &marks, &answers})
+        parts << QStringList(list->begin(), list->end()).join(QChar(0x1F));
+    parts << QStringList(authors.begin(), authors.end()).join(QChar(0x1F))
+          << scenario.join(QChar(0x1F));
+    return parts.join(QChar(0x1E)).toUtf8();
+}
+
 QString ContestSetup::picturePath(int slot) const {
     const QString& name = pictures.at(slot - 1);
     return name.isEmpty() ? QString() : folder + name;

@@ -68,6 +68,11 @@ struct ContestSetup {
     static const ContestSetup& current();
     static void makeCurrent(const ContestSetup& setup);
 
+    // What the contest takes of the file, as bytes for the journal's fingerprint: empty when it
+    // is the program's own contest (no file, or one that changes nothing), so that such a
+    // folder's fingerprint is its banks' alone.
+    QByteArray fingerprint() const;
+
     // Slot 1 to 4.
     QString name(int slot) const { return names.at(slot - 1); }
     // The full path of the slot's picture, "" for the program's own.

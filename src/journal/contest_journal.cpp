@@ -46,9 +46,9 @@ QByteArray fingerprintFrom(const Banks& banks, int first) {
         hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
         hash.addData(text);
     }
-    // The contest's own file counts as a bank where there is one; without it the banks alone
-    // are the fingerprint, as they always were.
-    if (const QByteArray& setup = ContestSetup::current().fileBytes; !setup.isEmpty()) {
+    // The contest's own file counts as a bank where it changes the contest; without it (or with
+    // one that changes nothing) the banks alone are the fingerprint, as they always were.
+    if (const QByteArray setup = ContestSetup::current().fingerprint(); !setup.isEmpty()) {
         hash.addData(QByteArrayView("concurso.ini"));
         hash.addData(setup);
     }
