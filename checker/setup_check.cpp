@@ -90,6 +90,12 @@ SetupReport checkSetup(const QString& folder, const QStringList& authorLines) {
                                        "[equipe4], [citacoes] e [final]")
                             .arg(syntax.groups[g])});
     for (const SetupEntry& entry : syntax.entries) {
+        if (entry.group.isEmpty()) {
+            out.append({entry.line, QStringLiteral("chave \"%1\" fora de um grupo: o programa não "
+                                                   "a usa")
+                                        .arg(entry.key)});
+            continue;
+        }
         if (knownSetupKey(entry.group, entry.key) || !knownSetupGroup(entry.group))
             continue;
         static const QRegularExpression laterLine(QStringLiteral("^linha(\\d+)$"));

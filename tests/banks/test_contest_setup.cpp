@@ -3,6 +3,7 @@
 #include "base/failure.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -194,6 +195,36 @@ private slots:
         } catch (const Failure& failure) {
             QVERIFY2(failure.message().startsWith(dir.path() + QStringLiteral("/concurso.ini: ")),
                      qPrintable(failure.message()));
+        }
+    }
+
+    // Bytes mangled at random (a bounded run, the same every time): each file is taken or
+    // refused with a message, never anything else.
+    void mangledFiles() {
+        QRandomGenerator random(20261218);
+        const QByteArray sample = commentedBuiltInSetup().replace("\n;", "\n");
+        for (int run = 0; run < 300; ++run) {
+            QByteArray bytes = sample;
+            const int changes = 1 + random.bounded(8);
+            for (int c = 0; c < changes; ++c) {
+                const int at = random.bounded(int(bytes.size()));
+                switch (random.bounded(3)) {
+                case 0:
+                    bytes[at] = char(random.bounded(256));
+                    break;
+                case 1:
+                    bytes.remove(at, 1 + random.bounded(20));
+                    break;
+                default:
+                    bytes.insert(at, bytes.mid(random.bounded(int(bytes.size())), 10));
+                }
+            }
+            try {
+                const ContestSetup setup = ContestSetup::fromBytes(bytes, QStringLiteral("c"));
+                QVERIFY(setup.scenario.size() <= ContestSetup::ScenarioLines);
+            } catch (const Failure& failure) {
+                QVERIFY(failure.message().startsWith(QStringLiteral("c")));
+            }
         }
     }
 

@@ -525,6 +525,10 @@ private slots:
             << "%1/concurso.ini:2: chave desconhecida \"nmoe\" em [equipe1]: o programa não a "
                "usa"
             << QByteArray();
+        QTest::newRow("key outside a group")
+            << QByteArray("nome=Leões\n[equipe1]\n")
+            << "%1/concurso.ini:1: chave \"nome\" fora de um grupo: o programa não a usa"
+            << QByteArray();
         QTest::newRow("unknown group")
             << QByteArray("; nota\n[equipa1]\nnome=Leões\n")
             << "%1/concurso.ini:2: grupo desconhecido [equipa1]: os grupos são [equipe1] a "
