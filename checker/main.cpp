@@ -1,8 +1,14 @@
 #include "banks/bank_check.h"
+#include "banks/bank_layout.h"
+#include "banks/banks.h"
+#include "banks/contest_setup.h"
+#include "base/failure.h"
 #include "checker/cue_check.h"
+#include "checker/setup_check.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
 #include <QStringList>
 #include <cstdio>
 
@@ -41,10 +47,33 @@ QString problemLine(const QString& path, const Problem& problem) {
     return QStringLiteral("%1:%2: %3").arg(path).arg(problem.line).arg(problem.message);
 }
 
+// The author lines of bank 3 as the program reads them.
+QStringList authorLines(const QString& folder) {
+    Banks banks;
+    const QString name = Banks::fileName(BankLayout::QuoteBank);
+    try {
+        banks.load(BankLayout::QuoteBank, folder.isEmpty() ? name : folder + u'/' + name);
+    } catch (const Failure&) {
+        return {};
+    }
+    QStringList lines;
+    for (int n = 1; BankLayout::authorLine(n) < banks.lineCount(BankLayout::QuoteBank); ++n)
+        lines << banks.line(BankLayout::QuoteBank, BankLayout::authorLine(n));
+    return lines;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // Names are measured in the face the window draws them in; no window is ever opened.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The checker's lines are its own: Qt's notes on the offscreen platform are no part of them.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            print(message, stderr);
+    });
+    QGuiApplication app(argc, argv);
+    QFont::insertSubstitutions(ContestSetup::nameFamily(), ContestSetup::nameFamilySubstitutes());
     QStringList args = QCoreApplication::arguments().mid(1);
     bool fix = false;
     QString folder;
@@ -75,6 +104,14 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
+    // The contest's own authors, as the program takes them, for bank 3's author lines.
+    try {
+        ContestSetup::makeCurrent(
+            ContestSetup::read(folder.isEmpty() ? QStringLiteral(".") : folder));
+    } catch (const Failure&) {
+        // Said below with the file's other problems; the program keeps its own authors.
+    }
+
     qsizetype problems = 0;
     int files = 0;
     for (const BankReport& report : checkFolder(folder)) {
@@ -99,6 +136,13 @@ int main(int argc, char* argv[]) {
             break;
         }
     }
+    const SetupReport setup = checkSetup(folder, authorLines(folder));
+    for (const Problem& problem : setup.problems)
+        print(problemLine(setup.path, problem));
+    problems += setup.problems.size();
+    files += !setup.problems.isEmpty();
+    if (setup.present && setup.problems.isEmpty())
+        print(QStringLiteral("%1: sem problemas").arg(setup.path));
     for (const CueReport& cue : checkCues(folder)) {
         print(QStringLiteral("%1: %2").arg(cue.path, cue.message));
         problems += cue.problem;

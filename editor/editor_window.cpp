@@ -1,12 +1,14 @@
 #include "editor/editor_window.h"
 
 #include "banks/bank_layout.h"
+#include "banks/contest_setup.h"
 #include "base/failure.h"
 #include "editor/edit_commands.h"
 #include "editor/puzzle_form.h"
 #include "editor/question_form.h"
 #include "editor/quote_form.h"
 #include "editor/save_conflict.h"
+#include "editor/setup_form.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -29,6 +31,12 @@ namespace {
 
 const QString Title = QStringLiteral("Zendrilo — editor de concurso");
 
+// Phase III's tab, named by the contest's two authors.
+QString quotesTitle() {
+    const auto& authors = ContestSetup::current().authors;
+    return QStringLiteral("Fase III - %1 ou %2?").arg(authors[0], authors[1]);
+}
+
 QScrollArea* scrolled(QWidget* form, int bank) {
     auto* area = new QScrollArea;
     area->setObjectName(QStringLiteral("rolagem%1").arg(bank));
@@ -42,6 +50,8 @@ QScrollArea* scrolled(QWidget* form, int bank) {
 EditorWindow::EditorWindow(const QString& folder) {
     setObjectName(QStringLiteral("editor"));
     m_contest.open(folder);
+    // The contest's own authors are the ones the quote form offers and checks.
+    ContestSetup::makeCurrent(m_contest.setup().setup());
     m_undo = new QUndoStack(this);
     m_undo->setObjectName(QStringLiteral("desfazer"));
 
@@ -53,8 +63,16 @@ EditorWindow::EditorWindow(const QString& folder) {
     m_puzzles = new PuzzleForm(nullptr, m_contest);
     m_sections->addTab(scrolled(m_phaseOne, 1), QStringLiteral("Fase I - Diretas"));
     m_sections->addTab(scrolled(m_phaseTwo, 2), QStringLiteral("Fase II - Desafios"));
-    m_sections->addTab(scrolled(m_quotes, 3), QStringLiteral("Fase III - Tolvask ou Brenmyr?"));
+    m_sections->addTab(scrolled(m_quotes, 3), quotesTitle());
     m_sections->addTab(scrolled(m_puzzles, 4), QStringLiteral("Fase IV - FOrca"));
+    m_setup = new SetupForm(nullptr, m_contest);
+    m_sections->addTab(scrolled(m_setup, 5), QStringLiteral("Equipes, autores e final"));
+    connect(m_setup, &SetupForm::edited, this, [this] {
+        ContestSetup::makeCurrent(m_contest.setup().setup());
+        m_sections->setTabText(2, quotesTitle());
+        m_quotes->refresh(true);
+        setWindowModified(m_contest.needsSave());
+    });
     setCentralWidget(m_sections);
     m_sections->tabBar()->setObjectName(QStringLiteral("abas"));
 
@@ -123,6 +141,8 @@ bool EditorWindow::openFolder(const QString& folder) {
     if (!settleUnsaved())
         return false;
     m_contest.open(folder);
+    ContestSetup::makeCurrent(m_contest.setup().setup());
+    m_sections->setTabText(2, quotesTitle());
     m_undo->clear();
     setWindowModified(false);
     setWindowTitle(Title + QStringLiteral(" — ") + QDir::toNativeSeparators(folder) +
@@ -156,7 +176,7 @@ void EditorWindow::showEdit(int bank, int line, bool listChanged) {
         m_puzzles->showPuzzle((line - 1) / PuzzleLines + 1);
         break;
     }
-    setWindowModified(!m_undo->isClean());
+    setWindowModified(!m_undo->isClean() || m_contest.needsSave());
 }
 
 void EditorWindow::refreshAll() {
@@ -164,6 +184,7 @@ void EditorWindow::refreshAll() {
     m_phaseTwo->refresh();
     m_quotes->refresh(true);
     m_puzzles->refresh();
+    m_setup->refresh();
 }
 
 bool EditorWindow::save() {

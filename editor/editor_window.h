@@ -9,6 +9,7 @@ class QTabWidget;
 class QUndoStack;
 class QuestionForm;
 class QuoteForm;
+class SetupForm;
 
 // The contest editor's window: the four banks of a folder in four sections, one per phase,
 // every edit undoable, saved only when the author says so.
@@ -19,6 +20,7 @@ public:
     ~EditorWindow() override;
 
     ContestDocument& contest() { return m_contest; }
+    SetupForm& setupForm() { return *m_setup; }
 
     // Opens another folder (after asking about unsaved changes); false when the author
     // cancelled.
@@ -48,4 +50,5 @@ private:
     QuestionForm* m_phaseTwo;
     QuoteForm* m_quotes;
     PuzzleForm* m_puzzles;
+    SetupForm* m_setup;
 };

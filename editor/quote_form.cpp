@@ -3,6 +3,7 @@
 #include "banks/bank_check.h"
 #include "banks/bank_layout.h"
 #include "banks/contest_document.h"
+#include "banks/contest_setup.h"
 #include "editor/line_field.h"
 #include "editor/notices.h"
 #include "editor/quote_list_model.h"
@@ -112,8 +113,12 @@ void QuoteForm::refresh(bool listChanged) {
     m_text->showLine(m_n > 0 ? record[0] : QString());
     m_text->setProblems(m_n > 0 ? fieldChecks(problems, bank, quoteLine(m_n)) : QString());
     m_authors->setExclusive(false);
-    m_tolvask->setChecked(m_n > 0 && record[1] == Tolvask);
-    m_brenmyr->setChecked(m_n > 0 && record[1] == Brenmyr);
+    // The contest's own two authors.
+    const auto& names = ContestSetup::current().authors;
+    m_tolvask->setText(names[0]);
+    m_brenmyr->setText(names[1]);
+    m_tolvask->setChecked(m_n > 0 && record[1] == names[0]);
+    m_brenmyr->setChecked(m_n > 0 && record[1] == names[1]);
     m_authors->setExclusive(true);
     showWarning(m_authorWarning,
                 m_n > 0 ? fieldChecks(problems, bank, authorLine(m_n)) : QString());

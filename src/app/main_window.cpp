@@ -4,6 +4,7 @@
 #include "app/host_keys.h"
 #include "app/plugin_loader.h"
 #include "app/startup_probe.h"
+#include "banks/contest_setup.h"
 #include "base/failure.h"
 #include "journal/contest_journal.h"
 #include "journal/evening_record.h"
@@ -85,6 +86,8 @@ MainWindow::MainWindow(SoundOutput& sound, const QString& folder) : MainWindow(f
 }
 
 MainWindow::MainWindow(const QString& folder) : m_folder(contestFolder(folder)) {
+    // The contest's own names, pictures, authors and final, before anything shows them.
+    const QString setupFailure = readContestSetup();
     zw::installAccessibleInterfaces();
     buildWindow();
     buildPages();
@@ -100,6 +103,9 @@ MainWindow::MainWindow(const QString& folder) : m_folder(contestFolder(folder)) 
         loadBanks();
         m_contest.showPage(ContestPage::Intro);
     });
+    // A contest file that cannot be read leaves the program's own contest, and the show goes on.
+    if (!setupFailure.isEmpty())
+        zw::reportFailure(setupFailure);
 
     installStartupProbe(this);
     // The keys of undo and redo reach the box with the focus first.
@@ -411,6 +417,18 @@ MainWindow::~MainWindow() {
     // The pages go before the models they show.
     delete m_scoreEditor;
     delete m_contestArea;
+}
+
+QString MainWindow::readContestSetup() {
+    try {
+        ContestSetup::makeCurrent(ContestSetup::read(m_folder));
+        return {};
+    } catch (const Failure& failure) {
+        ContestSetup builtIn = ContestSetup::builtIn();
+        builtIn.folder = m_folder;
+        ContestSetup::makeCurrent(builtIn);
+        return failure.message();
+    }
 }
 
 void MainWindow::loadBanks() {

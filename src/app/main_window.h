@@ -121,6 +121,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Makes the folder's contest file current; the failure's message when it is refused.
+    QString readContestSetup();
     void loadBanks();
     void enterPhase(int phase);
     void showRestored(const QString& announcement);

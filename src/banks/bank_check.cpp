@@ -1,5 +1,7 @@
 #include "banks/bank_check.h"
 
+#include "banks/contest_setup.h"
+
 #include "banks/bank_layout.h"
 #include "banks/banks.h"
 #include "base/failure.h"
@@ -431,7 +433,9 @@ QList<Problem> questionProblems(int n, const QStringList& record) {
 }
 
 QList<Problem> quoteProblems(int n, const QStringList& record) {
-    static const QStringList authors{Tolvask, Brenmyr};
+    // The contest's two authors, as the reveal compares them.
+    const auto& own = ContestSetup::current().authors;
+    const QStringList authors{own[0], own[1]};
     QList<Problem> out;
     const QString which = QStringLiteral("citação %1: ").arg(n);
     if (!record.isEmpty() && isBlank(record[0]))
@@ -440,7 +444,7 @@ QList<Problem> quoteProblems(int n, const QStringList& record) {
         add(out, BankLayout::authorLine(n),
             which +
                 mismatch(QStringLiteral("linha do autor"), record[1], authors,
-                         QStringLiteral("\"Tolvask\" nem \"Brenmyr\"")) +
+                         QStringLiteral("\"%1\" nem \"%2\"").arg(own[0], own[1])) +
                 QStringLiteral(": nenhum nome é marcado"));
     return out;
 }

@@ -3,6 +3,7 @@
 #include "banks/bank_check.h"
 #include "banks/bank_layout.h"
 #include "banks/banks.h"
+#include "banks/contest_setup.h"
 #include "base/failure.h"
 #include "base/windows1252.h"
 
@@ -356,6 +357,12 @@ void ContestDocument::open(const QString& folder) {
     m_folder = folder;
     for (int b = 1; b <= Banks::Count; ++b)
         m_banks[std::size_t(b - 1)] = BankDocument::open(b, path(b));
+    m_setup = SetupDocument::open(setupPath());
+    m_setupDisk = DiskFile::at(setupPath());
+}
+
+QString ContestDocument::setupPath() const {
+    return QDir(m_folder).filePath(ContestSetup::fileName());
 }
 
 QString ContestDocument::path(int bank) const {
@@ -366,7 +373,7 @@ bool ContestDocument::needsSave() const {
     for (const BankDocument& bank : m_banks)
         if (bank.editable() && bank.bytes() != bank.onDisk())
             return true;
-    return false;
+    return m_setup.editable() && m_setup.bytes() != m_setup.onDisk();
 }
 
 QList<int> ContestDocument::changedElsewhere() const {
@@ -415,6 +422,24 @@ QStringList ContestDocument::save(QList<int>* changedMeanwhile) {
                 *changedMeanwhile << bank.bank();
             } else {
                 failures << changedMessage(path(bank.bank()));
+                notWritten << name;
+            }
+        } catch (const Failure& failure) {
+            failures << failure.message();
+            notWritten << name;
+        }
+    }
+    // The contest's own file, after the banks: another program's change to it since it was
+    // read is never written over, and is said.
+    if (const QByteArray bytes = m_setup.bytes(); m_setup.editable() && bytes != m_setup.onDisk()) {
+        const QString name = ContestSetup::fileName();
+        try {
+            if (const std::optional<DiskFile> disk = writeFile(setupPath(), bytes, m_setupDisk)) {
+                m_setup.markSaved(bytes);
+                m_setupDisk = *disk;
+                written << name;
+            } else {
+                failures << changedMessage(setupPath());
                 notWritten << name;
             }
         } catch (const Failure& failure) {

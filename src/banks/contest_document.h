@@ -1,6 +1,7 @@
 #pragma once
 
 #include "banks/banks.h"
+#include "banks/setup_document.h"
 
 #include <QByteArray>
 #include <QList>
@@ -116,6 +117,10 @@ public:
     QString path(int bank) const;
 
     BankDocument& bank(int b) { return m_banks.at(std::size_t(b - 1)); }
+    // The contest's own file, concurso.ini: saved with the banks, in the same safe way.
+    SetupDocument& setup() { return m_setup; }
+    const SetupDocument& setup() const { return m_setup; }
+    QString setupPath() const;
     const BankDocument& bank(int b) const { return m_banks.at(std::size_t(b - 1)); }
 
     // Whether a save would write something.
@@ -157,5 +162,7 @@ private:
 
     QString m_folder;
     std::array<BankDocument, 4> m_banks;
+    SetupDocument m_setup;
+    DiskFile m_setupDisk;
     std::function<void(const QString& path)> m_beforeReplace;
 };

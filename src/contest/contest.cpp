@@ -1,5 +1,6 @@
 #include "contest/contest.h"
 
+#include "banks/contest_setup.h"
 #include "base/integer_text.h"
 
 #include <QDataStream>
@@ -168,8 +169,8 @@ void Contest::recordStep(const State& before, const QString& what, const Facts& 
             entry.hits += cellsNow[c].uncovered && !cellsBefore[c].uncovered;
     }
     if (facts.step == EveningEntry::Step::AuthorShown)
-        entry.detail = m_quotes.tolvaskMarked()   ? BankLayout::Tolvask
-                       : m_quotes.brenmyrMarked() ? BankLayout::Brenmyr
+        entry.detail = m_quotes.tolvaskMarked()   ? ContestSetup::current().authors[0]
+                       : m_quotes.brenmyrMarked() ? ContestSetup::current().authors[1]
                                                   : QString();
     if (facts.step == EveningEntry::Step::ScoresCorrected) {
         QStringList changes;

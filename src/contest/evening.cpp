@@ -1,5 +1,6 @@
 #include "contest/evening.h"
 
+#include "banks/contest_setup.h"
 #include "contest/contest.h"
 
 #include <QDataStream>
@@ -30,7 +31,8 @@ QString phaseTitle(Phase phase) {
     case Phase::Challenges:
         return QStringLiteral("Fase II - Desafios");
     case Phase::Quotes:
-        return QStringLiteral("Fase III - Tolvask ou Brenmyr?");
+        return QStringLiteral("Fase III - %1 ou %2?")
+            .arg(ContestSetup::current().authors[0], ContestSetup::current().authors[1]);
     case Phase::Puzzle:
         return QStringLiteral("Fase IV - FOrca");
     case Phase::Final:

@@ -2,6 +2,7 @@
 
 #include "banks/bank_layout.h"
 #include "banks/banks.h"
+#include "banks/contest_setup.h"
 #include "contest/cues.h"
 #include "contest/scores.h"
 
@@ -44,9 +45,11 @@ void QuoteRound::next() {
 void QuoteRound::reveal() {
     const State before = m_s;
     const QString author = m_banks.line(BankLayout::QuoteBank, BankLayout::authorLine(m_s.quoteNo));
-    if (author == BankLayout::Tolvask)
+    // Each compared as the whole line, exactly.
+    const auto& authors = ContestSetup::current().authors;
+    if (author == authors[0])
         m_s.tolvask = true;
-    if (author == BankLayout::Brenmyr)
+    if (author == authors[1])
         m_s.brenmyr = true;
     tell(before);
     m_cues.play(Cue::Right);

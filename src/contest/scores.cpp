@@ -1,5 +1,6 @@
 #include "contest/scores.h"
 
+#include "banks/contest_setup.h"
 #include "base/failure.h"
 #include "base/integer_text.h"
 
@@ -9,8 +10,7 @@
 #include <utility>
 
 QString Scores::teamName(int slot) {
-    static const char* const names[] = {"Tarvo", "Quenda", "Melko", "Oxbrin"};
-    return QString::fromLatin1(names[slot - 1]);
+    return ContestSetup::current().name(slot);
 }
 
 Scores::Scores() {

@@ -12,7 +12,8 @@ class Scores : public QObject {
     Q_OBJECT
 public:
     static constexpr int Teams = 4;
-    // "Tarvo", "Quenda", "Melko", "Oxbrin", slots 1 to 4.
+    // Slots 1 to 4: the contest's own names (ContestSetup::current()), or "Tarvo", "Quenda",
+    // "Melko", "Oxbrin".
     static QString teamName(int slot);
 
     // What the scores hold: put back whole by undo.

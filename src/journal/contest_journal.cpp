@@ -1,5 +1,7 @@
 #include "journal/contest_journal.h"
 
+#include "banks/contest_setup.h"
+
 #include "journal/evening_record.h"
 #include "journal/journal_format.h"
 #include "journal/journal_location.h"
@@ -46,6 +48,12 @@ QByteArray fingerprintFrom(const Banks& banks, int first) {
         const qint64 size = text.size();
         hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
         hash.addData(text);
+    }
+    // The contest's own file counts as a bank where it changes the contest; without it (or with
+    // one that changes nothing) the banks alone are the fingerprint, as they always were.
+    if (const QByteArray setup = ContestSetup::current().fingerprint(); !setup.isEmpty()) {
+        hash.addData(QByteArrayView("concurso.ini"));
+        hash.addData(setup);
     }
     return hash.result();
 }

@@ -1,5 +1,6 @@
 #include "views/final_page.h"
 
+#include "banks/contest_setup.h"
 #include "contest/final_round.h"
 #include "contest/scores.h"
 #include "views/ids.h"
@@ -18,31 +19,16 @@ namespace {
 
 const QColor red(0xFF, 0, 0);
 
-// The scenario, line by line; every line but the last ends with a space.
-const char* const scenario[] = {
-    "Derla estava no bar com o namorado Quelmo. Em ",
-    "meio a uma conversa, passa uma mulher muito ",
-    "bonita em frente à mesa do casal, e Quelmo a \"seca\" ",
-    "com os olhos. Indignada com a ousadia do ",
-    "namorado, Derla decide dar o troco: espera até ",
-    "que Quelmo esteja olhando para ela, e sorri de ",
-    "forma simpática para o rapaz da mesa do lado, o ",
-    "que deixa Quelmo furioso.",
-};
-
-zw::Label* makeSheetLabel(QWidget* sheet, const QString& name, int x, int y, const char* text,
+zw::Label* makeSheetLabel(QWidget* sheet, const QString& name, int x, int y, const QString& text,
                           int pixelHeight) {
-    auto* label = new zw::Label(sheet, name, QString::fromUtf8(text));
+    auto* label = new zw::Label(sheet, name, text);
     label->setPixelFont(QStringLiteral("Lemondrop"), pixelHeight, QFont::Bold);
     label->move(x, y);
     return label;
 }
 
-// The solution's three answers, as revealed.
-const char* const answers[] = {"Quelmo olhando", "Quelmo irritado", "Quelmo \"seca\" a mulher"};
-
 zw::Label* makeAnswerLabel(QWidget* sheet, const QString& name, int y) {
-    zw::Label* label = makeSheetLabel(sheet, name, 160, y, "?", 27);
+    zw::Label* label = makeSheetLabel(sheet, name, 160, y, QStringLiteral("?"), 27);
     label->setTextColor(red);
     return label;
 }
@@ -50,10 +36,7 @@ zw::Label* makeAnswerLabel(QWidget* sheet, const QString& name, int y) {
 } // namespace
 
 QStringList FinalPage::statementLines() {
-    QStringList lines;
-    for (const char* line : scenario)
-        lines << QString::fromUtf8(line);
-    return lines;
+    return ContestSetup::current().scenario;
 }
 
 FinalPage::FinalPage(QWidget* parent, FinalRound& round)
@@ -83,13 +66,29 @@ void FinalPage::build() {
 
     auto* solution = new QWidget;
     solution->setObjectName(ids::Solution);
-    makeSheetLabel(solution, ids::SolutionR, 16, 0, "R", 48);
-    makeSheetLabel(solution, ids::SolutionS, 16, 60, "S", 48);
-    makeSheetLabel(solution, ids::SolutionD, 40, 64, "D", 27);
-    makeSheetLabel(solution, ids::SolutionSecondS, 16, 120, "S", 48);
-    makeSheetLabel(solution, ids::SolutionPlus, 40, 120, "+", 27);
-    makeSheetLabel(solution, ids::SolutionOE, 16, 176, "OE", 48);
-    makeSheetLabel(solution, ids::SolutionSmile, 160, 16, "sorrir", 27);
+    // The four terms, each with its small mark beside it where it has one.
+    const ContestSetup& setup = ContestSetup::current();
+    const ContestSetup builtIn = ContestSetup::builtIn();
+    struct Row {
+        QString term;
+        QString mark;
+        int top;
+        int markTop;
+    };
+    const Row rows[] = {{ids::SolutionR, ids::SolutionFirstMark, 0, 4},
+                        {ids::SolutionS, ids::SolutionD, 60, 64},
+                        {ids::SolutionSecondS, ids::SolutionPlus, 120, 120},
+                        {ids::SolutionOE, ids::SolutionLastMark, 176, 180}};
+    for (int t = 0; t < ContestSetup::Terms; ++t) {
+        const Row& row = rows[t];
+        zw::Label* term = makeSheetLabel(solution, row.term, 16, row.top, setup.terms[t], 48);
+        if (setup.marks[t].isEmpty())
+            continue;
+        // Beside the term: where the built-in marks stand, or after a term of the host's.
+        const int left = setup.terms[t] == builtIn.terms[t] ? 40 : 16 + term->width();
+        makeSheetLabel(solution, row.mark, left, row.markTop, setup.marks[t], 27);
+    }
+    makeSheetLabel(solution, ids::SolutionSmile, 160, 16, setup.answers[0], 27);
     m_answers = {makeAnswerLabel(solution, ids::SolutionAnswerD, 72),
                  makeAnswerLabel(solution, ids::SolutionAnswerPlus, 128),
                  makeAnswerLabel(solution, ids::SolutionAnswerOE, 192)};
@@ -155,7 +154,7 @@ void FinalPage::showStatement() {
 
 void FinalPage::showSolution() {
     for (std::size_t a = 0; a < m_answers.size(); ++a)
-        m_answers[a]->setText(m_round.answersShown() ? QString::fromUtf8(answers[a])
+        m_answers[a]->setText(m_round.answersShown() ? ContestSetup::current().answers[a + 1]
                                                      : QStringLiteral("?"));
     // Out once revealed, and in again when the reveal is taken back.
     for (zw::ToolButton* button : m_betButtons)

@@ -122,6 +122,9 @@ inline constexpr QLatin1StringView SolutionSecondS = "Label28"_L1;
 inline constexpr QLatin1StringView SolutionPlus = "Label31"_L1;
 inline constexpr QLatin1StringView SolutionOE = "Label29"_L1;
 inline constexpr QLatin1StringView SolutionSmile = "Label32"_L1;
+// The small marks beside the first and the last term, for a contest that gives them.
+inline constexpr QLatin1StringView SolutionFirstMark = "marca1"_L1;
+inline constexpr QLatin1StringView SolutionLastMark = "marca4"_L1;
 inline constexpr QLatin1StringView SolutionAnswerD = "finalsd"_L1;
 inline constexpr QLatin1StringView SolutionAnswerPlus = "finalsmais"_L1;
 inline constexpr QLatin1StringView SolutionAnswerOE = "finaloe"_L1;

@@ -1,5 +1,6 @@
 #include "views/menu_page.h"
 
+#include "banks/contest_setup.h"
 #include "views/ids.h"
 #include "views/title_label.h"
 #include "widgets/failure_report.h"
@@ -26,7 +27,12 @@ MenuPage::MenuPage(QWidget* parent) : zw::Page(parent, ids::Menu) {
 void MenuPage::build() {
     for (int phase = 1; phase <= int(std::size(phases)); ++phase) {
         const PhaseEntry& entry = phases[phase - 1];
-        auto* label = new zw::Label(this, ids::menuPhase(phase), QString::fromUtf8(entry.text));
+        // Phase III is named by the contest's two authors.
+        const auto& authors = ContestSetup::current().authors;
+        const QString text =
+            phase == 3 ? QStringLiteral("Fase III - %1 ou %2?").arg(authors[0], authors[1])
+                       : QString::fromUtf8(entry.text);
+        auto* label = new zw::Label(this, ids::menuPhase(phase), text);
         label->setPixelFont(QStringLiteral("Lemondrop"), 37, QFont::Bold);
         label->setAutoSize(false);
         label->move(32, entry.y);

@@ -1,5 +1,6 @@
 #include "views/quote_page.h"
 
+#include "banks/contest_setup.h"
 #include "contest/quote_round.h"
 #include "contest/scores.h"
 #include "views/ids.h"
@@ -15,8 +16,8 @@ namespace {
 const QColor black(0, 0, 0);
 const QColor red(0xFF, 0, 0);
 
-zw::Label* makeHeading(QWidget* page, const QString& name, int x, const char* text) {
-    auto* label = new zw::Label(page, name, QString::fromLatin1(text));
+zw::Label* makeHeading(QWidget* page, const QString& name, int x, const QString& text) {
+    auto* label = new zw::Label(page, name, text);
     label->setPixelFont(QStringLiteral("Lemondrop"), 48, QFont::Bold);
     label->setTextColor(black);
     label->move(x, 72);
@@ -55,10 +56,11 @@ QuotePage::QuotePage(QWidget* parent, QuoteRound& round)
 
 void QuotePage::build() {
 
-    m_tolvask = makeHeading(this, ids::Tolvask, 64, "Tolvask");
-    zw::Label* reveal = makeHeading(this, ids::QuoteOr, 336, "ou");
-    m_brenmyr = makeHeading(this, ids::Brenmyr, 448, "Brenmyr");
-    makeHeading(this, ids::QuoteQuestionMark, 704, "?");
+    const auto& authors = ContestSetup::current().authors;
+    m_tolvask = makeHeading(this, ids::Tolvask, 64, authors[0]);
+    zw::Label* reveal = makeHeading(this, ids::QuoteOr, 336, QStringLiteral("ou"));
+    m_brenmyr = makeHeading(this, ids::Brenmyr, 448, authors[1]);
+    makeHeading(this, ids::QuoteQuestionMark, 704, QStringLiteral("?"));
 
     m_quote = new zw::Label(this, ids::Quote);
     m_quote->setAutoSize(false);

@@ -1,8 +1,10 @@
 #include "views/score_panel.h"
 
+#include "banks/contest_setup.h"
 #include "contest/buzz_lock.h"
 #include "contest/scores.h"
 #include "views/ids.h"
+#include "views/team_artwork.h"
 #include "widgets/accessibility.h"
 #include "widgets/failure_report.h"
 #include "widgets/label.h"
@@ -34,6 +36,8 @@ ScorePanel::ScorePanel(QWidget* parent, const Scores& scores) : QFrame(parent), 
         auto* picture = new zw::Picture(this, ids::teamPicture(slot));
         picture->loadEmbedded(teamPicturePath(slot));
         picture->setGeometry(left + 2, 8, 153, 89);
+        if (ContestSetup::current().ownPicture(slot))
+            TeamArtwork::showTeam(picture, slot, teamPicturePath(slot));
         picture->setAccessibleName(Scores::teamName(slot));
         connect(picture, &zw::Picture::clicked, this,
                 zw::guarded([this, slot] { emit teamChosen(slot); }));

@@ -1,7 +1,9 @@
 #include "views/winner_page.h"
 
+#include "banks/contest_setup.h"
 #include "contest/scores.h"
 #include "views/ids.h"
+#include "views/team_artwork.h"
 #include "widgets/failure_report.h"
 #include "widgets/label.h"
 #include "widgets/picture.h"
@@ -22,6 +24,12 @@ void WinnerPage::build() {
         auto* picture = new zw::Picture(this, name);
         picture->loadEmbedded(QStringLiteral(":/assets/%1.jpg").arg(name));
         picture->setGeometry(16, 56, 761, 337);
+        // The built-in artwork carries the built-in name: a team the host named gets its own.
+        if (const ContestSetup& setup = ContestSetup::current(); setup.named.at(slot))
+            picture->showDrawn(
+                [slot = int(slot) + 1, name = setup.names.at(slot)](const QSize& pixels) {
+                    return TeamArtwork::winnerCard(slot, name, pixels);
+                });
         picture->setAccessibleName(QStringLiteral("Vencedor: ") + Scores::teamName(int(slot) + 1));
         picture->hide();
         m_pictures[slot] = picture;

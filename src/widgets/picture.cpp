@@ -5,10 +5,15 @@
 #include "widgets/jpeg.h"
 
 #include <QCache>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QMetaMethod>
 #include <QPainter>
+#include <QPointer>
 #include <QResource>
+#include <QThreadPool>
 #include <QTimer>
 #include <cmath>
 
@@ -76,9 +81,111 @@ Picture::Picture(QWidget* parent, const QString& name) : QWidget(parent) {
     connect(detector, &ClickDetector::doubleClicked, this, &Picture::doubleClicked);
 }
 
+namespace {
+
+struct FileDecoding {
+    QImage shown;
+    QImage large;
+    QString failure;
+};
+
+// Decodes the picture file for a widget of the given size. The file's header is read first:
+// the caps are checked before a pixel is decoded.
+FileDecoding decodeFile(const QString& path, const QSize& size, qint64 maxBytes, int maxSide) {
+    FileDecoding out;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        out.failure = QStringLiteral("arquivo não encontrado");
+        return out;
+    }
+    if (!info.isFile()) {
+        out.failure = QStringLiteral("não é um arquivo");
+        return out;
+    }
+    if (info.size() > maxBytes) {
+        out.failure = QStringLiteral("arquivo de mais de %1 MiB").arg(maxBytes / (1024 * 1024));
+        return out;
+    }
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    if (format != "jpeg" && format != "png") {
+        out.failure = QStringLiteral("não é uma imagem JPEG nem PNG");
+        return out;
+    }
+    const QSize full = reader.size();
+    if (!full.isValid() || full.width() > maxSide || full.height() > maxSide) {
+        out.failure = QStringLiteral("imagem de mais de %1 × %1 pixels").arg(maxSide);
+        return out;
+    }
+    reader.setAllocationLimit(0);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        out.failure = QStringLiteral("não é uma imagem que se possa ler: ") + reader.errorString();
+        return out;
+    }
+    out.shown = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Room for the audience screen's enlargement, no more.
+    const QSize largest = size * 4;
+    out.large = image.width() > largest.width() || image.height() > largest.height()
+                    ? image.scaled(largest, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    : image;
+    return out;
+}
+
+} // namespace
+
+void Picture::showFile(const QString& path, qint64 maxBytes, int maxSide,
+                       std::function<void(const QString& reason)> failed) {
+    m_picture = QImage();
+    m_source.clear();
+    m_embedded.clear();
+    m_drawing = nullptr;
+    m_drawn = QImage();
+    m_fileLarge = QImage();
+    auto ticket = std::make_shared<int>(0);
+    m_fileTicket = ticket;
+    update();
+    const QSize size = this->size();
+    QPointer<Picture> self(this);
+    QThreadPool::globalInstance()->start([=] {
+        FileDecoding decoded = decodeFile(path, size, maxBytes, maxSide);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, ticket, failed, decoded = std::move(decoded)] {
+                if (!self || self->m_fileTicket != ticket)
+                    return;
+                if (!decoded.failure.isEmpty()) {
+                    self->m_fileTicket.reset();
+                    if (failed)
+                        failed(decoded.failure);
+                    return;
+                }
+                self->m_picture = decoded.shown;
+                self->m_fileLarge = decoded.large;
+                self->update();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void Picture::showDrawn(Drawing draw) {
+    m_picture = QImage();
+    m_source.clear();
+    m_embedded.clear();
+    m_fileTicket.reset();
+    m_fileLarge = QImage();
+    m_drawing = std::move(draw);
+    m_drawn = QImage();
+    m_drawnDevice = QImage();
+    update();
+}
+
 void Picture::loadEmbedded(const QString& resourcePath) {
     const QSize size = embeddedPictureSize(resourcePath);
     m_picture = QImage();
+    m_drawing = nullptr;
+    m_fileTicket.reset();
     m_source = resourcePath;
     m_embedded = resourcePath;
     resize(size);
@@ -89,6 +196,8 @@ void Picture::showEmbedded(const QString& resourcePath) {
     if (m_embedded == resourcePath)
         return;
     m_picture = QImage();
+    m_drawing = nullptr;
+    m_fileTicket.reset();
     m_source = resourcePath;
     m_embedded = resourcePath;
     update();
@@ -100,6 +209,11 @@ bool Picture::takesClicks() const {
 }
 
 const QImage& Picture::picture() const {
+    if (m_drawing) {
+        if (m_drawn.size() != size())
+            m_drawn = m_drawing(size());
+        return m_drawn;
+    }
     if (!m_source.isEmpty()) {
         const QString source = m_source;
         m_source.clear();
@@ -109,6 +223,10 @@ const QImage& Picture::picture() const {
 }
 
 void Picture::paintEvent(QPaintEvent*) {
+    if (m_drawing || !m_fileLarge.isNull()) {
+        paintSized();
+        return;
+    }
     const QImage* shown = nullptr;
     try {
         shown = &picture();
@@ -149,6 +267,36 @@ bool Picture::clickTaken() const {
 
 bool Picture::doubleClickTaken() const {
     return isSignalConnected(QMetaMethod::fromSignal(&Picture::doubleClicked));
+}
+
+void Picture::paintSized() {
+    QPainter painter(this);
+    const QTransform toDevice = painter.deviceTransform();
+    const QRectF exact = toDevice.mapRect(QRectF(QPointF(0, 0), QSizeF(size())));
+    const QPoint topLeft(qRound(exact.left()), qRound(exact.top()));
+    const QSize deviceSize(qRound(exact.right()) - topLeft.x(),
+                           qRound(exact.bottom()) - topLeft.y());
+    // Drawn unscaled: at its own size in the window, made at the device's size enlarged.
+    if (deviceSize == size() || toDevice.type() > QTransform::TxScale || deviceSize.isEmpty()) {
+        const QImage& shown = picture();
+        if (!shown.isNull())
+            painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size())), shown);
+        return;
+    }
+    QImage image;
+    if (m_drawing) {
+        if (m_drawnDevice.size() != deviceSize)
+            m_drawnDevice = m_drawing(deviceSize);
+        image = m_drawnDevice;
+    } else {
+        if (m_fileScaled.size() != deviceSize)
+            m_fileScaled =
+                m_fileLarge.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image = m_fileScaled;
+    }
+    painter.setWorldTransform(QTransform::fromTranslate(topLeft.x(), topLeft.y()) *
+                              toDevice.inverted());
+    painter.drawImage(0, 0, image);
 }
 
 } // namespace zw

@@ -3,6 +3,9 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
 namespace zw {
 
 // Shows one picture. Without a picture it is an invisible hot spot that still takes clicks.
@@ -19,6 +22,16 @@ public:
     void loadEmbedded(const QString& resourcePath);
     // The same, keeping the widget's size.
     void showEmbedded(const QString& resourcePath);
+    // A JPEG or PNG file, drawn at the widget's size (the widget keeps its size). It is decoded
+    // on a thread of the pool, never the window's; until then nothing is drawn. A file that is
+    // not a picture, or is beyond maxBytes or maxSide pixels a side, is never decoded whole:
+    // failed gets the reason, on the window's thread.
+    void showFile(const QString& path, qint64 maxBytes, int maxSide,
+                  std::function<void(const QString& reason)> failed);
+    // A picture drawn by the program: draw makes it at the size it takes on the device, so that
+    // it is as sharp enlarged on the audience screen as in the window.
+    using Drawing = std::function<QImage(const QSize& devicePixels)>;
+    void showDrawn(Drawing draw);
     const QImage& picture() const;
     bool hasPicture() const { return !m_source.isEmpty() || !m_picture.isNull(); }
     // Whether the picture has been decoded.
@@ -38,11 +51,24 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // A drawn picture or a file's, at the size it takes on the device.
+    void paintSized();
+
     mutable QImage m_picture;
     // The embedded picture still to be decoded.
     mutable QString m_source;
     // The embedded picture on show.
     QString m_embedded;
+    // A file's picture, decoded: the largest kept (for the enlarged screen), scaled as drawn.
+    QImage m_fileLarge;
+    // Which showFile() call is the one on show, so that an older decoding arriving late is
+    // dropped.
+    std::shared_ptr<int> m_fileTicket;
+    QImage m_fileScaled;
+    Drawing m_drawing;
+    mutable QImage m_drawn;
+    // The drawing made at the size it takes on an enlarging device.
+    QImage m_drawnDevice;
 };
 
 } // namespace zw

@@ -2,11 +2,14 @@
 #include "banks/banks.h"
 #include "base/windows1252.h"
 #include "checker/cue_check.h"
+#include "checker/setup_check.h"
 #include "support/bank_bytes.h"
 #include "support/file_bytes.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -135,6 +138,10 @@ private slots:
     }
 
     void sampleContestIsClean() {
+        // Its contest file, every line commented out, is no problem either.
+        const SetupReport setup = checkSetup(QStringLiteral(ZENDRILO_SOURCE_DIR "/content"), {});
+        QVERIFY(setup.present);
+        QVERIFY2(setup.problems.isEmpty(), qPrintable(listed(setup.problems)));
         const QList<BankReport> reports =
             checkFolder(QStringLiteral(ZENDRILO_SOURCE_DIR "/content"));
         QCOMPARE(reports.size(), 4);
@@ -497,6 +504,121 @@ private slots:
             QVERIFY(lines[0].startsWith(contest.path(2) + QStringLiteral(":7: pergunta 1: chave")));
             QVERIFY(lines[1].startsWith(contest.path(4) + QStringLiteral(":3: ")));
         }
+    }
+
+    // The contest's own file: each fault on its line, in the host's words, exit 1; a file of no
+    // faults is said clean, exit 0.
+    void contestFile_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("line");
+        QImage huge(8001, 1, QImage::Format_RGB32);
+        huge.fill(Qt::blue);
+        QByteArray hugePng;
+        QBuffer buffer(&hugePng);
+        buffer.open(QIODevice::WriteOnly);
+        huge.save(&buffer, "PNG");
+        QTest::addColumn<QByteArray>("picture");
+        QTest::newRow("clean") << QByteArray("[equipe1]\nnome=Leões\n[citacoes]\nautor1=Tolvask\n")
+                               << "%1/concurso.ini: sem problemas" << QByteArray();
+        QTest::newRow("misspelt key")
+            << QByteArray("[equipe1]\nnmoe=Leões\n")
+            << "%1/concurso.ini:2: chave desconhecida \"nmoe\" em [equipe1]: o programa não a "
+               "usa"
+            << QByteArray();
+        QTest::newRow("key outside a group")
+            << QByteArray("nome=Leões\n[equipe1]\n")
+            << "%1/concurso.ini:1: chave \"nome\" fora de um grupo: o programa não a usa"
+            << QByteArray();
+        QTest::newRow("unknown group")
+            << QByteArray("; nota\n[equipa1]\nnome=Leões\n")
+            << "%1/concurso.ini:2: grupo desconhecido [equipa1]: os grupos são [equipe1] a "
+               "[equipe4], [citacoes] e [final]"
+            << QByteArray();
+        QTest::newRow("picture missing")
+            << QByteArray("[equipe2]\nimagem=p.png\n")
+            << "%1/concurso.ini:2: a imagem p.png não foi encontrada" << QByteArray("(none)");
+        QTest::newRow("not a picture")
+            << QByteArray("[equipe2]\nimagem=p.png\n")
+            << "%1/concurso.ini:2: p.png não é uma imagem JPEG nem PNG" << QByteArray("texto");
+        QTest::newRow("picture too large")
+            << QByteArray("[equipe3]\nimagem=p.png\n")
+            << "%1/concurso.ini:2: a imagem p.png tem mais de 8000 × 8000 pixels: o programa não a "
+               "mostra"
+            << hugePng;
+        QTest::newRow("picture outside the folder")
+            << QByteArray("[equipe3]\nimagem=../p.png\n")
+            << "%1/concurso.ini:2: a imagem não é um arquivo da pasta do concurso (sem pastas nem "
+               "nome começado por \".\"): o programa mostra a sua própria"
+            << QByteArray();
+        QTest::newRow("name does not fit")
+            << QByteArray("[equipe4]\nnome=Guerreiros do Norte Distante\n")
+            << "%1/concurso.ini:2: o nome \"Guerreiros do Norte Distante\" não cabe no quadro da "
+               "equipe: aparece como \"Guerreiros…\""
+            << QByteArray();
+        QTest::newRow("author no line holds")
+            << QByteArray("[citacoes]\nautor1=Tolvask\nautor2=Camões\n")
+            << "%1/concurso.ini:3: nenhuma linha de autor do bqfase3.txt traz \"Camões\": esse "
+               "nome nunca é marcado"
+            << QByteArray();
+        QTest::newRow("scenario over eight lines")
+            << QByteArray("[final]\nlinha1=a\nlinha9=b\n")
+            << "%1/concurso.ini:3: linha9: o enunciado tem no máximo oito linhas (linha1 a "
+               "linha8); esta não aparece"
+            << QByteArray();
+        QTest::newRow("not UTF-8")
+            << QByteArray("[equipe1]\nnome=Le\xF5\x65s\n")
+            << "%1/concurso.ini:2: o texto não é UTF-8; o programa usa o seu próprio concurso"
+            << QByteArray();
+        QTest::newRow("not INI")
+            << QByteArray("[equipe1]\nnome Leões\n")
+            << "%1/concurso.ini:2: a linha não é [grupo] nem chave=valor; o programa usa o seu "
+               "próprio concurso"
+            << QByteArray();
+    }
+    void contestFile() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, line);
+        QFETCH(QByteArray, picture);
+        Contest contest;
+        {
+            QFile ini(contest.dir.filePath(QStringLiteral("concurso.ini")));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(file);
+        }
+        if (!picture.isEmpty() && picture != "(none)") {
+            QFile p(contest.dir.filePath(QStringLiteral("p.png")));
+            QVERIFY(p.open(QIODevice::WriteOnly));
+            p.write(picture);
+        }
+        const Run run = runChecker({contest.dir.path()});
+        const bool clean = QTest::currentDataTag() == QByteArrayLiteral("clean");
+        QCOMPARE(run.exitCode, clean ? 0 : 1);
+        QVERIFY2(run.out.split(u'\n').contains(line.arg(contest.dir.path())), qPrintable(run.out));
+        QCOMPARE(run.err, QString());
+        // Another author also makes bank 3's lines of the one it replaced problems of their own.
+        if (!clean && QTest::currentDataTag() != QByteArrayLiteral("author no line holds"))
+            QVERIFY2(run.out.endsWith(QStringLiteral("1 problema em 1 arquivo.\n")),
+                     qPrintable(run.out));
+    }
+
+    // With the contest's own authors, bank 3's author lines are judged by them.
+    void bankAuthorsAreTheContests() {
+        Contest contest(3, bankBytes(QStringList{"Citações", "Quem cala consente.", "Camões",
+                                                 "O mar.", "Tolvask"}));
+        QFile ini(contest.dir.filePath(QStringLiteral("concurso.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[citacoes]\nautor1=Camões\nautor2=Pessoa\n");
+        ini.close();
+        const Run run = runChecker({contest.dir.path()});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.contains(contest.path(3) +
+                                  QStringLiteral(":5: citação 2: linha do autor \"Tolvask\"")),
+                 qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("não é \"Camões\" nem \"Pessoa\"")),
+                 qPrintable(run.out));
+        QVERIFY2(!run.out.contains(QStringLiteral(":3: citação 1")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("bqfase3.txt traz \"Pessoa\"")),
+                 qPrintable(run.out));
     }
 
     // The three cue files, read as the program reads them: what plays shows its duration, what

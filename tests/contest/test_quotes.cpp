@@ -1,4 +1,5 @@
 // The quote round's rules on its model alone: the quotes in turn, the author marked, the points.
+#include "banks/contest_setup.h"
 #include "base/failure.h"
 #include "contest/quote_round.h"
 #include "support/round_models.h"
@@ -65,6 +66,38 @@ private slots:
         c.quotes.reveal();
         QTEST(c.quotes.tolvaskMarked(), "tolvask");
         QTEST(c.quotes.brenmyrMarked(), "brenmyr");
+        QCOMPARE(c.sound.played, QStringList{"acerto.wav"});
+    }
+
+    // The contest's own two authors are compared as the built-in two are: the whole line,
+    // exactly; the built-in names then mark nothing.
+    void revealOwnAuthors_data() {
+        QTest::addColumn<QString>("author");
+        QTest::addColumn<bool>("first");
+        QTest::addColumn<bool>("second");
+        QTest::newRow("first") << QStringLiteral("Camões") << true << false;
+        QTest::newRow("second") << QStringLiteral("Pessoa de Lisboa") << false << true;
+        QTest::newRow("case differs") << QStringLiteral("camões") << false << false;
+        QTest::newRow("trailing space") << QStringLiteral("Camões ") << false << false;
+        QTest::newRow("part of the name") << QStringLiteral("Pessoa") << false << false;
+        QTest::newRow("built-in first") << QStringLiteral("Tolvask") << false << false;
+        QTest::newRow("built-in second") << QStringLiteral("Brenmyr") << false << false;
+    }
+    void revealOwnAuthors() {
+        QFETCH(QString, author);
+        ContestSetup own = ContestSetup::builtIn();
+        own.authors = {QStringLiteral("Camões"), QStringLiteral("Pessoa de Lisboa")};
+        ContestSetup::makeCurrent(own);
+        const struct Restore {
+            ~Restore() { ContestSetup::makeCurrent(ContestSetup::builtIn()); }
+        } restore;
+        RoundModels c;
+        c.setBank(3, QStringList{"h", "Q", author});
+        c.quotes.enter();
+        c.quotes.next();
+        c.quotes.reveal();
+        QTEST(c.quotes.tolvaskMarked(), "first");
+        QTEST(c.quotes.brenmyrMarked(), "second");
         QCOMPARE(c.sound.played, QStringList{"acerto.wav"});
     }
 

@@ -10,7 +10,7 @@
 #   expect_contest_read FOLDER PREFIX       # it read FOLDER's banks, none of the installed ones
 
 E2E_SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-E2E_CONTEST=(bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt erro.wav acerto.wav letra.wav)
+E2E_CONTEST=(bqfase1.txt bqfase2.txt bqfase3.txt bqfase4.txt erro.wav acerto.wav letra.wav concurso.ini)
 
 check_installed_tree() {
   local prefix=$1 build=$2

@@ -78,12 +78,14 @@ E2E_PID=
 cat "$trace".* >"$trace"
 grep -q 'openat(.*bqfase4.txt' "$trace" || fail "the trace holds no bank: $(head -3 "$trace")"
 
-# 1. Inside the contest folder only the seven files and the device plugins are opened. Qt itself looks beside the
+# 1. Inside the contest folder only the seven files, the optional concurso.ini and the device
+#    plugins are opened. Qt itself looks beside the
 #    executable for qt.conf and for plugin folders; it finds none there, and none is opened.
 opened=$(grep -oE "\"$folder/[^\"]*\"" "$trace" | tr -d '"' | sed "s|^$folder/||" | sort -u)
 for name in $opened; do
   case $name in
     bqfase[1-4].txt | erro.wav | acerto.wav | letra.wav) ;;
+    concurso.ini) ;; # the contest's own teams, authors and final: looked for, read where it is
     zendrilo) ;; # the program itself: its own path, read from /proc/self/exe
     zendrilo-sound.so) ;; # its sound plugin, loaded once the window is up
     zendrilo-buzzers.so) ;; # its game controllers' plugin, loaded once the window is up

@@ -5,6 +5,7 @@
 // contest found again by its banks when its folder's path changed; the final's bets as typed,
 // in the states of both versions.
 #include "banks/banks.h"
+#include "banks/contest_setup.h"
 #include "journal/contest_journal.h"
 #include "journal/journal_format.h"
 
@@ -414,6 +415,30 @@ private slots:
         writeBytes(copy, bytes.left(lineEnd + 1) + "Outra pergunta" + bytes.mid(lineEnd + 1));
         sample.contest.banks().load(1, copy);
         QVERIFY(banksFingerprint(sample.contest.banks()) != before);
+    }
+
+    // The contest's own file counts as a bank: a name, an author or the final changed is other
+    // banks; a file that changes nothing (the sample's, all commented out) is the same banks.
+    void contestFileIsABank_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("commented out") << commentedBuiltInSetup() << true;
+        QTest::newRow("the built-in values") << QByteArray("[equipe1]\nnome=Tarvo\n") << true;
+        QTest::newRow("a name") << QByteArray("[equipe1]\nnome=Leões\n") << false;
+        QTest::newRow("a picture") << QByteArray("[equipe2]\nimagem=q.png\n") << false;
+        QTest::newRow("an author") << QByteArray("[citacoes]\nautor2=Pessoa\n") << false;
+        QTest::newRow("the scenario") << QByteArray("[final]\nlinha1=Outro\n") << false;
+        QTest::newRow("an answer") << QByteArray("[final]\nresposta4=Outra\n") << false;
+    }
+    void contestFileIsABank() {
+        QFETCH(QByteArray, file);
+        SampleContest sample;
+        const QByteArray before = banksFingerprint(sample.contest.banks());
+        ContestSetup::makeCurrent(ContestSetup::fromBytes(file, QStringLiteral("concurso.ini")));
+        const QByteArray with = banksFingerprint(sample.contest.banks());
+        ContestSetup::makeCurrent(ContestSetup::builtIn());
+        QTEST(with == before, "same");
+        QCOMPARE(sameBanks(before, sample.contest.banks()), true);
     }
 
     // A folder whose path changed (mounted elsewhere) has no journal of its own: a contest
