@@ -1,5 +1,7 @@
 #include "app/report_command.h"
 
+#include "banks/contest_setup.h"
+#include "base/failure.h"
 #include "journal/evening_record.h"
 #include "journal/journal_location.h"
 #include "report/report_file.h"
@@ -14,6 +16,12 @@ int writeReportCommand(const QString& folder, const QString& file, bool letterPa
                                "record of one to report")
                     .arg(QDir::toNativeSeparators(folder));
         return 1;
+    }
+    // The teams under the names the folder gives them; a file that cannot be read leaves the
+    // program's own.
+    try {
+        ContestSetup::makeCurrent(ContestSetup::read(folder));
+    } catch (const Failure&) {
     }
     const EveningRecord record = readEveningRecord(records.last());
     if (!record.found) {

@@ -52,15 +52,17 @@ private slots:
         m_state = m_dir.filePath(QStringLiteral("state"));
         m_played = m_dir.filePath(QStringLiteral("played"));
         m_unplayed = m_dir.filePath(QStringLiteral("unplayed"));
-        for (const QString& folder :
-             {m_state, m_played, m_unplayed, m_dir.filePath("out"), m_dir.filePath("a folder.pdf")})
+        const QString named = m_dir.filePath(QStringLiteral("named"));
+        for (const QString& folder : {m_state, m_played, m_unplayed, named, m_dir.filePath("out"),
+                                      m_dir.filePath("a folder.pdf")})
             QVERIFY(QDir().mkpath(folder));
         // The played folder's records: an older contest's and the last one's, as the journal
         // names them.
         qputenv("XDG_STATE_HOME", QFile::encodeName(m_state));
         const QString journal = journalPath(m_played);
         QVERIFY(QDir().mkpath(QFileInfo(journal).path()));
-        const auto writeRecord = [&](const QDateTime& begun, const EveningRecord& record) {
+        const auto writeRecord = [&](const QDateTime& begun, const EveningRecord& record,
+                                     const QString& journal) {
             QFile file(newEveningRecordPath(journal, begun));
             QVERIFY(file.open(QIODevice::WriteOnly));
             QByteArray bytes = evening_record::header(m_played + u'/');
@@ -75,8 +77,15 @@ private slots:
         begun.scores = {QStringLiteral("111"), QStringLiteral("0"), QStringLiteral("0"),
                         QStringLiteral("0")};
         older.entries.push_back(begun);
-        writeRecord(QDateTime(QDate(2025, 3, 13), QTime(20, 0)), older);
-        writeRecord(QDateTime(QDate(2025, 3, 14), QTime(20, 0)), scripted::evening());
+        writeRecord(QDateTime(QDate(2025, 3, 13), QTime(20, 0)), older, journal);
+        writeRecord(QDateTime(QDate(2025, 3, 14), QTime(20, 0)), scripted::evening(), journal);
+        // A folder whose concurso.ini names a team: its report names it so.
+        writeRecord(QDateTime(QDate(2025, 3, 14), QTime(20, 0)), scripted::evening(),
+                    journalPath(named));
+        QFile setup(named + QStringLiteral("/concurso.ini"));
+        QVERIFY(setup.open(QIODevice::WriteOnly));
+        setup.write("[equipe1]\nnome=Corujas\n");
+        setup.close();
         QCOMPARE(eveningRecordPaths(journal).size(), 2);
     }
 
@@ -101,6 +110,10 @@ private slots:
                                << ""
                                << "@/out/evening.csv"
                                << "hora,fase,tipo,equipe,o que,pontos,Tarvo,Quenda,Melko,Oxbrin";
+        QTest::newRow("the teams as the folder names them")
+            << QStringList{"--report=@/out/named.csv", "@/named"} << 0 << ""
+            << "@/out/named.csv"
+            << "hora,fase,tipo,equipe,o que,pontos,Corujas,Quenda,Melko,Oxbrin";
         QTest::newRow("the last contest, not the older")
             << QStringList{"--report=@/out/last.csv", "@/played"} << 0 << ""
             << "@/out/last.csv"
