@@ -5,12 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 #include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace evening_record {
 
@@ -94,43 +89,28 @@ EveningRecord parseEveningRecord(const QByteArray& bytes, const QString& name) {
 
 EveningRecord readEveningRecord(const QString& path) {
     EveningRecord record;
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        if (errno != ENOENT) {
-            record.found = true;
-            record.problem = line(path, QStringLiteral("cannot be read (%1).")
-                                            .arg(QString::fromLocal8Bit(std::strerror(errno))));
-        }
-        return record;
-    }
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
-    record.found = true;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    // A record grows with the evening and is never compacted: a soak of a million actions
+    // leaves some 130 MB.
+    const JournalFile file = readJournalFile(path, qint64(2) << 30);
+    record.found = file.result != JournalFile::Missing;
+    switch (file.result) {
+    case JournalFile::Missing:
+        break;
+    case JournalFile::Unreadable:
+        record.problem = line(path, QStringLiteral("cannot be read (%1).")
+                                        .arg(QString::fromLocal8Bit(std::strerror(file.error))));
+        break;
+    case JournalFile::Folder:
+    case JournalFile::NotRegular:
         record.problem = line(path, QStringLiteral("is not a regular file."));
-        return record;
+        break;
+    case JournalFile::TooLarge:
+        record.problem = line(path, QStringLiteral("is too large (%1 bytes).").arg(file.size));
+        break;
+    case JournalFile::Read:
+        return parseEveningRecord(file.bytes, path);
     }
-    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            record.problem = line(path, QStringLiteral("cannot be read (%1).")
-                                            .arg(QString::fromLocal8Bit(std::strerror(errno))));
-            return record;
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
-    bytes.truncate(got);
-    return parseEveningRecord(bytes, path);
+    return record;
 }
 
 QStringList eveningRecordPaths(const QString& journalPath) {

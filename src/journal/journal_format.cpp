@@ -298,56 +298,76 @@ JournalReading parseJournal(const QByteArray& bytes, const QString& name, int ke
     return reading;
 }
 
-JournalReading readJournal(const QString& path, int keptSteps) {
-    JournalReading reading;
-    reading.history = JournalHistory(keptSteps);
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+JournalFile readJournalFile(const QString& path, qint64 maxSize) {
+    JournalFile file;
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        if (errno != ENOENT) {
-            reading.found = true;
-            reading.damaged = true;
-            reading.problem = line(path, QStringLiteral("cannot be read (%1); nothing taken up.")
-                                             .arg(QString::fromLocal8Bit(std::strerror(errno))));
-        }
-        return reading;
+        file.result = errno == ENOENT ? JournalFile::Missing : JournalFile::Unreadable;
+        file.error = errno;
+        return file;
     }
     struct FdCloser {
         int fd;
         ~FdCloser() { ::close(fd); }
     } closer{fd};
-    reading.found = true;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        reading.problem =
-            line(path, S_ISDIR(info.st_mode)
-                           ? QStringLiteral("is a folder; nothing taken up.")
-                           : QStringLiteral("is not a regular file; nothing taken up."));
-        return reading;
+        file.result = S_ISDIR(info.st_mode) ? JournalFile::Folder : JournalFile::NotRegular;
+        return file;
     }
-    if (info.st_size > MaxFile) {
-        reading.damaged = true;
-        reading.problem = line(
-            path,
-            QStringLiteral("is too large (%1 bytes); nothing taken up.").arg(qint64(info.st_size)));
-        return reading;
+    file.size = info.st_size;
+    if (info.st_size > maxSize) {
+        file.result = JournalFile::TooLarge;
+        return file;
     }
-    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+    file.bytes = QByteArray(qsizetype(info.st_size), Qt::Uninitialized);
     qsizetype got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+    while (got < file.bytes.size()) {
+        const ssize_t n = ::read(fd, file.bytes.data() + got, size_t(file.bytes.size() - got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            reading.damaged = true;
-            reading.problem = line(path, QStringLiteral("cannot be read (%1); nothing taken up.")
-                                             .arg(QString::fromLocal8Bit(std::strerror(errno))));
-            return reading;
+            file.result = JournalFile::Unreadable;
+            file.error = errno;
+            file.bytes.clear();
+            return file;
         }
         if (n == 0)
             break; // cut while being read: what is there is what counts
         got += n;
     }
-    bytes.truncate(got);
-    return parseJournal(bytes, path, keptSteps, JournalDamage::SkippedPast);
+    file.bytes.truncate(got);
+    file.result = JournalFile::Read;
+    return file;
+}
+
+JournalReading readJournal(const QString& path, int keptSteps) {
+    JournalReading reading;
+    reading.history = JournalHistory(keptSteps);
+    const JournalFile file = readJournalFile(path, MaxFile);
+    reading.found = file.result != JournalFile::Missing;
+    switch (file.result) {
+    case JournalFile::Missing:
+        break;
+    case JournalFile::Unreadable:
+        reading.damaged = true;
+        reading.problem = line(path, QStringLiteral("cannot be read (%1); nothing taken up.")
+                                         .arg(QString::fromLocal8Bit(std::strerror(file.error))));
+        break;
+    case JournalFile::Folder:
+        reading.problem = line(path, QStringLiteral("is a folder; nothing taken up."));
+        break;
+    case JournalFile::NotRegular:
+        reading.problem = line(path, QStringLiteral("is not a regular file; nothing taken up."));
+        break;
+    case JournalFile::TooLarge:
+        reading.damaged = true;
+        reading.problem =
+            line(path, QStringLiteral("is too large (%1 bytes); nothing taken up.").arg(file.size));
+        break;
+    case JournalFile::Read:
+        return parseJournal(file.bytes, path, keptSteps, JournalDamage::SkippedPast);
+    }
+    return reading;
 }

@@ -82,6 +82,16 @@ enum class JournalDamage { EndsReading, SkippedPast };
 JournalReading parseJournal(const QByteArray& bytes, const QString& name,
                             int keptSteps = JournalHistory::DefaultKeptSteps,
                             JournalDamage damage = JournalDamage::EndsReading);
+// A file of the state folder read whole: never blocks on a pipe, never follows into a device
+// or a folder, reads nothing past `maxSize`.
+struct JournalFile {
+    enum Result { Missing, Unreadable, Folder, NotRegular, TooLarge, Read } result = Missing;
+    QByteArray bytes;
+    int error = 0; // errno, when Unreadable
+    qint64 size = 0;
+};
+JournalFile readJournalFile(const QString& path, qint64 maxSize);
+
 // Reads the journal at `path`, past damage: never blocks on a pipe, never follows into a device
 // or a folder.
 JournalReading readJournal(const QString& path, int keptSteps = JournalHistory::DefaultKeptSteps);
