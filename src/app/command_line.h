@@ -24,6 +24,13 @@ struct CommandLine {
     AudienceOption audience;
     // The Qt::Key of teams 1 to 4 a buzzer box types (--buzzer-keys=K1,K2,K3,K4); none without.
     std::optional<std::array<int, 4>> buzzerKeys;
+    // Phones as buzzers (--phones[=[ADDRESS:]PORT]): the address to listen on alone (empty for
+    // all of the machine's) and the port (0 for a free one); none without.
+    struct Phones {
+        QString address;
+        quint16 port = 8765;
+    };
+    std::optional<Phones> phones;
 
     bool runs() const { return exitCode < 0; }
 };

@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 #include "app/logout_signals.h"
 #include "app/main_window.h"
+#include "app/phone_link.h"
 #include "journal/contest_journal.h"
 #include "views/font_substitutions.h"
 #include "widgets/failure_report.h"
@@ -135,5 +136,11 @@ int main(int argc, char* argv[]) {
     // frame is up, so that none of them takes anything from the start-up.
     const std::unique_ptr<ContestJournal> journal = window.makeJournal();
     window.startAfterFirstFrame(*journal);
+    // The phones' server only when asked for: without --phones nothing listens.
+    std::unique_ptr<PhoneLink> phones;
+    if (command.phones) {
+        phones = std::make_unique<PhoneLink>(window, *command.phones);
+        window.afterFirstFrame([&phones] { phones->start(); });
+    }
     return app.exec();
 }

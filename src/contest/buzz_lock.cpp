@@ -22,11 +22,13 @@ void BuzzLock::open(Round round) {
     reset();
     m_round = round;
     setApplies(true);
+    emit changed();
 }
 
 void BuzzLock::close() {
     reset();
     setApplies(false);
+    emit changed();
 }
 
 void BuzzLock::reset() {
@@ -52,6 +54,13 @@ bool BuzzLock::givesWay(int team, qint64 pressedAtNs, qint64 nowNs) const {
 }
 
 BuzzLock::Outcome BuzzLock::buzz(int team, qint64 pressedAtNs, BuzzSource source) {
+    const Outcome outcome = take(team, pressedAtNs, source);
+    if (outcome != Outcome::Ignored)
+        emit changed();
+    return outcome;
+}
+
+BuzzLock::Outcome BuzzLock::take(int team, qint64 pressedAtNs, BuzzSource source) {
     const qint64 now = steadyNowNs();
     const bool racing = !m_race.empty();
     if (racing || givesWay(team, pressedAtNs, now) || mayBuzz(team)) {
@@ -103,12 +112,14 @@ void BuzzLock::teamClicked(int team) {
     m_turn = team;
     m_taken = 0;
     setFirst(0);
+    emit changed();
 }
 
 void BuzzLock::judging() {
     endRace();
     m_judging = true;
     m_taken = 0;
+    emit changed();
 }
 
 void BuzzLock::judged(bool right) {
@@ -124,6 +135,7 @@ void BuzzLock::judged(bool right) {
             m_done = true;
         else
             m_out.reset();
+        emit changed();
         return;
     }
     if (answering)
@@ -131,6 +143,7 @@ void BuzzLock::judged(bool right) {
     // Letters are left to call as long as the puzzle is unsolved.
     if (m_round == Round::Puzzle && m_out.all())
         m_out.reset();
+    emit changed();
 }
 
 void BuzzLock::solved() {
@@ -140,6 +153,7 @@ void BuzzLock::solved() {
     m_turn = 0;
     setFirst(0);
     m_done = true;
+    emit changed();
 }
 
 void BuzzLock::setApplies(bool applies) {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/command_line.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+class MainWindow;
+class PhoneBuzzerInput;
+
+// The teams' phones as buzzers (--phones): the phones plugin loaded once the window's first
+// frame is up, its presses taken as buzzes, and what buzzing is now sent to the phones as it
+// changes. Without --phones nothing of it is made and nothing listens.
+class PhoneLink : public QObject {
+    Q_OBJECT
+public:
+    // The tokens' file beside the contest's journal: the same join addresses for a contest
+    // taken up again.
+    static QString tokensPath(const QString& contestFolder);
+
+    PhoneLink(MainWindow& window, const CommandLine::Phones& asked);
+    ~PhoneLink() override;
+
+    // Loads the plugin and starts the server; the host is told on stderr when it cannot.
+    void start();
+    // Teams 1 to 4's join addresses, once the server listens.
+    QStringList joinAddresses() const { return m_addresses; }
+    // How many phones each team has.
+    QList<int> phones() const { return m_phones; }
+
+signals:
+    void changed();
+
+private:
+    void sendState();
+
+    MainWindow& m_window;
+    CommandLine::Phones m_asked;
+    std::unique_ptr<PhoneBuzzerInput> m_input;
+    QStringList m_addresses;
+    QList<int> m_phones{0, 0, 0, 0};
+};
