@@ -23,7 +23,9 @@ PhoneLink::PhoneLink(MainWindow& window, const CommandLine::Phones& asked)
     : m_window(window), m_asked(asked) {
 }
 
-PhoneLink::~PhoneLink() = default;
+PhoneLink::~PhoneLink() {
+    m_window.buzzHold().setHold({});
+}
 
 void PhoneLink::start() {
     PluginLoader loader;
@@ -58,6 +60,8 @@ void PhoneLink::start() {
         emit changed();
     });
     connect(&m_window.contest().buzzLock(), &BuzzLock::changed, this, &PhoneLink::sendState);
+    // Every buzzer's press waits as long as a phone's earlier one may still arrive.
+    m_window.buzzHold().setHold([input = m_input.get()] { return input->holdNs(); });
     sendState();
 }
 

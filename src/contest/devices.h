@@ -102,6 +102,9 @@ class PhoneBuzzerInput : public BuzzerInput {
 public:
     using BuzzerInput::BuzzerInput;
     virtual void setBuzzState(const PhoneBuzzState& state) = 0;
+    // How long a press made now on a phone connected now may take to reach the program (ns):
+    // the phones' recent worst one-way delay, at most 150 ms; 0 with no phone. Any thread.
+    virtual qint64 holdNs() const = 0;
 
 signals:
     // The join addresses of teams 1 to 4, once the server listens.

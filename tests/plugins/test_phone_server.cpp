@@ -302,10 +302,17 @@ void TestPhoneServer::pressesAndStates() {
     server.server->setBuzzState(chosen);
     QTRY_COMPARE(three.shown(), QStringLiteral("first"));
     QTRY_COMPARE(one.shown(), QStringLiteral("other Melko"));
-    // Team 1 presses after: nothing reaches the program.
+    // Team 1 presses after: it reaches the program, whose buzz lock ignores it but keeps its
+    // moment in the race's record.
     one.socket.sendTextMessage(R"({"t":"press","c":6})");
+    QTRY_COMPARE(server.presses.size(), 2);
+    QCOMPARE(server.presses.back().first, 1);
+    // The page left: nothing reaches it.
+    server.server->setBuzzState(PhoneBuzzState{});
+    QTRY_COMPARE(three.shown(), QStringLiteral("closed"));
+    one.socket.sendTextMessage(R"({"t":"press","c":7})");
     QTest::qWait(100);
-    QCOMPARE(server.presses.size(), 1);
+    QCOMPARE(server.presses.size(), 2);
 
     PhoneBuzzState wrong = open();
     wrong.answered = 0b0100;

@@ -51,3 +51,7 @@ void PhoneBuzzers::setBuzzState(const PhoneBuzzState& state) {
         QMetaObject::invokeMethod(m_server,
                                   [server = m_server, state] { server->setBuzzState(state); });
 }
+
+qint64 PhoneBuzzers::holdNs() const {
+    return m_server ? m_server->holdNs() : 0;
+}

@@ -21,6 +21,7 @@ public:
     void start();
     void setBuzzing(bool buzzing) override;
     void setBuzzState(const PhoneBuzzState& state) override;
+    qint64 holdNs() const override;
 
 private:
     PhoneSettings m_settings;

@@ -278,12 +278,14 @@ void PhoneServer::received(Phone& phone, const QString& message) {
         const qint64 sent = qint64(object.value(QLatin1String("s")).toDouble(-1));
         if (sent > 0 && sent <= arrived && arrived - sent < 10'000'000)
             phone.clock.add(sent, phoneUs, arrived);
+        updateHold();
         return;
     }
     if (kind != QLatin1String("press"))
         return;
-    // Outside buzzing, or for a team that may not buzz now, a press is nothing.
-    if (!m_state.applies || !(m_state.mayBuzz & (1u << (phone.team - 1))))
+    // Outside buzzing a press is nothing; during it, the buzz lock decides, and a press too late
+    // to count still goes into the race's record.
+    if (!m_state.applies)
         return;
     emit pressed(phone.team, phone.clock.pressedAtUs(phoneUs, arrived) * 1000);
 }
@@ -324,14 +326,15 @@ void PhoneServer::ping() {
         phone->socket->sendTextMessage(text);
 }
 
-qint64 PhoneServer::holdUs() const {
+void PhoneServer::updateHold() {
     qint64 hold = 0;
     for (const auto& phone : m_phones)
         hold = std::max(hold, phone->clock.worstOneWayUs());
-    return hold;
+    m_holdNs.store(hold * 1000, std::memory_order_relaxed);
 }
 
 void PhoneServer::countPhones() {
+    updateHold();
     QList<int> perTeam(BuzzerInput::Teams, 0);
     for (const auto& phone : m_phones)
         ++perTeam[phone->team - 1];

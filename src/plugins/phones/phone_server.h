@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -49,9 +50,9 @@ public:
     bool start();
     quint16 port() const;
     void setBuzzState(const PhoneBuzzState& state);
-    // The longest a press made now by a phone connected now may take to arrive (µs); 0 with no
-    // phones.
-    qint64 holdUs() const;
+    // The longest a press made now by a phone connected now may take to arrive (ns); 0 with no
+    // phones. Any thread.
+    qint64 holdNs() const { return m_holdNs.load(std::memory_order_relaxed); }
 
 signals:
     void pressed(int team, qint64 pressedAtNs);
@@ -75,6 +76,7 @@ private:
     void sendState(Phone& phone);
     void ping();
     void countPhones();
+    void updateHold();
     Phone* phoneOf(QObject* socket);
     QString joinAddress(int team) const;
 
@@ -89,4 +91,5 @@ private:
     QHash<QString, int> m_perAddress;
     std::vector<std::unique_ptr<Phone>> m_phones;
     PhoneBuzzState m_state;
+    std::atomic<qint64> m_holdNs{0};
 };
