@@ -103,6 +103,8 @@ public:
     // Opens the audience screen on the screen of that index (negative: the first screen that is
     // not this window's) and returns it; it closes with this window.
     AudienceScreen* openAudienceScreen(int screenIndex = -1);
+    // The audience screen, when it was opened.
+    AudienceScreen* audienceScreen() const { return m_audience; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -4,9 +4,14 @@
 #include "app/main_window.h"
 #include "app/plugin_loader.h"
 #include "journal/journal_location.h"
+#include "views/audience_screen.h"
+#include "views/join_sheet.h"
 #include "views/score_panel.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFile>
+#include <QKeyEvent>
 
 namespace {
 
@@ -21,10 +26,51 @@ QString PhoneLink::tokensPath(const QString& contestFolder) {
 
 PhoneLink::PhoneLink(MainWindow& window, const CommandLine::Phones& asked)
     : m_window(window), m_asked(asked) {
+    // F2 on the host's window or on the sheet, wherever the focus is in them, as the buzzer
+    // keys are taken.
+    qApp->installEventFilter(this);
 }
 
 PhoneLink::~PhoneLink() {
     m_window.buzzHold().setHold({});
+    delete m_sheet;
+}
+
+void PhoneLink::toggleSheet() {
+    if (m_sheet && m_sheet->isVisible()) {
+        m_sheet->hide();
+        return;
+    }
+    AudienceScreen* audience = m_window.audienceScreen();
+    const bool onAudience = audience && audience->isVisible();
+    if (!m_sheet || (m_sheet->parentWidget() != (onAudience ? audience : nullptr))) {
+        delete m_sheet;
+        m_sheet = new JoinSheet(onAudience ? audience : nullptr);
+        if (onAudience)
+            audience->installEventFilter(this);
+        m_sheet->setAddresses(m_addresses);
+        m_sheet->setPhones(m_phones);
+    }
+    if (onAudience)
+        m_sheet->setGeometry(audience->rect());
+    m_sheet->show();
+    m_sheet->raise();
+}
+
+bool PhoneLink::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier && widget &&
+            (widget->window() == &m_window || (m_sheet && widget->window() == m_sheet))) {
+            if (!key->isAutoRepeat())
+                toggleSheet();
+            return true;
+        }
+    }
+    if (m_sheet && watched == m_sheet->parentWidget() && event->type() == QEvent::Resize)
+        m_sheet->setGeometry(m_sheet->parentWidget()->rect());
+    return QObject::eventFilter(watched, event);
 }
 
 void PhoneLink::start() {
@@ -53,10 +99,14 @@ void PhoneLink::start() {
             [](const QString& line) { qCInfo(appLog, "%s", qPrintable(line)); });
     connect(m_input.get(), &PhoneBuzzerInput::listening, this, [this](const QStringList& all) {
         m_addresses = all;
+        if (m_sheet)
+            m_sheet->setAddresses(all);
         emit changed();
     });
     connect(m_input.get(), &PhoneBuzzerInput::phonesChanged, this, [this](const QList<int>& n) {
         m_phones = n;
+        if (m_sheet)
+            m_sheet->setPhones(n);
         emit changed();
     });
     connect(&m_window.contest().buzzLock(), &BuzzLock::changed, this, &PhoneLink::sendState);

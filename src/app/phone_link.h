@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/command_line.h"
+#include "views/join_sheet.h"
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 
@@ -29,6 +31,13 @@ public:
     QStringList joinAddresses() const { return m_addresses; }
     // How many phones each team has.
     QList<int> phones() const { return m_phones; }
+    // F2: the join sheet shown, on the audience screen when one is open (over the contest, at
+    // the screen's size), else in a window of its own; or hidden again.
+    void toggleSheet();
+    JoinSheet* sheet() const { return m_sheet.data(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void changed();
@@ -41,4 +50,5 @@ private:
     std::unique_ptr<PhoneBuzzerInput> m_input;
     QStringList m_addresses;
     QList<int> m_phones{0, 0, 0, 0};
+    QPointer<JoinSheet> m_sheet;
 };

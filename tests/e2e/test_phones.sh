@@ -9,10 +9,12 @@
 source "$(dirname "$0")/lib.sh"
 exe=$1
 browser_py="$(cd "$(dirname "$0")" && pwd)/phones_browser.py"
-need chromium chromedriver wmctrl
+need chromium chromedriver wmctrl zbarimg
 /usr/bin/python3 -c 'import selenium' 2>/dev/null || fail "python3-selenium is not installed"
+# A display of its own, wide enough for the audience screen and the host's window side by side.
+own_display 70 89 2560x1600 "${ZENDRILO_PHONES_DISPLAY:-}"
 start_window_manager
-trap 'kill $E2E_WM 2>/dev/null; [ -z "${BROWSER:-}" ] || kill $BROWSER 2>/dev/null' EXIT
+trap 'kill $E2E_WM $E2E_XVFB 2>/dev/null; [ -z "${BROWSER:-}" ] || kill $BROWSER 2>/dev/null' EXIT
 
 frame_x() { echo $((1 + 30 + 192 * ($1 - 1) + 78)); }
 frame_y=$((407 + 6))
@@ -61,17 +63,48 @@ start_phones() {
 start_phones
 wait_for "both windows" both_windows
 shot_when first-paint pixel_is first-paint 3 3 FFFFFF
-# The audience screen as large as the screen lets it be (its window on this one screen).
+# The audience screen at twice the contest's size on the left, the host's window beside it.
 xdotool windowsize "$E2E_AUDIENCE" 1584 1132
-audience_width() { xdotool getwindowgeometry "$E2E_AUDIENCE" | awk '/Geometry/ {print $2}' | cut -dx -f1; }
-wait_for "the audience screen's size" eval '[ "$(audience_width)" -gt 1000 ]'
+xdotool windowmove "$E2E_AUDIENCE" 0 0
+xdotool windowmove "$E2E_WINDOW" 1700 100
+audience_size() { xdotool getwindowgeometry "$E2E_AUDIENCE" | awk '/Geometry/ {print $2}'; }
+wait_for "the audience screen's size" eval '[ "$(audience_size)" = 1584x1132 ]'
 wait_for "the join addresses" eval '[ "$(grep -c "joins at http://127.0.0.1:" "$E2E_WORK/program.log")" = 4 ]'
-mapfile -t urls < <(grep -o 'joins at http://[^ ]*' "$E2E_WORK/program.log" | cut -d' ' -f3)
+mapfile -t said < <(grep -o 'joins at http://[^ ]*' "$E2E_WORK/program.log" | cut -d' ' -f3)
+# F2: the join sheet over the audience screen; each team's address read from its QR code there.
+xdotool key --window "$E2E_WINDOW" F2
+sheet_read() {
+  import -silent -window "$E2E_AUDIENCE" "$E2E_SHOTS/sheet.png" 2>/dev/null || return 1
+  local size w h n
+  size=$(identify -format '%w %h' "$E2E_SHOTS/sheet.png") || return 1
+  read -r w h <<<"$size"
+  urls=()
+  for n in 1 2 3 4; do
+    convert "$E2E_SHOTS/sheet.png" -crop "$((w / 4))x$h+$((w * (n - 1) / 4))+0" +repage "$E2E_SHOTS/sheet-$n.png"
+    urls[n - 1]=$(zbarimg -q --raw "$E2E_SHOTS/sheet-$n.png" 2>/dev/null)
+    [ -n "${urls[n - 1]}" ] || return 1
+  done
+}
+wait_for "the join sheet's four QR codes on the audience screen" sheet_read
+for n in 1 2 3 4; do
+  [ "${urls[n - 1]}" = "${said[n - 1]}" ] || fail "team $n's QR code holds ${urls[n - 1]}, the program said ${said[n - 1]}"
+done
 for n in 1 2 3 4; do
   browser open $n "${urls[n - 1]}" >/dev/null
   shows $n "aguarde a pergunta"
   [ "$(browser url $n)" = "${urls[n - 1]}" ] || fail "page $n is at $(browser url $n)"
 done
+
+# The phones counted on the sheet, then F2 hides it again.
+sheet_counts() {
+  import -silent -window "$E2E_AUDIENCE" "$E2E_SHOTS/sheet-joined.png" 2>/dev/null && [ "$(zbarimg -q --raw "$E2E_SHOTS/sheet-joined.png" 2>/dev/null | wc -l)" = 4 ]
+}
+wait_for "the sheet still on show" sheet_counts
+xdotool key --window "$E2E_WINDOW" F2
+sheet_gone() {
+  import -silent -window "$E2E_AUDIENCE" "$E2E_SHOTS/sheet-gone.png" 2>/dev/null && [ -z "$(zbarimg -q --raw "$E2E_SHOTS/sheet-gone.png" 2>/dev/null)" ]
+}
+wait_for "the join sheet gone from the audience screen" sheet_gone
 
 click $(at_page 400 200) # intro to the menu
 click $(at_page 60 80)   # "Fase I - Diretas"
