@@ -7,11 +7,13 @@
 #include "views/audience_screen.h"
 #include "views/join_sheet.h"
 #include "views/score_panel.h"
+#include "widgets/window_frame.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace {
 
@@ -50,6 +52,8 @@ void PhoneLink::toggleSheet() {
             audience->installEventFilter(this);
         m_sheet->setAddresses(m_addresses);
         m_sheet->setPhones(m_phones);
+        m_sheet->setLine(m_marginNote);
+        listDevices();
     }
     if (onAudience)
         m_sheet->setGeometry(audience->rect());
@@ -109,7 +113,18 @@ void PhoneLink::start() {
             m_sheet->setPhones(n);
         emit changed();
     });
+    connect(m_input.get(), &PhoneBuzzerInput::roundTrips, this,
+            [this](const QList<QList<int>>& trips) {
+                m_roundTrips = trips;
+                listDevices();
+            });
+    connect(m_input.get(), &PhoneBuzzerInput::tried, this, [this](int team) {
+        if (m_sheet)
+            m_sheet->light(team);
+    });
     connect(&m_window.contest().buzzLock(), &BuzzLock::changed, this, &PhoneLink::sendState);
+    connect(&m_window.contest().buzzLock(), &BuzzLock::changed, this, &PhoneLink::showMargin);
+    connect(&m_window.contest().buzzLock(), &BuzzLock::raced, this, &PhoneLink::raced);
     // Every buzzer's press waits as long as a phone's earlier one may still arrive.
     m_window.buzzHold().setHold([input = m_input.get()] { return input->holdNs(); });
     sendState();
@@ -128,5 +143,64 @@ void PhoneLink::sendState() {
         if (lock.answered(team))
             state.answered |= quint8(1u << (team - 1));
     }
+    const qint64 margin = lock.marginNs();
+    if (state.turn != 0 && state.turn == lock.raceWinner() && margin >= 0)
+        state.marginUs = int(std::min<qint64>(margin / 1000, 1'000'000));
     m_input->setBuzzState(state);
+}
+
+QString PhoneLink::marginText(int team, qint64 marginNs) {
+    return QStringLiteral("%1 foi primeiro, %2 ms antes")
+        .arg(Scores::teamName(team))
+        .arg(qRound(marginNs / 1e6));
+}
+
+void PhoneLink::showMargin() {
+    const BuzzLock& lock = m_window.contest().buzzLock();
+    const qint64 margin = lock.marginNs();
+    if (lock.raceWinner() == 0 || margin < 0)
+        return;
+    const QString note = marginText(lock.raceWinner(), margin);
+    if (note == m_marginNote)
+        return;
+    // In the window's title, which covers nothing of the contest; one race's at a time.
+    if (!m_marginNote.isEmpty())
+        zw::removeTitleNote(m_window, m_marginNote);
+    m_marginNote = note;
+    zw::addTitleNote(m_window, note);
+    if (m_sheet)
+        m_sheet->setLine(note);
+}
+
+void PhoneLink::raced(const EveningEntry& race) {
+    const auto winner = std::find_if(race.presses.begin(), race.presses.end(),
+                                     [](const EveningEntry::Press& p) { return p.won; });
+    if (winner == race.presses.end())
+        return;
+    const EveningEntry::Press* next = nullptr;
+    for (const EveningEntry::Press& press : race.presses)
+        if (&press != &*winner && press.pressedAtNs >= winner->pressedAtNs &&
+            press.pressedAtNs - winner->pressedAtNs <= qint64(BuzzLock::MarginWindowMs) * 1000000 &&
+            (!next || press.pressedAtNs < next->pressedAtNs))
+            next = &press;
+    if (!next) {
+        qCInfo(appLog, "Zendrilo: %s (%s) first, alone", qPrintable(Scores::teamName(winner->team)),
+               qPrintable(buzzSourceName(winner->source)));
+        return;
+    }
+    qCInfo(appLog, "Zendrilo: %s (%s) first, %.1f ms before %s (%s)",
+           qPrintable(Scores::teamName(winner->team)), qPrintable(buzzSourceName(winner->source)),
+           (next->pressedAtNs - winner->pressedAtNs) / 1e6,
+           qPrintable(Scores::teamName(next->team)), qPrintable(buzzSourceName(next->source)));
+}
+
+void PhoneLink::listDevices() {
+    if (!m_sheet)
+        return;
+    for (int team = 1; team <= Scores::Teams; ++team) {
+        QStringList lines;
+        for (const int ms : m_roundTrips.value(team - 1))
+            lines << QStringLiteral("celular: %1 ms").arg(ms);
+        m_sheet->setDevices(team, lines);
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/command_line.h"
+#include "contest/evening.h"
 #include "views/join_sheet.h"
 
 #include <QList>
@@ -21,6 +22,9 @@ public:
     // The tokens' file beside the contest's journal: the same join addresses for a contest
     // taken up again.
     static QString tokensPath(const QString& contestFolder);
+    // What the host and the phones are told of a race's margin: "Quenda foi primeiro, 23 ms
+    // antes".
+    static QString marginText(int team, qint64 marginNs);
 
     PhoneLink(MainWindow& window, const CommandLine::Phones& asked);
     ~PhoneLink() override;
@@ -44,6 +48,10 @@ signals:
 
 private:
     void sendState();
+    // The race's margin, as the host's window, the sheet and the phones show it.
+    void showMargin();
+    void raced(const EveningEntry& race);
+    void listDevices();
 
     MainWindow& m_window;
     CommandLine::Phones m_asked;
@@ -51,4 +59,6 @@ private:
     QStringList m_addresses;
     QList<int> m_phones{0, 0, 0, 0};
     QPointer<JoinSheet> m_sheet;
+    QList<QList<int>> m_roundTrips;
+    QString m_marginNote;
 };

@@ -54,10 +54,25 @@ bool BuzzLock::givesWay(int team, qint64 pressedAtNs, qint64 nowNs) const {
 }
 
 BuzzLock::Outcome BuzzLock::buzz(int team, qint64 pressedAtNs, BuzzSource source) {
+    const std::size_t presses = m_race.size();
     const Outcome outcome = take(team, pressedAtNs, source);
-    if (outcome != Outcome::Ignored)
+    if (outcome != Outcome::Ignored || m_race.size() != presses)
         emit changed();
     return outcome;
+}
+
+qint64 BuzzLock::marginNs() const {
+    if (m_race.empty() || m_taken == 0)
+        return -1;
+    qint64 next = -1;
+    for (const EveningEntry::Press& press : m_race) {
+        if (press.team == m_taken && press.pressedAtNs == m_takenPressedAt)
+            continue;
+        const qint64 lead = press.pressedAtNs - m_takenPressedAt;
+        if (lead >= 0 && lead <= qint64(MarginWindowMs) * 1000000 && (next < 0 || lead < next))
+            next = lead;
+    }
+    return next;
 }
 
 BuzzLock::Outcome BuzzLock::take(int team, qint64 pressedAtNs, BuzzSource source) {

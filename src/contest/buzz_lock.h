@@ -80,6 +80,11 @@ public:
     int first() const { return m_first; }
     // Who has the turn, by buzz or by the host's click; 0 for nobody.
     int turn() const { return m_turn; }
+    // The race going on: the team whose press holds the turn and its lead over the next press
+    // received (ns), if one came within MarginWindowMs of it; -1 without.
+    static constexpr int MarginWindowMs = 1000;
+    int raceWinner() const { return m_race.empty() ? 0 : m_taken; }
+    qint64 marginNs() const;
     // Whether the team answered wrong and buzzes no more until the next question.
     bool answered(int team) const {
         return team >= 1 && team <= Scores::Teams && m_out.test(std::size_t(team - 1));
@@ -87,7 +92,7 @@ public:
 
 signals:
     void firstChanged(int team);
-    // Who may buzz, who has the turn or who answered changed.
+    // Who may buzz, who has the turn or who answered changed, or a press came into the race.
     void changed();
     // A question or a puzzle came on show, or went.
     void appliesChanged(bool applies);

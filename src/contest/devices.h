@@ -111,6 +111,10 @@ signals:
     void listening(const QStringList& joinAddresses);
     // How many phones each team has now.
     void phonesChanged(const QList<int>& perTeam);
+    // Each team's phones' last round trips (ms), every second.
+    void roundTrips(const QList<QList<int>>& perTeamMs);
+    // A team's phone was pressed, whether or not buzzing applies: for the buzzer check.
+    void tried(int team);
 };
 
 // A plugin of phones as buzzers.

@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr int LitMs = 600;
+constexpr int LitMs = 1000;
 constexpr int QuietModules = 4;
 
 QString phonesText(int n) {
-    return n == 1 ? QStringLiteral("1 telemóvel") : QStringLiteral("%1 telemóveis").arg(n);
+    return n == 1 ? QStringLiteral("1 celular") : QStringLiteral("%1 celulares").arg(n);
 }
 
 } // namespace
@@ -42,8 +42,8 @@ QImage qrCode(const QString& text) {
 
 JoinSheet::JoinSheet(QWidget* parent) : QWidget(parent) {
     setObjectName(ids::JoinSheet);
-    setWindowTitle(QStringLiteral("Zendrilo — entrar pelo telemóvel"));
-    setAccessibleName(QStringLiteral("Entrar pelo telemóvel"));
+    setWindowTitle(QStringLiteral("Zendrilo — entrar pelo celular"));
+    setAccessibleName(QStringLiteral("Entrar pelo celular"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(SheetSize);
     for (int team = 1; team <= 4; ++team)
@@ -126,7 +126,7 @@ void JoinSheet::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::black);
     painter.setFont(font(26, QFont::Bold));
     painter.drawText(box(0, 8, 800, 40), Qt::AlignCenter,
-                     QStringLiteral("Leia o código da sua equipa com o telemóvel"));
+                     QStringLiteral("Leia o código da sua equipe com o celular"));
 
     for (int team = 1; team <= 4; ++team) {
         const std::size_t i = std::size_t(team - 1);

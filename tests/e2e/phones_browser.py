@@ -8,13 +8,15 @@ Commands:
   open N URL     page N (1 to 4) opens URL
   press N        page N's button pressed with the pointer
   reload N       page N reloaded
-  shows N TEXT   waits up to 5 s for page N's state to read TEXT (the button's accessible name
-                 ends with it, as a screen reader reads it); answers what it read
+  shows N TEXT   waits up to 5 s for page N's state to read TEXT, a regular expression (the
+                 button's accessible name ends with it, as a screen reader reads it); answers
+                 what it read
   back N S      waits up to S seconds for page N to be joined again (its state no longer says
                  it is offline)
   url N          page N's address
   quit
 """
+import re
 import sys
 import time
 
@@ -60,7 +62,7 @@ def run(words):
         seen = ""
         while time.monotonic() < deadline:
             seen = read(n)
-            if "tentar de novo" not in seen and "A ligar" not in seen:
+            if "tentando de novo" not in seen and "Conectando" not in seen:
                 return seen
             time.sleep(0.05)
         raise RuntimeError("page %d still reads \"%s\" after %s s" % (n, seen, words[2]))
@@ -73,7 +75,7 @@ def run(words):
         while time.monotonic() < deadline:
             try:
                 seen = read(n)
-                if seen.split(" | ")[0].endswith(text):
+                if re.search("(" + text + ")$", seen.split(" | ")[0]):
                     return seen
             except Exception as error:  # the page is loading again
                 seen = str(error).splitlines()[0]

@@ -100,6 +100,21 @@ sheet_counts() {
   import -silent -window "$E2E_AUDIENCE" "$E2E_SHOTS/sheet-joined.png" 2>/dev/null && [ "$(zbarimg -q --raw "$E2E_SHOTS/sheet-joined.png" 2>/dev/null | wc -l)" = 4 ]
 }
 wait_for "the sheet still on show" sheet_counts
+# The buzzer check: page 2 pressed while nothing is on show to buzz for lights team 2 on the
+# sheet, and chooses nobody.
+lit_on_sheet() {
+  import -silent -window "$E2E_AUDIENCE" "$E2E_SHOTS/sheet-lit.png" 2>/dev/null || return 1
+  local w h
+  read -r w h <<<"$(identify -format '%w %h' "$E2E_SHOTS/sheet-lit.png")"
+  yellow() {
+    convert "$E2E_SHOTS/sheet-lit.png" -crop "$((w / 4))x$h+$((w * ($1 - 1) / 4))+0" +repage -depth 8 txt:- 2>/dev/null | grep -c '#FFD800'
+  }
+  [ "$(yellow 2)" -gt 1000 ] && [ "$(yellow 1)" -eq 0 ] && [ "$(yellow 3)" -eq 0 ]
+}
+browser press 2 >/dev/null
+wait_up_to 3 lit_on_sheet || fail "team 2 not lit on the join sheet by its phone's press"
+shot checked
+for n in 1 2 3 4; do expect_pixel checked "$(frame_x $n)" "$frame_y" FFFFFF; done
 xdotool key --window "$E2E_WINDOW" F2
 sheet_gone() {
   import -silent -window "$E2E_AUDIENCE" "$E2E_SHOTS/sheet-gone.png" 2>/dev/null && [ -z "$(zbarimg -q --raw "$E2E_SHOTS/sheet-gone.png" 2>/dev/null)" ]
@@ -110,10 +125,11 @@ click $(at_page 400 200) # intro to the menu
 click $(at_page 60 80)   # "Fase I - Diretas"
 click $(at_page 232 160) # the first tile
 shot_when question pixel_is question "$answer_x" "$answer_y" "$(asset_pixel bineutro 300 50)" 30
-for n in 1 2 3 4; do shows $n "Aberto! Carregue"; done
+for n in 1 2 3 4; do shows $n "Aberto! Aperte"; done
 expect_pixel question "$(frame_x 3)" "$frame_y" FFFFFF
 
 browser press 3 >/dev/null
+browser press 1 >/dev/null
 shot_when buzzed pixel_is buzzed "$(frame_x 3)" "$frame_y" FF0000
 # Red pixels where a team's frame lies on the audience screen, whatever its scale: the score
 # panel's quarter of the team, in the screen's lowest fifth.
@@ -130,24 +146,31 @@ audience_shows_red() {
 }
 wait_for "team 3's frame red on the audience screen" audience_shows_red
 shows 3 "Primeiro! Responda"
-for n in 1 2 4; do shows $n "Melko foi primeiro"; done
+# Team 1's press right after: the margin, on the phones and in the host's window's title.
+for n in 1 2 4; do shows $n "Melko foi primeiro, [0-9]+ ms antes"; done
+margin=$(browser shows 1 "Melko foi primeiro, [0-9]+ ms antes" | grep -o '[0-9]* ms antes' | head -1)
+title_has_margin() { xdotool getwindowname "$E2E_WINDOW" | grep -q "Melko foi primeiro, $margin"; }
+wait_for "the margin in the window's title ($(xdotool getwindowname "$E2E_WINDOW"))" title_has_margin
 
-# Team 1 after: nothing changes.
+# Team 1 after that: nothing changes.
 browser press 1 >/dev/null
 sleep 0.5
 shot after-1
 expect_pixel after-1 "$(frame_x 3)" "$frame_y" FF0000
 expect_pixel after-1 "$(frame_x 1)" "$frame_y" FFFFFF
-shows 1 "Melko foi primeiro"
+shows 1 "Melko foi primeiro, $margin"
 
 # A wrong answer (A): the others may buzz, team 3 no more.
 click $((1 + 472 + 20)) $((1 + 64 + 16 + 14))
-shows 3 "A sua equipa já respondeu"
-for n in 1 2 4; do shows $n "Aberto! Carregue"; done
+shows 3 "Sua equipe já respondeu"
+for n in 1 2 4; do shows $n "Aberto! Aperte"; done
+# The race ended: the margin said on stderr.
+grep -Eq "Melko \(celular\) first, [0-9.]+ ms before Tarvo \(celular\)" "$E2E_WORK/program.log" ||
+  fail "no margin said: $(grep ' first' "$E2E_WORK/program.log")"
 
 # A reload keeps its team.
 browser reload 2 >/dev/null
-shows 2 "Aberto! Carregue"
+shows 2 "Aberto! Aperte"
 [ "$(browser url 2)" = "${urls[1]}" ] || fail "page 2 reloaded is at $(browser url 2)"
 page_name() { browser shows "$1" "" | cut -d: -f1; }
 [ "$(page_name 2)" = Quenda ] || fail "page 2 reloaded is team $(page_name 2)"
@@ -155,7 +178,7 @@ page_name() { browser shows "$1" "" | cut -d: -f1; }
 # Killed and taken up again: the same addresses, every page back by itself within 5 s.
 kill -9 "$E2E_PID"
 wait "$E2E_PID" 2>/dev/null
-for n in 1 2 3 4; do shows $n "a tentar de novo…"; done
+for n in 1 2 3 4; do shows $n "tentando de novo…"; done
 E2E_PID=
 start_phones
 E2E_WINDOW=

@@ -64,8 +64,8 @@ void TestJoinSheet::spoken() {
     sheet.setAddresses(addresses);
     sheet.setPhones({0, 1, 2, 0});
     QCOMPARE(sheet.accessibleDescription(),
-             "Tarvo: 0 telemóveis. Quenda: 1 telemóvel. Melko: 2 telemóveis. Oxbrin: 0 "
-             "telemóveis");
+             "Tarvo: 0 celulares. Quenda: 1 celular. Melko: 2 celulares. Oxbrin: 0 "
+             "celulares");
     sheet.setLine("Melko foi primeiro, 23 ms antes");
     QVERIFY(sheet.accessibleDescription().endsWith(". Melko foi primeiro, 23 ms antes"));
 }

@@ -38,6 +38,8 @@ void PhoneBuzzers::start() {
     connect(m_server, &PhoneServer::said, this, &BuzzerInput::said);
     connect(m_server, &PhoneServer::listening, this, &PhoneBuzzerInput::listening);
     connect(m_server, &PhoneServer::phonesChanged, this, &PhoneBuzzerInput::phonesChanged);
+    connect(m_server, &PhoneServer::roundTrips, this, &PhoneBuzzerInput::roundTrips);
+    connect(m_server, &PhoneServer::tried, this, &PhoneBuzzerInput::tried);
     m_thread.start();
     QMetaObject::invokeMethod(m_server, &PhoneServer::start);
 }

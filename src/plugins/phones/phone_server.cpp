@@ -283,6 +283,7 @@ void PhoneServer::received(Phone& phone, const QString& message) {
     }
     if (kind != QLatin1String("press"))
         return;
+    emit tried(phone.team);
     // Outside buzzing a press is nothing; during it, the buzz lock decides, and a press too late
     // to count still goes into the race's record.
     if (!m_state.applies)
@@ -322,8 +323,14 @@ void PhoneServer::ping() {
     const QJsonObject ping{{QStringLiteral("t"), QStringLiteral("ping")},
                            {QStringLiteral("s"), double(nowUs())}};
     const QString text = QString::fromUtf8(QJsonDocument(ping).toJson(QJsonDocument::Compact));
-    for (const auto& phone : m_phones)
+    QList<QList<int>> trips(BuzzerInput::Teams);
+    for (const auto& phone : m_phones) {
         phone->socket->sendTextMessage(text);
+        if (phone->clock.known())
+            trips[phone->team - 1] << int(qRound(phone->clock.lastRoundTripUs() / 1000.0));
+    }
+    if (!m_phones.empty())
+        emit roundTrips(trips);
 }
 
 void PhoneServer::updateHold() {

@@ -59,6 +59,8 @@ signals:
     void said(const QString& line);
     void listening(const QStringList& joinAddresses);
     void phonesChanged(const QList<int>& perTeam);
+    void roundTrips(const QList<QList<int>>& perTeamMs);
+    void tried(int team);
 
 private:
     struct Phone {
