@@ -1,5 +1,6 @@
 #include "plugins/phones/phone_server.h"
 
+#include "plugins/phones/phone_message.h"
 #include "plugins/phones/request_gate.h"
 
 #include <QJsonDocument>
@@ -268,21 +269,16 @@ void PhoneServer::received(Phone& phone, const QString& message) {
         phone.socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
         return;
     }
-    const QJsonObject object = QJsonDocument::fromJson(message.toUtf8()).object();
-    const QString kind = object.value(QLatin1String("t")).toString();
-    const double phoneMs = object.value(QLatin1String("c")).toDouble(-1);
-    if (phoneMs < 0 || phoneMs > 1e12)
-        return;
-    const qint64 phoneUs = qint64(phoneMs * 1000.0);
-    if (kind == QLatin1String("pong")) {
-        const qint64 sent = qint64(object.value(QLatin1String("s")).toDouble(-1));
-        if (sent > 0 && sent <= arrived && arrived - sent < 10'000'000)
-            phone.clock.add(sent, phoneUs, arrived);
+    const PhoneMessage said = readPhoneMessage(message.toUtf8());
+    if (said.kind == PhoneMessage::Pong) {
+        if (said.sentUs <= arrived && arrived - said.sentUs < 10'000'000)
+            phone.clock.add(said.sentUs, said.phoneUs, arrived);
         updateHold();
         return;
     }
-    if (kind != QLatin1String("press"))
+    if (said.kind != PhoneMessage::Press)
         return;
+    const qint64 phoneUs = said.phoneUs;
     emit tried(phone.team);
     // Outside buzzing a press is nothing; during it, the buzz lock decides, and a press too late
     // to count still goes into the race's record.
