@@ -25,6 +25,8 @@ run_packages=(
   fonts-comfortaa fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fonts-noto-core
   # the default sound: the desktop's bell (the freedesktop sound theme)
   sound-theme-freedesktop
+  # phones as buzzers (--phones): Qt's network modules and the join sheet's QR codes
+  qt6-websockets-dev libqrencode-dev
 )
 
 test_packages=(
@@ -53,6 +55,9 @@ test_packages=(
   hyperfine valgrind heaptrack linux-perf
   # benchmarks: every core kept busy while the cues play (bench/sound_busy_cores.sh)
   stress-ng
+  # tests: phones as buzzers in a real browser (headless Chromium driven by Selenium), the join
+  # sheet's QR codes read back, the listening sockets looked at
+  chromium chromium-driver python3-selenium zbar-tools iproute2
   # last, see above
   pulseaudio
 )

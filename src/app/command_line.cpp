@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QStringList>
 #include <cerrno>
 #include <cstring>
@@ -87,6 +88,40 @@ UndecodedName undecodedName(const QString& folder) {
     return {};
 }
 
+// --phones alone is its default port: QCommandLineParser has no option whose value may be left
+// out.
+QStringList withPhonesValue(QStringList arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--"))
+            break;
+        if (arguments.at(i) == QLatin1String("--phones") ||
+            arguments.at(i) == QLatin1String("-phones"))
+            arguments[i] = QStringLiteral("--phones=8765");
+    }
+    return arguments;
+}
+
+// [ADDRESS:]PORT, an IPv6 address in brackets; false when it is not one.
+bool readPhones(const QString& value, CommandLine::Phones& phones) {
+    QString port = value;
+    const qsizetype colon = value.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        QString address = value.first(colon);
+        if (address.startsWith(QLatin1Char('[')) && address.endsWith(QLatin1Char(']')))
+            address = address.sliced(1, address.size() - 2);
+        if (QHostAddress(address).isNull())
+            return false;
+        phones.address = address;
+        port = value.sliced(colon + 1);
+    }
+    bool ok = false;
+    const uint number = port.toUInt(&ok);
+    if (!ok || number > 65535 || port.startsWith(QLatin1Char('+')))
+        return false;
+    phones.port = quint16(number);
+    return true;
+}
+
 } // namespace
 
 CommandLine readCommandLine(const QStringList& arguments) {
@@ -129,6 +164,14 @@ CommandLine readCommandLine(const QStringList& arguments) {
         QStringLiteral("The paper of --report's PDF: a4 (the default) or letter."),
         QStringLiteral("PAPER"));
     parser.addOption(paper);
+    const QCommandLineOption phones(
+        QStringLiteral("phones"),
+        QStringLiteral("Lets the teams' phones on the room's network buzz, each through its "
+                       "team's join address (F2 shows them): --phones listens on port 8765 of "
+                       "every address of the machine, --phones=PORT on that port, "
+                       "--phones=ADDRESS:PORT on that address alone; port 0 is a free one."),
+        QStringLiteral("PORT"));
+    parser.addOption(phones);
     parser.addPositionalArgument(QStringLiteral("FOLDER"),
                                  QStringLiteral("The contest folder (default: the program's "
                                                 "own)."),
@@ -138,8 +181,9 @@ CommandLine readCommandLine(const QStringList& arguments) {
     if (arguments.isEmpty())
         return {};
     QString folder;
-    if (const auto answer = standardAnswer(parser, withoutAudienceOption(arguments), help, version,
-                                           Program, QLatin1String(ZENDRILO_VERSION), &folder))
+    if (const auto answer =
+            standardAnswer(parser, withPhonesValue(withoutAudienceOption(arguments)), help, version,
+                           Program, QLatin1String(ZENDRILO_VERSION), &folder))
         return ending(answer->exitCode, answer->output, answer->error);
     CommandLine line;
     line.chooseFolder = parser.isSet(choose);
@@ -164,6 +208,14 @@ CommandLine readCommandLine(const QStringList& arguments) {
         if (line.report.isEmpty())
             return ending(2, {}, QStringLiteral("%1: --paper goes with --report\n").arg(Program));
         line.letterPaper = name == QLatin1String("letter");
+    }
+    if (parser.isSet(phones)) {
+        CommandLine::Phones asked;
+        if (!readPhones(parser.value(phones), asked))
+            return ending(2, {},
+                          QStringLiteral("%1: --phones=%2 is not a port or ADDRESS:PORT\n")
+                              .arg(Program, parser.value(phones)));
+        line.phones = asked;
     }
     if (!parser.positionalArguments().isEmpty()) {
         if (const QString problem = folderProblem(folder); !problem.isEmpty())

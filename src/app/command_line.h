@@ -28,6 +28,13 @@ struct CommandLine {
     // when it ends in .csv, a PDF otherwise, on A4 or, with --paper=letter, Letter).
     QString report;
     bool letterPaper = false;
+    // Phones as buzzers (--phones[=[ADDRESS:]PORT]): the address to listen on alone (empty for
+    // all of the machine's) and the port (0 for a free one); none without.
+    struct Phones {
+        QString address;
+        quint16 port = 8765;
+    };
+    std::optional<Phones> phones;
 
     bool runs() const { return exitCode < 0; }
 };

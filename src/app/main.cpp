@@ -5,6 +5,7 @@
 #include "app/host_keys.h"
 #include "app/logout_signals.h"
 #include "app/main_window.h"
+#include "app/phone_link.h"
 #include "app/report_command.h"
 #include "journal/contest_journal.h"
 #include "views/font_substitutions.h"
@@ -153,5 +154,11 @@ int main(int argc, char* argv[]) {
     // frame is up, so that none of them takes anything from the start-up.
     const std::unique_ptr<ContestJournal> journal = window.makeJournal();
     window.startAfterFirstFrame(*journal);
+    // The phones' server only when asked for: without --phones nothing listens.
+    std::unique_ptr<PhoneLink> phones;
+    if (command.phones) {
+        phones = std::make_unique<PhoneLink>(window, *command.phones);
+        window.afterFirstFrame([&phones] { phones->start(); });
+    }
     return app.exec();
 }

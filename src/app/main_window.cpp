@@ -461,6 +461,10 @@ void MainWindow::backToBoard() {
 }
 
 void MainWindow::buzz(int team, qint64 pressedAtNs, BuzzSource source) {
+    m_buzzHold.press(team, pressedAtNs, source);
+}
+
+void MainWindow::releaseBuzz(int team, qint64 pressedAtNs, BuzzSource source) {
     zw::runGuarded([&] { m_contest.buzz(team, pressedAtNs, source); });
 }
 

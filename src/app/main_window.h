@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contest/buzz_hold.h"
 #include "contest/contest.h"
 #include "widgets/fonts.h"
 
@@ -94,6 +95,8 @@ public:
     // A team's buzzer (1 to 4), a key or a device, pressed at that moment of the steady clock
     // (ns), as the contest takes it; a failure is reported as a click's is.
     void buzz(int team, qint64 pressedAtNs, BuzzSource source = BuzzSource::Key);
+    // Every buzz goes through it: held while a phone may still deliver an earlier press.
+    BuzzHold& buzzHold() { return m_buzzHold; }
     // Whether a buzz may count on the page on show, so that the buzzer keys are taken.
     bool buzzing() const { return m_contest.buzzLock().applies(); }
 
@@ -108,6 +111,8 @@ public:
     // Opens the audience screen on the screen of that index (negative: the first screen that is
     // not this window's) and returns it; it closes with this window.
     AudienceScreen* openAudienceScreen(int screenIndex = -1);
+    // The audience screen, when it was opened.
+    AudienceScreen* audienceScreen() const { return m_audience; }
 
     // What the host alone sees over the contest area (the map, the keys' mark, the private
     // marks), and the host's keys.
@@ -133,6 +138,8 @@ private:
     void announceWinner();
     void presentationClicked();
     void centreContestArea();
+    // A buzz the hold let go, taken by the contest as a click is (a failure reported).
+    void releaseBuzz(int team, qint64 pressedAtNs, BuzzSource source);
     // One step of the work left after the first frame, then the next from a zero timer, so that
     // the host's first clicks go between them.
     void runIdleStep();
@@ -155,6 +162,9 @@ private:
     // output, whose end may end SDL as a whole.
     std::unique_ptr<SoundOutput> m_soundOutput;
     std::vector<std::unique_ptr<BuzzerInput>> m_buzzers;
+    BuzzHold m_buzzHold{[this](int team, qint64 pressedAtNs, BuzzSource source) {
+        releaseBuzz(team, pressedAtNs, source);
+    }};
     bool m_devicesStarted = false;
     Contest m_contest;
 

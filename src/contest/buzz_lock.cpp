@@ -22,11 +22,13 @@ void BuzzLock::open(Round round) {
     reset();
     m_round = round;
     setApplies(true);
+    emit changed();
 }
 
 void BuzzLock::close() {
     reset();
     setApplies(false);
+    emit changed();
 }
 
 void BuzzLock::reset() {
@@ -52,6 +54,28 @@ bool BuzzLock::givesWay(int team, qint64 pressedAtNs, qint64 nowNs) const {
 }
 
 BuzzLock::Outcome BuzzLock::buzz(int team, qint64 pressedAtNs, BuzzSource source) {
+    const std::size_t presses = m_race.size();
+    const Outcome outcome = take(team, pressedAtNs, source);
+    if (outcome != Outcome::Ignored || m_race.size() != presses)
+        emit changed();
+    return outcome;
+}
+
+qint64 BuzzLock::marginNs() const {
+    if (m_race.empty() || m_taken == 0)
+        return -1;
+    qint64 next = -1;
+    for (const EveningEntry::Press& press : m_race) {
+        if (press.team == m_taken && press.pressedAtNs == m_takenPressedAt)
+            continue;
+        const qint64 lead = press.pressedAtNs - m_takenPressedAt;
+        if (lead >= 0 && lead <= qint64(MarginWindowMs) * 1000000 && (next < 0 || lead < next))
+            next = lead;
+    }
+    return next;
+}
+
+BuzzLock::Outcome BuzzLock::take(int team, qint64 pressedAtNs, BuzzSource source) {
     const qint64 now = steadyNowNs();
     const bool racing = !m_race.empty();
     // A race keeps its first presses: a button held or hammered adds nothing to tell.
@@ -105,12 +129,14 @@ void BuzzLock::teamClicked(int team) {
     m_turn = team;
     m_taken = 0;
     setFirst(0);
+    emit changed();
 }
 
 void BuzzLock::judging() {
     endRace();
     m_judging = true;
     m_taken = 0;
+    emit changed();
 }
 
 void BuzzLock::judged(bool right) {
@@ -126,6 +152,7 @@ void BuzzLock::judged(bool right) {
             m_done = true;
         else
             m_out.reset();
+        emit changed();
         return;
     }
     if (answering)
@@ -133,6 +160,7 @@ void BuzzLock::judged(bool right) {
     // Letters are left to call as long as the puzzle is unsolved.
     if (m_round == Round::Puzzle && m_out.all())
         m_out.reset();
+    emit changed();
 }
 
 void BuzzLock::solved() {
@@ -142,6 +170,7 @@ void BuzzLock::solved() {
     m_turn = 0;
     setFirst(0);
     m_done = true;
+    emit changed();
 }
 
 void BuzzLock::setApplies(bool applies) {

@@ -80,9 +80,22 @@ public:
 
     // The team shown as first during the steal, 0 for none.
     int first() const { return m_first; }
+    // Who has the turn, by buzz or by the host's click; 0 for nobody.
+    int turn() const { return m_turn; }
+    // The race going on: the team whose press holds the turn and its lead over the next press
+    // received (ns), if one came within MarginWindowMs of it; -1 without.
+    static constexpr int MarginWindowMs = 1000;
+    int raceWinner() const { return m_race.empty() ? 0 : m_taken; }
+    qint64 marginNs() const;
+    // Whether the team answered wrong and buzzes no more until the next question.
+    bool answered(int team) const {
+        return team >= 1 && team <= Scores::Teams && m_out.test(std::size_t(team - 1));
+    }
 
 signals:
     void firstChanged(int team);
+    // Who may buzz, who has the turn or who answered changed, or a press came into the race.
+    void changed();
     // A question or a puzzle came on show, or went.
     void appliesChanged(bool applies);
     // A race is over (the host acted on it, or its page went): every press from the one taken
@@ -91,6 +104,7 @@ signals:
     void raced(const EveningEntry& race);
 
 private:
+    Outcome take(int team, qint64 pressedAtNs, BuzzSource source);
     void setFirst(int team);
     // The race going on ends: raced() is sent.
     void endRace();

@@ -15,6 +15,8 @@ inline constexpr QLatin1StringView ContestArea = "aapanel"_L1;
 inline constexpr QLatin1StringView PageStack = "aabook"_L1;
 inline constexpr QLatin1StringView Announcement = "anuncio"_L1;
 inline constexpr QLatin1StringView AudienceScreen = "plateia"_L1;
+// The join sheet of the phones (F2 with --phones).
+inline constexpr QLatin1StringView JoinSheet = "folhaentrada"_L1;
 
 // The pages.
 inline constexpr QLatin1StringView Intro = "Intro"_L1;

@@ -228,6 +228,29 @@ private slots:
         run(c, QStringLiteral("jA"));
         QCOMPARE(presses, std::size_t(BuzzLock::RacePresses));
     }
+
+    // The winner's lead over the next press received within a second, as the phones and the
+    // host's title show it; -1 with none.
+    void margin_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("winner");
+        QTest::addColumn<int>("marginMs");
+        QTest::newRow("alone") << "q1:4 b3@5" << 3 << -1;
+        QTest::newRow("the next 23 ms later") << "q1:4 b3@5 b1@28" << 3 << 23;
+        QTest::newRow("the nearest of two later") << "q1:4 b3@5 b1@60 b2@17" << 3 << 12;
+        QTest::newRow("an earlier press took its place") << "q1:4 b3@5 b2@1" << 2 << 4;
+        QTest::newRow("over a second later is no margin") << "q1:4 b3@5 b1@1010" << 3 << -1;
+        QTest::newRow("no race after the host judged") << "q1:4 b3@5 b1@9 jA" << 0 << -1;
+    }
+    void margin() {
+        QFETCH(QString, steps);
+        BuzzShow c;
+        for (const QString& step : steps.split(u' '))
+            QVERIFY2(c.act(step), qPrintable(step));
+        QTEST(c.lock.raceWinner(), "winner");
+        const qint64 margin = c.lock.marginNs();
+        QTEST(margin < 0 ? -1 : int(margin / 1000000), "marginMs");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBuzzLock)

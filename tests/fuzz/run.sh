@@ -7,8 +7,8 @@ seconds=${1:?usage: tests/fuzz/run.sh SECONDS}
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 build=$root/build/fuzz
-targets=(fuzz_banks fuzz_integer fuzz_journal)
-declare -A options=([fuzz_banks]="" [fuzz_integer]="-max_len=128" [fuzz_journal]="-max_len=8192")
+targets=(fuzz_banks fuzz_integer fuzz_journal fuzz_phone_request)
+declare -A options=([fuzz_banks]="" [fuzz_integer]="-max_len=128" [fuzz_journal]="-max_len=8192" [fuzz_phone_request]="-max_len=9000")
 
 compiler=$(command -v clang++-14 || command -v clang++) || {
   echo "run.sh: no clang++ found (clang++-14 and libclang-rt-14-dev are needed)" >&2

@@ -1,0 +1,206 @@
+#include "app/phone_link.h"
+
+#include "app/app_log.h"
+#include "app/main_window.h"
+#include "app/plugin_loader.h"
+#include "journal/journal_location.h"
+#include "views/audience_screen.h"
+#include "views/join_sheet.h"
+#include "views/score_panel.h"
+#include "widgets/window_frame.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <algorithm>
+
+namespace {
+
+// The teams' colours on their phones' buttons.
+const char* const teamColours[] = {"#1e6fd9", "#d96a00", "#23914a", "#8e44ad"};
+
+} // namespace
+
+QString PhoneLink::tokensPath(const QString& contestFolder) {
+    return journalPath(contestFolder) + QStringLiteral(".phones");
+}
+
+PhoneLink::PhoneLink(MainWindow& window, const CommandLine::Phones& asked)
+    : m_window(window), m_asked(asked) {
+    // F2 on the host's window or on the sheet, wherever the focus is in them, as the buzzer
+    // keys are taken.
+    qApp->installEventFilter(this);
+}
+
+PhoneLink::~PhoneLink() {
+    m_window.buzzHold().setHold({});
+    delete m_sheet;
+}
+
+void PhoneLink::toggleSheet() {
+    if (m_sheet && m_sheet->isVisible()) {
+        m_sheet->hide();
+        return;
+    }
+    AudienceScreen* audience = m_window.audienceScreen();
+    const bool onAudience = audience && audience->isVisible();
+    if (!m_sheet || (m_sheet->parentWidget() != (onAudience ? audience : nullptr))) {
+        delete m_sheet;
+        m_sheet = new JoinSheet(onAudience ? audience : nullptr);
+        if (onAudience)
+            audience->installEventFilter(this);
+        m_sheet->setAddresses(m_addresses);
+        m_sheet->setPhones(m_phones);
+        m_sheet->setLine(m_marginNote);
+        listDevices();
+    }
+    if (onAudience)
+        m_sheet->setGeometry(audience->rect());
+    m_sheet->show();
+    m_sheet->raise();
+}
+
+bool PhoneLink::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier && widget &&
+            (widget->window() == &m_window || (m_sheet && widget->window() == m_sheet))) {
+            if (!key->isAutoRepeat())
+                toggleSheet();
+            return true;
+        }
+    }
+    if (m_sheet && watched == m_sheet->parentWidget() && event->type() == QEvent::Resize)
+        m_sheet->setGeometry(m_sheet->parentWidget()->rect());
+    return QObject::eventFilter(watched, event);
+}
+
+void PhoneLink::start() {
+    PluginLoader loader;
+    auto* plugin = loader.load<PhonePlugin>(QStringLiteral("zendrilo-phones.so"));
+    if (!plugin) {
+        qCWarning(appLog, "Zendrilo: no phones as buzzers: %s", qPrintable(loader.error()));
+        return;
+    }
+    PhoneSettings settings;
+    settings.address = m_asked.address;
+    settings.port = m_asked.port;
+    settings.tokensPath = tokensPath(m_window.folder());
+    for (int team = 1; team <= Scores::Teams; ++team) {
+        settings.teamNames << Scores::teamName(team);
+        settings.teamColours << QString::fromLatin1(teamColours[team - 1]);
+        QFile picture(ScorePanel::teamPicturePath(team));
+        settings.teamPictures << (picture.open(QIODevice::ReadOnly) ? picture.readAll()
+                                                                    : QByteArray());
+    }
+    m_input = plugin->startPhones(settings);
+    connect(m_input.get(), &BuzzerInput::buzzed, &m_window, [this](int team, qint64 pressedAtNs) {
+        m_window.buzz(team, pressedAtNs, BuzzSource::Phone);
+    });
+    connect(m_input.get(), &BuzzerInput::said, this,
+            [](const QString& line) { qCInfo(appLog, "%s", qPrintable(line)); });
+    connect(m_input.get(), &PhoneBuzzerInput::listening, this, [this](const QStringList& all) {
+        m_addresses = all;
+        if (m_sheet)
+            m_sheet->setAddresses(all);
+        emit changed();
+    });
+    connect(m_input.get(), &PhoneBuzzerInput::phonesChanged, this, [this](const QList<int>& n) {
+        m_phones = n;
+        if (m_sheet)
+            m_sheet->setPhones(n);
+        emit changed();
+    });
+    connect(m_input.get(), &PhoneBuzzerInput::roundTrips, this,
+            [this](const QList<QList<int>>& trips) {
+                m_roundTrips = trips;
+                listDevices();
+            });
+    connect(m_input.get(), &PhoneBuzzerInput::tried, this, [this](int team) {
+        if (m_sheet)
+            m_sheet->light(team);
+    });
+    connect(&m_window.contest().buzzLock(), &BuzzLock::changed, this, &PhoneLink::sendState);
+    connect(&m_window.contest().buzzLock(), &BuzzLock::changed, this, &PhoneLink::showMargin);
+    connect(&m_window.contest().buzzLock(), &BuzzLock::raced, this, &PhoneLink::raced);
+    // Every buzzer's press waits as long as a phone's earlier one may still arrive.
+    m_window.buzzHold().setHold([input = m_input.get()] { return input->holdNs(); });
+    sendState();
+}
+
+void PhoneLink::sendState() {
+    if (!m_input)
+        return;
+    const BuzzLock& lock = m_window.contest().buzzLock();
+    PhoneBuzzState state;
+    state.applies = lock.applies();
+    state.turn = lock.turn() ? lock.turn() : lock.first();
+    for (int team = 1; team <= Scores::Teams; ++team) {
+        if (lock.mayBuzz(team))
+            state.mayBuzz |= quint8(1u << (team - 1));
+        if (lock.answered(team))
+            state.answered |= quint8(1u << (team - 1));
+    }
+    const qint64 margin = lock.marginNs();
+    if (state.turn != 0 && state.turn == lock.raceWinner() && margin >= 0)
+        state.marginUs = int(std::min<qint64>(margin / 1000, 1'000'000));
+    m_input->setBuzzState(state);
+}
+
+QString PhoneLink::marginText(int team, qint64 marginNs) {
+    return QStringLiteral("%1 foi primeiro, %2 ms antes")
+        .arg(Scores::teamName(team))
+        .arg(qRound(marginNs / 1e6));
+}
+
+void PhoneLink::showMargin() {
+    const BuzzLock& lock = m_window.contest().buzzLock();
+    const qint64 margin = lock.marginNs();
+    if (lock.raceWinner() == 0 || margin < 0)
+        return;
+    const QString note = marginText(lock.raceWinner(), margin);
+    if (note == m_marginNote)
+        return;
+    // In the window's title, which covers nothing of the contest; one race's at a time.
+    if (!m_marginNote.isEmpty())
+        zw::removeTitleNote(m_window, m_marginNote);
+    m_marginNote = note;
+    zw::addTitleNote(m_window, note);
+    if (m_sheet)
+        m_sheet->setLine(note);
+}
+
+void PhoneLink::raced(const EveningEntry& race) {
+    const auto winner = std::find_if(race.presses.begin(), race.presses.end(),
+                                     [](const EveningEntry::Press& p) { return p.won; });
+    if (winner == race.presses.end())
+        return;
+    const EveningEntry::Press* next = nullptr;
+    for (const EveningEntry::Press& press : race.presses)
+        if (&press != &*winner && press.pressedAtNs >= winner->pressedAtNs &&
+            press.pressedAtNs - winner->pressedAtNs <= qint64(BuzzLock::MarginWindowMs) * 1000000 &&
+            (!next || press.pressedAtNs < next->pressedAtNs))
+            next = &press;
+    if (!next) {
+        qCInfo(appLog, "Zendrilo: %s (%s) first, alone", qPrintable(Scores::teamName(winner->team)),
+               qPrintable(buzzSourceName(winner->source)));
+        return;
+    }
+    qCInfo(appLog, "Zendrilo: %s (%s) first, %.1f ms before %s (%s)",
+           qPrintable(Scores::teamName(winner->team)), qPrintable(buzzSourceName(winner->source)),
+           (next->pressedAtNs - winner->pressedAtNs) / 1e6,
+           qPrintable(Scores::teamName(next->team)), qPrintable(buzzSourceName(next->source)));
+}
+
+void PhoneLink::listDevices() {
+    if (!m_sheet)
+        return;
+    for (int team = 1; team <= Scores::Teams; ++team) {
+        QStringList lines;
+        for (const int ms : m_roundTrips.value(team - 1))
+            lines << QStringLiteral("celular: %1 ms").arg(ms);
+        m_sheet->setDevices(team, lines);
+    }
+}
