@@ -4,23 +4,19 @@
 #include "app/main_window.h"
 #include "app/plugin_loader.h"
 #include "journal/journal_location.h"
+#include "report/team_colours.h"
 #include "views/audience_screen.h"
 #include "views/join_sheet.h"
 #include "views/score_panel.h"
+#include "views/team_artwork.h"
 #include "widgets/window_frame.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <algorithm>
-
-namespace {
-
-// The teams' colours on their phones' buttons.
-const char* const teamColours[] = {"#1e6fd9", "#d96a00", "#23914a", "#8e44ad"};
-
-} // namespace
 
 QString PhoneLink::tokensPath(const QString& contestFolder) {
     return journalPath(contestFolder) + QStringLiteral(".phones");
@@ -90,10 +86,14 @@ void PhoneLink::start() {
     settings.tokensPath = tokensPath(m_window.folder());
     for (int team = 1; team <= Scores::Teams; ++team) {
         settings.teamNames << Scores::teamName(team);
-        settings.teamColours << QString::fromLatin1(teamColours[team - 1]);
-        QFile picture(ScorePanel::teamPicturePath(team));
-        settings.teamPictures << (picture.open(QIODevice::ReadOnly) ? picture.readAll()
-                                                                    : QByteArray());
+        settings.teamColours << team_colours::of(team).name();
+        // The team as the score panel shows it: the folder's picture, or the card of a team
+        // it names.
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        TeamArtwork::teamPicture(team, QSize(306, 178)).save(&buffer, "JPEG", 90);
+        settings.teamPictures << jpeg;
     }
     m_input = plugin->startPhones(settings);
     connect(m_input.get(), &BuzzerInput::buzzed, &m_window, [this](int team, qint64 pressedAtNs) {

@@ -14,6 +14,7 @@ Commands:
   back N S      waits up to S seconds for page N to be joined again (its state no longer says
                  it is offline)
   url N          page N's address
+  colour N       the team's colour on page N's button (#rrggbb)
   quit
 """
 import re
@@ -68,6 +69,10 @@ def run(words):
         raise RuntimeError("page %d still reads \"%s\" after %s s" % (n, seen, words[2]))
     if command == "url":
         return page(int(words[1])).current_url
+    if command == "colour":
+        return page(int(words[1])).execute_script(
+            "return getComputedStyle(document.getElementById('buzz'))"
+            ".getPropertyValue('--cor').trim();")
     if command == "shows":
         n, text = int(words[1]), " ".join(words[2:])
         deadline = time.monotonic() + 5

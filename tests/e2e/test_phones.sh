@@ -94,6 +94,13 @@ for n in 1 2 3 4; do
   shows $n "aguarde a pergunta"
   [ "$(browser url $n)" = "${urls[n - 1]}" ] || fail "page $n is at $(browser url $n)"
 done
+# Each page's button in its team's colour: Tarvo's red, Quenda's green, Melko's blue, Oxbrin's
+# purple.
+colours=(x "#d32f2f" "#2e7d32" "#1e88e5" "#6a1b9a")
+for n in 1 2 3 4; do
+  colour=$(browser colour $n)
+  [ "${colour,,}" = "${colours[n]}" ] || fail "page $n's button is $colour, not team $n's ${colours[n]}"
+done
 
 # The phones counted on the sheet, then F2 hides it again.
 sheet_counts() {
