@@ -1,6 +1,7 @@
 #include "app/phone_link.h"
 
 #include "app/app_log.h"
+#include "app/buzzer_keys.h"
 #include "app/main_window.h"
 #include "app/plugin_loader.h"
 #include "journal/journal_location.h"
@@ -48,6 +49,8 @@ void PhoneLink::toggleSheet() {
     if (!m_sheet || (m_sheet->parentWidget() != (onAudience ? audience : nullptr))) {
         delete m_sheet;
         m_sheet = new JoinSheet(onAudience ? audience : nullptr);
+        if (m_keys)
+            m_keys->seeKeysIn(m_sheet);
         if (onAudience)
             audience->installEventFilter(this);
         m_sheet->setAddresses(m_addresses);
@@ -75,6 +78,16 @@ bool PhoneLink::eventFilter(QObject* watched, QEvent* event) {
     if (m_sheet && watched == m_sheet->parentWidget() && event->type() == QEvent::Resize)
         m_sheet->setGeometry(m_sheet->parentWidget()->rect());
     return QObject::eventFilter(watched, event);
+}
+
+void PhoneLink::setBuzzerKeys(BuzzerKeys* keys) {
+    m_keys = keys;
+    connect(keys, &BuzzerKeys::pressed, this, [this](int team) {
+        if (m_sheet)
+            m_sheet->light(team);
+    });
+    connect(keys, &BuzzerKeys::stuckChanged, this, &PhoneLink::listDevices);
+    listDevices();
 }
 
 void PhoneLink::start() {
@@ -199,6 +212,8 @@ void PhoneLink::listDevices() {
         return;
     for (int team = 1; team <= Scores::Teams; ++team) {
         QStringList lines;
+        if (m_keys)
+            lines << m_keys->deviceLine(team);
         for (const int ms : m_roundTrips.value(team - 1))
             lines << QStringLiteral("celular: %1 ms").arg(ms);
         m_sheet->setDevices(team, lines);

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <memory>
 
+class BuzzerKeys;
 class MainWindow;
 class PhoneBuzzerInput;
 
@@ -39,6 +40,8 @@ public:
     // the screen's size), else in a window of its own; or hidden again.
     void toggleSheet();
     JoinSheet* sheet() const { return m_sheet.data(); }
+    // The buzzer keys (--buzzer-keys), listed on the sheet: a press lights its team there.
+    void setBuzzerKeys(BuzzerKeys* keys);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,6 +62,7 @@ private:
     QStringList m_addresses;
     QList<int> m_phones{0, 0, 0, 0};
     QPointer<JoinSheet> m_sheet;
+    QPointer<BuzzerKeys> m_keys;
     QList<QList<int>> m_roundTrips;
     QString m_marginNote;
 };
