@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -32,6 +33,34 @@ PhoneLink::PhoneLink(MainWindow& window, const CommandLine::Phones& asked)
     // F2 on the host's window or on the sheet, wherever the focus is in them, as the buzzer
     // keys are taken.
     qApp->installEventFilter(this);
+    connect(&m_window, &MainWindow::buzzersStarted, this, &PhoneLink::checkControllers);
+    for (int team = 1; team <= Scores::Teams; ++team) {
+        QTimer& held = m_buttonHeld[std::size_t(team - 1)];
+        held.setSingleShot(true);
+        held.setInterval(BuzzerKeys::StuckMs);
+        connect(&held, &QTimer::timeout, this, [this, team] {
+            m_buttonStuck[std::size_t(team - 1)] = true;
+            listDevices();
+        });
+    }
+}
+
+void PhoneLink::checkControllers(BuzzerInput* input) {
+    connect(input, &BuzzerInput::devicesChanged, this, [this](const QList<QStringList>& all) {
+        m_controllers = all;
+        listDevices();
+    });
+    connect(input, &BuzzerInput::buzzed, this, [this](int team) {
+        if (m_sheet)
+            m_sheet->light(team);
+        m_buttonHeld[std::size_t(team - 1)].start();
+    });
+    connect(input, &BuzzerInput::released, this, [this](int team) {
+        const auto slot = std::size_t(team - 1);
+        m_buttonHeld[slot].stop();
+        if (std::exchange(m_buttonStuck[slot], false))
+            listDevices();
+    });
 }
 
 PhoneLink::~PhoneLink() {
@@ -214,6 +243,10 @@ void PhoneLink::listDevices() {
         QStringList lines;
         if (m_keys)
             lines << m_keys->deviceLine(team);
+        for (const QString& controller : m_controllers.value(team - 1))
+            lines << (m_buttonStuck[std::size_t(team - 1)]
+                          ? controller + QStringLiteral(" — tecla presa?")
+                          : controller);
         for (const int ms : m_roundTrips.value(team - 1))
             lines << QStringLiteral("celular: %1 ms").arg(ms);
         m_sheet->setDevices(team, lines);

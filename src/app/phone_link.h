@@ -8,8 +8,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
+#include <array>
 #include <memory>
 
+class BuzzerInput;
 class BuzzerKeys;
 class MainWindow;
 class PhoneBuzzerInput;
@@ -55,6 +58,9 @@ private:
     void showMargin();
     void raced(const EveningEntry& race);
     void listDevices();
+    // The game controllers listed on the sheet: a press lights its team, a button held down
+    // over BuzzerKeys::StuckMs is flagged.
+    void checkControllers(BuzzerInput* input);
 
     MainWindow& m_window;
     CommandLine::Phones m_asked;
@@ -63,6 +69,9 @@ private:
     QList<int> m_phones{0, 0, 0, 0};
     QPointer<JoinSheet> m_sheet;
     QPointer<BuzzerKeys> m_keys;
+    QList<QStringList> m_controllers;
+    std::array<QTimer, 4> m_buttonHeld;
+    std::array<bool, 4> m_buttonStuck{};
     QList<QList<int>> m_roundTrips;
     QString m_marginNote;
 };

@@ -1,6 +1,7 @@
-// The buzzer check on the join sheet (F2) in the real main window, with buzzer keys: each team's
-// key listed under it, a press lighting its team on any page without choosing it where nothing
-// buzzes, and a key held down flagged until it is let go.
+// The buzzer check on the join sheet (F2) in the real main window, with buzzer keys and game
+// controllers: each team's key and controllers listed under it, a press lighting its team on any
+// page without choosing it where nothing buzzes, and a key or button held down flagged until it
+// is let go.
 #include "app/buzzer_keys.h"
 #include "app/host_keys.h"
 #include "app/main_window.h"
@@ -19,6 +20,11 @@ namespace {
 const QColor Lit(0xFF, 0xD8, 0x00);
 const QColor White(Qt::white);
 const QColor Red(0xFF, 0, 0);
+
+// The game controllers' plugin as the window sees it.
+struct Controllers : BuzzerInput {
+    void setBuzzing(bool) override {}
+};
 
 // The program as main.cpp makes it with --phones --buzzer-keys=1,2,3,4, the sheet up.
 struct Checked {
@@ -109,6 +115,38 @@ private slots:
                  qPrintable(c.read()));
         QTest::keyRelease(c.f.window().windowHandle(), Qt::Key_4);
         QCOMPARE(c.sheet().devices(4), QStringList{QStringLiteral("tecla 4")});
+    }
+
+    void controllers() {
+        Checked c;
+        Controllers pads;
+        emit c.f.window().buzzersStarted(&pads);
+        emit pads.devicesChanged({{"controle Pad 1"}, {}, {"controle Pad 2"}, {}});
+        QCOMPARE(c.sheet().devices(1), (QStringList{"tecla 1", "controle Pad 1"}));
+        QCOMPARE(c.sheet().devices(2), QStringList{"tecla 2"});
+        QCOMPARE(c.sheet().devices(3), (QStringList{"tecla 3", "controle Pad 2"}));
+        // Pressed on the intro page: its team lit, nothing chosen.
+        emit pads.buzzed(3, steadyNowNs());
+        QCOMPARE(c.corner(3), Lit);
+        QCOMPARE(c.corner(1), White);
+        QCOMPARE(c.frame(3), White);
+        // Let go in time: no flag.
+        emit pads.released(3);
+        QTest::qWait(BuzzerKeys::StuckMs + 300);
+        QCOMPARE(c.sheet().devices(3), (QStringList{"tecla 3", "controle Pad 2"}));
+        // Held down: flagged until let go.
+        emit pads.buzzed(3, steadyNowNs());
+        QTest::qWait(BuzzerKeys::StuckMs + 300);
+        QCOMPARE(c.sheet().devices(3), (QStringList{"tecla 3", "controle Pad 2 — tecla presa?"}));
+        QCOMPARE(c.sheet().devices(1), (QStringList{"tecla 1", "controle Pad 1"}));
+        QVERIFY2(c.read().contains(QStringLiteral("Melko: 0 celulares, tecla 3, controle Pad 2 — "
+                                                  "tecla presa?")),
+                 qPrintable(c.read()));
+        emit pads.released(3);
+        QCOMPARE(c.sheet().devices(3), (QStringList{"tecla 3", "controle Pad 2"}));
+        // Unplugged: gone from the list.
+        emit pads.devicesChanged({{"controle Pad 1"}, {}, {}, {}});
+        QCOMPARE(c.sheet().devices(3), QStringList{"tecla 3"});
     }
 };
 
