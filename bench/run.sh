@@ -8,13 +8,13 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-runs=15 clicks=200 rounds=5 heard=100
+runs=15 clicks=200 rounds=5 heard=100 phone_idle=30
 while [ $# -gt 0 ]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
     --clicks) clicks=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
-    --quick) runs=5 clicks=30 rounds=1 heard=10; shift ;;
+    --quick) runs=5 clicks=30 rounds=1 heard=10 phone_idle=5; shift ;;
     *) echo "usage: bench/run.sh [--runs N] [--clicks N] [--rounds N] [--quick]" >&2; exit 2 ;;
   esac
 done
@@ -81,6 +81,10 @@ echo "== audience screen: one repaint at 1920 x 1080 (in process, offscreen)"
 
 echo "== buzzer key: from the press to the repainted window (in process, offscreen)"
 "$build/bench/bench_buzz_press" "$clicks"
+
+echo "== phones as buzzers: a phone's clock offset under jitter, the server's idle cost (loopback)"
+"$build/bench/bench_phones" offset
+"$build/bench/bench_phones" idle "$phone_idle"
 
 echo "== sound: from the host's click to the sound server (100 clicks each)"
 # A sound server of its own, with a null sink, in this run's XDG_RUNTIME_DIR.

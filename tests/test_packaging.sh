@@ -45,7 +45,7 @@ check_installed_tree "$root/usr" "$build"
 
 # Every library an executable links comes from a package the package depends on.
 for elf in "$root"/usr/lib/zendrilo/zendrilo "$root"/usr/lib/zendrilo/zendrilo-sound.so \
-  "$root"/usr/lib/zendrilo/zendrilo-buzzers.so \
+  "$root"/usr/lib/zendrilo/zendrilo-buzzers.so "$root"/usr/lib/zendrilo/zendrilo-phones.so \
   "$root"/usr/lib/zendrilo/zendrilo-check \
   "$root"/usr/lib/zendrilo/zendrilo-editor; do
   [ -e "$elf" ] || continue
@@ -90,8 +90,8 @@ wait_for_window 'editor de concurso'
 stop_program
 
 # The installed program on that folder of the host's (with cues of its own): it reads the
-# folder's banks and cues, and none of the sample contest installed beside it.
-cp "$root"/usr/lib/zendrilo/*.wav "$E2E_WORK/contest/"
+# folder's banks, cues and concurso.ini, and none of the sample contest installed beside it.
+cp "$root"/usr/lib/zendrilo/*.wav "$root"/usr/lib/zendrilo/concurso.ini "$E2E_WORK/contest/"
 start_installed_on "$E2E_WORK/contest" "$root/usr/bin/zendrilo"
 [ "$(readlink -f "/proc/$E2E_PID/exe")" = "$(readlink -f "$root/usr/lib/zendrilo/zendrilo")" ] ||
   fail "the launcher started $(readlink -f "/proc/$E2E_PID/exe")"

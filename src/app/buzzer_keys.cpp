@@ -69,10 +69,66 @@ BuzzerKeyList parseBuzzerKeys(const QString& list) {
 BuzzerKeys::BuzzerKeys(const std::array<int, 4>& keys, std::function<bool()> applies,
                        QObject* parent)
     : QObject(parent), m_keys(keys), m_applies(std::move(applies)) {
+    for (int team = 1; team <= 4; ++team) {
+        QTimer& held = m_held[std::size_t(team - 1)];
+        held.setSingleShot(true);
+        held.setInterval(StuckMs);
+        connect(&held, &QTimer::timeout, this, [this, team] { setStuck(team, true); });
+    }
 }
 
 void BuzzerKeys::takeKeysIn(QWidget* window) {
     m_windows.append(window);
+}
+
+void BuzzerKeys::seeKeysIn(QWidget* window) {
+    m_seenIn.append(window);
+}
+
+QString BuzzerKeys::deviceLine(int team) const {
+    const QString name =
+        QKeySequence(m_keys[std::size_t(team - 1)]).toString(QKeySequence::PortableText);
+    return stuck(team) ? QStringLiteral("tecla %1 — tecla presa?").arg(name)
+                       : QStringLiteral("tecla %1").arg(name);
+}
+
+void BuzzerKeys::setStuck(int team, bool stuck) {
+    bool& was = m_stuck[std::size_t(team - 1)];
+    if (was == stuck)
+        return;
+    was = stuck;
+    emit stuckChanged(team);
+}
+
+void BuzzerKeys::check(int team, QObject* watched, const QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride ||
+        (!inWindow(m_windows, watched) && !inWindow(m_seenIn, watched)))
+        return;
+    // The window system's event reaches the window, then its focus widget and the widget's
+    // parents, as one event.
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (event == m_lastChecked && event->type() == m_lastType && key->timestamp() == m_lastStamp &&
+        key->isAutoRepeat() == m_lastRepeat)
+        return;
+    m_lastChecked = event;
+    m_lastType = event->type();
+    m_lastStamp = key->timestamp();
+    m_lastRepeat = key->isAutoRepeat();
+    const auto slot = std::size_t(team - 1);
+    if (event->type() == QEvent::KeyRelease) {
+        // A repeating key is let go and pressed again at every repeat.
+        if (key->isAutoRepeat())
+            return;
+        m_held[slot].stop();
+        setStuck(team, false);
+        return;
+    }
+    if (key->isAutoRepeat()) {
+        setStuck(team, true);
+        return;
+    }
+    m_held[slot].start();
+    emit pressed(team);
 }
 
 int BuzzerKeys::teamOf(const QEvent* event) const {
@@ -90,15 +146,19 @@ int BuzzerKeys::teamOf(const QEvent* event) const {
 }
 
 bool BuzzerKeys::inWindowTaken(QObject* watched) const {
+    return inWindow(m_windows, watched);
+}
+
+bool BuzzerKeys::inWindow(const QList<QPointer<QWidget>>& windows, QObject* watched) const {
     // The window system's event reaches the window before its focus widget.
     if (auto* window = qobject_cast<QWindow*>(watched)) {
-        for (const QPointer<QWidget>& taken : m_windows)
+        for (const QPointer<QWidget>& taken : windows)
             if (taken && taken->windowHandle() == window)
                 return true;
         return false;
     }
     if (auto* widget = qobject_cast<QWidget*>(watched)) {
-        for (const QPointer<QWidget>& taken : m_windows)
+        for (const QPointer<QWidget>& taken : windows)
             if (taken && widget->window() == taken)
                 return true;
     }
@@ -107,6 +167,8 @@ bool BuzzerKeys::inWindowTaken(QObject* watched) const {
 
 bool BuzzerKeys::eventFilter(QObject* watched, QEvent* event) {
     const int team = teamOf(event);
+    if (team != 0)
+        check(team, watched, event);
     if (team == 0 || !inWindowTaken(watched) || !m_applies())
         return QObject::eventFilter(watched, event);
     // Accepted, so that no shortcut takes the key; the key press that follows is taken below.

@@ -158,6 +158,8 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<PhoneLink> phones;
     if (command.phones) {
         phones = std::make_unique<PhoneLink>(window, *command.phones);
+        if (keys)
+            phones->setBuzzerKeys(keys.get());
         window.afterFirstFrame([&phones] { phones->start(); });
     }
     return app.exec();

@@ -322,6 +322,7 @@ void MainWindow::startDevices() {
         input->setBuzzing(lock.applies());
         connect(&lock, &BuzzLock::appliesChanged, input.get(), &BuzzerInput::setBuzzing);
         m_buzzers.push_back(std::move(input));
+        emit buzzersStarted(m_buzzers.back().get());
     } else {
         qCWarning(appLog, "Zendrilo: no game controllers as buzzers: %s",
                   qPrintable(loader.error()));

@@ -119,6 +119,10 @@ public:
     HostLayer& hostLayer() { return *m_hostLayer; }
     HostKeys& hostKeys() { return *m_hostKeys; }
 
+signals:
+    // The game controllers' input, once its plugin is loaded: for the buzzer check.
+    void buzzersStarted(BuzzerInput* input);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

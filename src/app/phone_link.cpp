@@ -1,6 +1,7 @@
 #include "app/phone_link.h"
 
 #include "app/app_log.h"
+#include "app/buzzer_keys.h"
 #include "app/main_window.h"
 #include "app/plugin_loader.h"
 #include "journal/journal_location.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <algorithm>
+#include <utility>
 
 QString PhoneLink::tokensPath(const QString& contestFolder) {
     return journalPath(contestFolder) + QStringLiteral(".phones");
@@ -27,6 +29,34 @@ PhoneLink::PhoneLink(MainWindow& window, const CommandLine::Phones& asked)
     // F2 on the host's window or on the sheet, wherever the focus is in them, as the buzzer
     // keys are taken.
     qApp->installEventFilter(this);
+    connect(&m_window, &MainWindow::buzzersStarted, this, &PhoneLink::checkControllers);
+    for (int team = 1; team <= Scores::Teams; ++team) {
+        QTimer& held = m_buttonHeld[std::size_t(team - 1)];
+        held.setSingleShot(true);
+        held.setInterval(BuzzerKeys::StuckMs);
+        connect(&held, &QTimer::timeout, this, [this, team] {
+            m_buttonStuck[std::size_t(team - 1)] = true;
+            listDevices();
+        });
+    }
+}
+
+void PhoneLink::checkControllers(BuzzerInput* input) {
+    connect(input, &BuzzerInput::devicesChanged, this, [this](const QList<QStringList>& all) {
+        m_controllers = all;
+        listDevices();
+    });
+    connect(input, &BuzzerInput::buzzed, this, [this](int team) {
+        if (m_sheet)
+            m_sheet->light(team);
+        m_buttonHeld[std::size_t(team - 1)].start();
+    });
+    connect(input, &BuzzerInput::released, this, [this](int team) {
+        const auto slot = std::size_t(team - 1);
+        m_buttonHeld[slot].stop();
+        if (std::exchange(m_buttonStuck[slot], false))
+            listDevices();
+    });
 }
 
 PhoneLink::~PhoneLink() {
@@ -44,6 +74,8 @@ void PhoneLink::toggleSheet() {
     if (!m_sheet || (m_sheet->parentWidget() != (onAudience ? audience : nullptr))) {
         delete m_sheet;
         m_sheet = new JoinSheet(onAudience ? audience : nullptr);
+        if (m_keys)
+            m_keys->seeKeysIn(m_sheet);
         if (onAudience)
             audience->installEventFilter(this);
         m_sheet->setAddresses(m_addresses);
@@ -71,6 +103,16 @@ bool PhoneLink::eventFilter(QObject* watched, QEvent* event) {
     if (m_sheet && watched == m_sheet->parentWidget() && event->type() == QEvent::Resize)
         m_sheet->setGeometry(m_sheet->parentWidget()->rect());
     return QObject::eventFilter(watched, event);
+}
+
+void PhoneLink::setBuzzerKeys(BuzzerKeys* keys) {
+    m_keys = keys;
+    connect(keys, &BuzzerKeys::pressed, this, [this](int team) {
+        if (m_sheet)
+            m_sheet->light(team);
+    });
+    connect(keys, &BuzzerKeys::stuckChanged, this, &PhoneLink::listDevices);
+    listDevices();
 }
 
 void PhoneLink::start() {
@@ -199,6 +241,12 @@ void PhoneLink::listDevices() {
         return;
     for (int team = 1; team <= Scores::Teams; ++team) {
         QStringList lines;
+        if (m_keys)
+            lines << m_keys->deviceLine(team);
+        for (const QString& controller : m_controllers.value(team - 1))
+            lines << (m_buttonStuck[std::size_t(team - 1)]
+                          ? controller + QStringLiteral(" — tecla presa?")
+                          : controller);
         for (const int ms : m_roundTrips.value(team - 1))
             lines << QStringLiteral("celular: %1 ms").arg(ms);
         m_sheet->setDevices(team, lines);

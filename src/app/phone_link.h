@@ -8,8 +8,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
+#include <array>
 #include <memory>
 
+class BuzzerInput;
+class BuzzerKeys;
 class MainWindow;
 class PhoneBuzzerInput;
 
@@ -39,6 +43,8 @@ public:
     // the screen's size), else in a window of its own; or hidden again.
     void toggleSheet();
     JoinSheet* sheet() const { return m_sheet.data(); }
+    // The buzzer keys (--buzzer-keys), listed on the sheet: a press lights its team there.
+    void setBuzzerKeys(BuzzerKeys* keys);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,6 +58,9 @@ private:
     void showMargin();
     void raced(const EveningEntry& race);
     void listDevices();
+    // The game controllers listed on the sheet: a press lights its team, a button held down
+    // over BuzzerKeys::StuckMs is flagged.
+    void checkControllers(BuzzerInput* input);
 
     MainWindow& m_window;
     CommandLine::Phones m_asked;
@@ -59,6 +68,10 @@ private:
     QStringList m_addresses;
     QList<int> m_phones{0, 0, 0, 0};
     QPointer<JoinSheet> m_sheet;
+    QPointer<BuzzerKeys> m_keys;
+    QList<QStringList> m_controllers;
+    std::array<QTimer, 4> m_buttonHeld;
+    std::array<bool, 4> m_buttonStuck{};
     QList<QList<int>> m_roundTrips;
     QString m_marginNote;
 };

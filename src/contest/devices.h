@@ -49,6 +49,10 @@ signals:
     void buzzed(int team, qint64 pressedAtNs);
     // A line for the host: which device is which team, as it changes.
     void said(const QString& line);
+    // Each team's devices by name, as they are plugged in and out: for the buzzer check.
+    void devicesChanged(const QList<QStringList>& perTeam);
+    // A button of the team's let go again, after its buzzed().
+    void released(int team);
 };
 
 // A plugin of sound output: the cues of the contest folder (ending with the path separator)

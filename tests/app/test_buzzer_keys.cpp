@@ -1,5 +1,6 @@
 // The buzzer keys: the list a host gives, and the keys taken from the main window's widgets
-// while buzzing applies, left to them elsewhere.
+// while buzzing applies, left to them elsewhere; the buzzer check's view of them, a press seen on
+// any page and a key stuck down flagged.
 #include "app/buzzer_keys.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -170,6 +172,90 @@ private slots:
         QCOMPARE(buzzed.count(), 1);
         QCOMPARE(buzzed.at(0).at(0).toInt(), 1);
         QCOMPARE(main.box->text(), QString());
+        qApp->removeEventFilter(&keys);
+    }
+
+    // The buzzer check sees every press of a team's key once, on any page, in the main window
+    // and the join sheet's, and no other window's; the key still does what it did.
+    void checked_data() {
+        QTest::addColumn<bool>("applies");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("throughWindow");
+        QTest::addColumn<QList<int>>("pressed");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("buzzing") << true << "main" << true << QList<int>{3} << "";
+        QTest::newRow("another page") << false << "main" << true << QList<int>{3} << "3";
+        QTest::newRow("another page, to its box")
+            << false << "main" << false << QList<int>{3} << "3";
+        QTest::newRow("the sheet's window") << true << "sheet" << true << QList<int>{3} << "3";
+        QTest::newRow("a window of neither") << true << "other" << true << QList<int>{} << "3";
+    }
+    void checked() {
+        QFETCH(bool, applies);
+        QFETCH(QString, window);
+        QFETCH(bool, throughWindow);
+        TypingWindow main(QStringLiteral("main"));
+        TypingWindow sheet(QStringLiteral("sheet"));
+        TypingWindow other(QStringLiteral("other"));
+        BuzzerKeys keys({Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4}, [&] { return applies; });
+        keys.takeKeysIn(&main.window);
+        keys.seeKeysIn(&sheet.window);
+        qApp->installEventFilter(&keys);
+        QList<int> pressed;
+        connect(&keys, &BuzzerKeys::pressed, this, [&](int team) { pressed << team; });
+        TypingWindow& typedIn = window == "main" ? main : window == "sheet" ? sheet : other;
+        QVERIFY(typedIn.showActive());
+        if (throughWindow)
+            QTest::keyClick(typedIn.window.windowHandle(), Qt::Key_3, Qt::NoModifier);
+        else
+            QTest::keyClick(typedIn.box, '3');
+        QTEST(pressed, "pressed");
+        QTEST(typedIn.box->text(), "typed");
+        QCOMPARE(keys.deviceLine(3), QStringLiteral("tecla 3"));
+        qApp->removeEventFilter(&keys);
+    }
+
+    // A key that repeats or stays down over 2 s is flagged on its line until it is let go; one
+    // let go in time is not.
+    void stuck_data() {
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<int>("heldMs");
+        QTest::addColumn<QString>("whileHeld");
+        QTest::newRow("repeating") << true << 0 << "tecla F7 — tecla presa?";
+        QTest::newRow("held for 2.5 s") << false << 2500 << "tecla F7 — tecla presa?";
+        QTest::newRow("let go after 1.5 s") << false << 1500 << "tecla F7";
+    }
+    void stuck() {
+        QFETCH(bool, repeat);
+        QFETCH(int, heldMs);
+        TypingWindow main(QStringLiteral("main"));
+        BuzzerKeys keys({Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8}, [] { return false; });
+        keys.takeKeysIn(&main.window);
+        qApp->installEventFilter(&keys);
+        QList<QString> lines;
+        connect(&keys, &BuzzerKeys::stuckChanged, this,
+                [&](int team) { lines << keys.deviceLine(team); });
+        QVERIFY(main.showActive());
+        ulong stamp = 1000;
+        const auto send = [&](QEvent::Type type, bool autoRepeat) {
+            QKeyEvent key(type, Qt::Key_F7, Qt::NoModifier, QString(), autoRepeat);
+            key.setTimestamp(stamp += 30);
+            QApplication::sendEvent(main.box, &key);
+        };
+        send(QEvent::KeyPress, false);
+        if (repeat) {
+            send(QEvent::KeyRelease, true);
+            send(QEvent::KeyPress, true);
+        }
+        QTest::qWait(heldMs);
+        QTEST(keys.deviceLine(3), "whileHeld");
+        QCOMPARE(keys.deviceLine(1), QStringLiteral("tecla F5"));
+        send(QEvent::KeyRelease, false);
+        QCOMPARE(keys.deviceLine(3), QStringLiteral("tecla F7"));
+        // Nothing flags it later, once it is up.
+        QTest::qWait(std::max(0, 2200 - heldMs));
+        QCOMPARE(keys.deviceLine(3), QStringLiteral("tecla F7"));
+        QCOMPARE(lines.isEmpty(), heldMs == 1500);
         qApp->removeEventFilter(&keys);
     }
 };

@@ -17,9 +17,11 @@ check_installed_tree() {
   local app=$prefix/lib/zendrilo
   need desktop-file-validate appstreamcli identify
 
-  # Exactly these files: the program and its sample contest in one folder, the launchers, the
-  # desktop entry, the metainfo and the icons; the checker where the build has one.
-  local expected=(bin/zendrilo lib/zendrilo/zendrilo lib/zendrilo/zendrilo-sound.so lib/zendrilo/zendrilo-buzzers.so)
+  # Exactly these files: the program, its modules and its sample contest in one folder, the
+  # launchers, the desktop entry, the metainfo, the icons and the copyright file; the checker
+  # where the build has one.
+  local expected=(bin/zendrilo lib/zendrilo/zendrilo lib/zendrilo/zendrilo-sound.so lib/zendrilo/zendrilo-buzzers.so
+    lib/zendrilo/zendrilo-phones.so share/doc/zendrilo/copyright)
   local programs=(zendrilo)
   if [ -e "$build/zendrilo-check" ]; then
     expected+=(bin/zendrilo-check lib/zendrilo/zendrilo-check)
@@ -48,6 +50,10 @@ $(diff <(echo "$want") <(echo "$got"))"
   for f in "${E2E_CONTEST[@]}"; do
     cmp -s "$app/$f" "$E2E_SOURCE/content/$f" || fail "$app/$f is not the sample contest's $f"
   done
+  cmp -s "$prefix/share/doc/zendrilo/copyright" "$E2E_SOURCE/packaging/copyright" ||
+    fail "$prefix/share/doc/zendrilo/copyright is not the program's copyright file"
+  grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$prefix/share/doc/zendrilo/copyright" || fail "the copyright file is not in Debian's format"
 
   local out
   # The desktop entry hands the program a folder, and its action asks for one.

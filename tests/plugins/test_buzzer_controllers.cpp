@@ -17,6 +17,8 @@ struct Show : BuzzShow {
     QObject receiver;
     QList<int> teams; // every press that reached the program, by team
     QStringList said;
+    QList<int> released;       // every button let go, by team
+    QList<QStringList> listed; // each team's devices, as last listed
     std::unique_ptr<BuzzerControllers> controllers;
     QMap<QString, SDL_Joystick*> devices; // the test's handles
 
@@ -30,6 +32,10 @@ struct Show : BuzzShow {
                          });
         QObject::connect(controllers.get(), &BuzzerInput::said, &receiver,
                          [this](const QString& line) { said << line; });
+        QObject::connect(controllers.get(), &BuzzerInput::released, &receiver,
+                         [this](int team) { released << team; });
+        QObject::connect(controllers.get(), &BuzzerInput::devicesChanged, &receiver,
+                         [this](const QList<QStringList>& all) { listed = all; });
         controllers->setBuzzing(true);
         controllers->start();
     }
@@ -218,6 +224,49 @@ private slots:
         QTEST(show.teams, "teams");
         QTEST(show.scores.marked(), "marked");
         QTEST(show.said, "said");
+    }
+
+    // The buzzer check's list of each team's devices as they are plugged in and out, and each
+    // button let go after its press, buzzing or not.
+    void checked_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QList<QStringList>>("listed");
+        QTest::addColumn<QList<int>>("released");
+        const QStringList none;
+        QTest::newRow("two controllers")
+            << "pads2" << QList<QStringList>{{"controle Pad 1"}, {"controle Pad 2"}, none, none}
+            << QList<int>{};
+        QTest::newRow("handsets beside a controller")
+            << "pads1 box"
+            << QList<QStringList>{{"controle Pad 1", "controle Buzz, punho 1"},
+                                  {"controle Buzz, punho 2"},
+                                  {"controle Buzz, punho 3"},
+                                  {"controle Buzz, punho 4"}}
+            << QList<int>{};
+        QTest::newRow("one unplugged")
+            << "pads2 -1" << QList<QStringList>{none, {"controle Pad 2"}, none, none}
+            << QList<int>{};
+        QTest::newRow("buttons let go, on no question")
+            << "pads2 box P2:3 B:17 P1:0"
+            << QList<QStringList>{{"controle Pad 1", "controle Buzz, punho 1"},
+                                  {"controle Pad 2", "controle Buzz, punho 2"},
+                                  {"controle Buzz, punho 3"},
+                                  {"controle Buzz, punho 4"}}
+            << QList<int>{2, 4, 1};
+    }
+    void checked() {
+        QFETCH(QString, steps);
+        QFETCH(QList<int>, released);
+        Show show;
+        show.controllers->setBuzzing(false);
+        for (const QString& step : steps.split(u' ', Qt::SkipEmptyParts)) {
+            show.act(step);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QTEST(show.listed, "listed");
+        QVERIFY(QTest::qWaitFor([&] { return show.released.size() >= released.size(); }, 5000));
+        QCOMPARE(show.released, released);
     }
 
     // In the phase II steal the first buzz only shows its team; the host's click pays.

@@ -101,6 +101,7 @@ void BuzzerControllers::poll(qint64 nowNs) {
         qint64 at;
     };
     std::vector<Press> presses;
+    std::vector<int> releases;
     // SDL stamps what it reads now at this tick or a later one; an event stamped before it waited
     // on the queue since an earlier update (SDL_PumpEvents on another thread).
     const Uint32 ticks = SDL_GetTicks();
@@ -121,6 +122,9 @@ void BuzzerControllers::poll(qint64 nowNs) {
                 const auto waited = Sint32(ticks - event.jbutton.timestamp);
                 if (team != 0)
                     presses.push_back({team, waited > 0 ? nowNs - waited * 1000000LL : nowNs});
+            } else if (event.type == SDL_JOYBUTTONUP) {
+                if (const int team = teamOf(event.jbutton.which, event.jbutton.button))
+                    releases.push_back(team);
             }
         }
     }
@@ -131,6 +135,8 @@ void BuzzerControllers::poll(qint64 nowNs) {
                      [](const Press& a, const Press& b) { return a.at < b.at; });
     for (const Press& press : presses)
         emit buzzed(press.team, press.at);
+    for (const int team : releases)
+        emit released(team);
 }
 
 void BuzzerControllers::plugged(int deviceIndex) {
@@ -159,6 +165,7 @@ void BuzzerControllers::plugged(int deviceIndex) {
         say(QStringLiteral("Zendrilo: buzzer \"%1\" has four handsets: %2")
                 .arg(controller.name, handsets.join(QStringLiteral(", "))));
         m_controllers.push_back(controller);
+        list();
         return;
     }
     // The first team free: a controller unplugged leaves its team to the next one plugged in.
@@ -179,6 +186,7 @@ void BuzzerControllers::plugged(int deviceIndex) {
     say(QStringLiteral("Zendrilo: buzzer \"%1\" is team %2")
             .arg(controller.name, team(controller.team)));
     m_controllers.push_back(controller);
+    list();
 }
 
 void BuzzerControllers::unplugged(int instance) {
@@ -194,6 +202,21 @@ void BuzzerControllers::unplugged(int instance) {
                 .arg(found->name, team(found->team)));
     SDL_JoystickClose(found->joystick);
     m_controllers.erase(found);
+    list();
+}
+
+void BuzzerControllers::list() {
+    QList<QStringList> perTeam(Teams);
+    for (const Controller& controller : m_controllers) {
+        if (controller.handsets) {
+            for (int k = 1; k <= Teams; ++k)
+                perTeam[k - 1]
+                    << QStringLiteral("controle %1, punho %2").arg(controller.name).arg(k);
+        } else {
+            perTeam[controller.team - 1] << QStringLiteral("controle %1").arg(controller.name);
+        }
+    }
+    emit devicesChanged(perTeam);
 }
 
 int BuzzerControllers::teamOf(int instance, int button) const {

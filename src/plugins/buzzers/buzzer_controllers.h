@@ -74,6 +74,7 @@ private:
     // The team the button is, 0 for none.
     int teamOf(int instance, int button) const;
     void say(const QString& line);
+    void list();
     QString team(int team) const;
 
     QStringList m_teamNames;
