@@ -61,7 +61,9 @@ void PhoneLink::checkControllers(BuzzerInput* input) {
 
 PhoneLink::~PhoneLink() {
     m_window.buzzHold().setHold({});
-    delete m_sheet;
+    // The sheet's own teardown sends events (its window's close): they no longer come here.
+    qApp->removeEventFilter(this);
+    delete m_sheet.data();
 }
 
 void PhoneLink::toggleSheet() {
@@ -100,7 +102,8 @@ bool PhoneLink::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (m_sheet && watched == m_sheet->parentWidget() && event->type() == QEvent::Resize)
+    // The type first: the sheet is not looked at for the events of its own teardown.
+    if (event->type() == QEvent::Resize && m_sheet && watched == m_sheet->parentWidget())
         m_sheet->setGeometry(m_sheet->parentWidget()->rect());
     return QObject::eventFilter(watched, event);
 }
