@@ -9,10 +9,10 @@
 
 namespace {
 
-const QStringList addresses{"http://192.168.1.20:8765/j/00112233445566778899aabbccddeeff",
-                            "http://192.168.1.20:8765/j/0123456789abcdef0123456789abcdef",
-                            "http://192.168.1.20:8765/j/fedcba9876543210fedcba9876543210",
-                            "http://192.168.1.20:8765/j/aaaaaaaaaaaaaaaabbbbbbbbbbbbbbbb"};
+const QStringList addresses{"http://127.0.0.1:8765/j/00112233445566778899aabbccddeeff",
+                            "http://127.0.0.1:8765/j/0123456789abcdef0123456789abcdef",
+                            "http://127.0.0.1:8765/j/fedcba9876543210fedcba9876543210",
+                            "http://127.0.0.1:8765/j/aaaaaaaaaaaaaaaabbbbbbbbbbbbbbbb"};
 
 // What zbarimg reads in the image, one code a line.
 QStringList read(const QImage& image) {
