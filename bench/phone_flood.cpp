@@ -6,6 +6,7 @@
 // alternate, so that both meet the same load of the machine.
 //
 //   bench_phone_flood [clicks]
+#include "phone_bench.h"
 #include "support/fixture.h"
 
 #include "app/main_window.h"
@@ -28,17 +29,6 @@
 #include <vector>
 
 namespace {
-
-template <class Done> bool waitFor(Done done, int ms) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -66,11 +56,7 @@ public:
 private:
     void openSocket() {
         auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-        QUrl address = m_team;
-        address.setScheme(QStringLiteral("ws"));
-        address.setPath(address.path() + QStringLiteral("/ws"));
-        QNetworkRequest request(address);
-        request.setRawHeader("Origin", "http://" + m_team.authority().toUtf8());
+        const QNetworkRequest request = phoneSocketRequest(m_team);
         const QString tooLong = QString(400, u'x');
         QObject::connect(socket, &QWebSocket::connected, socket, [this, socket, tooLong] {
             auto* timer = new QTimer(socket);

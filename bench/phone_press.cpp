@@ -6,6 +6,7 @@
 // worst one-way delay, on loopback well under a millisecond).
 //
 //   bench_phone_press [presses]
+#include "phone_bench.h"
 #include "support/fixture.h"
 
 #include "app/main_window.h"
@@ -25,22 +26,6 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-// Runs the event loop until `done` holds or `ms` have passed.
-template <class Done> bool waitFor(Done done, int ms) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-} // namespace
-
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -55,12 +40,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "bench_phone_press: the phones' server does not listen\n");
         return 1;
     }
-    QUrl address(link.joinAddresses().at(2));
-    const QByteArray origin = "http://" + address.authority().toUtf8();
-    address.setScheme(QStringLiteral("ws"));
-    address.setPath(address.path() + QStringLiteral("/ws"));
-    QNetworkRequest request(address);
-    request.setRawHeader("Origin", origin);
+    const QNetworkRequest request = phoneSocketRequest(QUrl(link.joinAddresses().at(2)));
 
     // The page's clock, from its load; pings answered as the page answers them.
     QElapsedTimer pageClock;
